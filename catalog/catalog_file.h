@@ -1,0 +1,51 @@
+// The catalog file BASE.FBD: a flat run of scrambled 175-byte FILE_ZAP records, slot k at byte
+// k * 175, deleted slots marked '*' and reused lowest first. The file is locked for the whole
+// run; a torn tail (a length that is not a multiple of 175) is never read as a record.
+// Operations work at the file's current position, as the record operations always have.
+#pragma once
+
+#include "catalog/record.h"
+
+extern int fcfbd;  // the open catalog
+extern long lbuff; // 175, the record length
+extern FILE_ZAP inbuff, outbuff; // scratch: searches read into inbuff, commands build outbuff
+
+// The one-byte scrambling value; files written with one value read only with the same.
+constexpr unsigned char SCRAMBLE_K = 0x5A;
+
+// Opens (or creates empty) the catalog for reading and writing and locks it; -1 on failure,
+// with the reason in openf_error().
+int openf(const char* name);
+const char* openf_error();
+void crypt(unsigned char* buff, long lbuff);
+void decrypt(char* buff, long lbuff);
+// Bytes read: lbuff for a record, 0 at the end (or at a torn tail), -1 on error.
+int readf(int fcn, char* buff, long lbuff);
+// Bytes written (lbuff), or -1 when the record could not be written whole.
+int writef(int fcn, char* buff, long lbuff);
+int closef(int fcn);
+int gotop(int fcn);
+int gobot(int fcn);
+int skip(int fcn, int nzap, int lzap);
+// These report 1 when the record reached the file, 0 when it did not.
+int delete_rec(int fcn, FILE_ZAP* buff, long lbuff);
+int change(int fcn, FILE_ZAP* buff, long lbuff);
+int insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
+int find(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
+void clear_buff(FILE_ZAP* buff, long lbuff);
+// Makes what was written survive a power cut (fdatasync); 1 on success.
+int flushf(int fcn);
+
+// A sequential scan in large blocks, for the panel fill and the counting of a part:
+//   CAT_SCAN s; scan_open(&s, fcfbd); while (scan_next(&s, &inbuff)) ...; scan_close(&s);
+// scan_next delivers every whole record (deleted ones included), unscrambled, in slot order.
+struct CAT_SCAN {
+  int fcn;
+  long next_slot;    // slot of the record the next scan_next delivers
+  unsigned char* block;
+  int in_block, at;  // records in the block, and the next one to deliver
+  int failed;        // a read error ended the scan
+};
+void scan_open(CAT_SCAN* s, int fcn);
+int scan_next(CAT_SCAN* s, FILE_ZAP* rec);
+void scan_close(CAT_SCAN* s);

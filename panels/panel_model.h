@@ -1,0 +1,67 @@
+// The two panels: their state (INFO_STRU), their item tables (ITEM_STRU) and the operations
+// that set them up, fill them from the catalog or a drive, and sort them. Panel 0 is the left
+// half (columns 0 to 39), panel 1 the right half (40 to 79); the other panel is nt ^ 1.
+#pragma once
+
+#include "catalog/record.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Flags of flagm.
+constexpr unsigned char PF_CREATED = 0x01;
+constexpr unsigned char PF_ACTIVE = 0x02;
+constexpr unsigned char PF_SHOWN = 0x04;
+constexpr unsigned char PF_HIDDEN_BY_O = 0x08;
+
+constexpr unsigned char COLOR_PLAIN = 0x1B;
+constexpr unsigned char COLOR_SELECTED = 0x1E;
+
+struct INFO_STRU {
+  unsigned char drive;   // 'S' for the catalog, else the drive letter
+  char label[11];        // DISK tables: the diskette's label, box (6) then disk (5)
+  char path[79];         // blank-padded; blanks at the root, else \A\B
+  unsigned char flagm;   // PF_ flags
+  unsigned char flage;   // cleared with flagm, never read
+  unsigned char* saptr;  // the screen under the panel, rows 0 to rows - 2, its 40 columns
+  int sel;               // selected items
+  int load;              // items in the table
+  int bap, bsp;          // cleared with the counters, never read
+  int cap;               // item shown first on the page
+  int csp;               // bar position on the page; the item under the bar is cap + csp
+  int eap, esp;          // cleared with the counters, never read
+  int xb;                // left frame column: 0 or 40
+  int nr;                // item rows per column: rows - 10 (BASE), rows - 6 (DISK)
+};
+
+#pragma pack(push, 1)
+struct ITEM_STRU {
+  unsigned char attr; // 10h part, 18h hidden or system, 20h other
+  char name[8];
+  char ext[3];
+  FDAT date;
+  FTIM time;
+  int32_t size;
+  unsigned char color; // COLOR_PLAIN or COLOR_SELECTED
+  char box[6];
+  char disk[5];
+  uint16_t ndsk;
+  char info[60];
+};
+#pragma pack(pop)
+static_assert(sizeof(ITEM_STRU) == 94);
+static_assert(offsetof(ITEM_STRU, date) == 12 && offsetof(ITEM_STRU, color) == 20);
+
+typedef INFO_STRU INFO[2];
+
+extern INFO inf;
+extern ITEM_STRU* tab[2];
+extern long maxitems;
+
+void init_inf(int nt);
+int setn_tabl(int nt);
+int create_tabl(int nt);
+void fill_buff(int nt);
+void fill_from_base(int nt);
+void fill_from_disk(int nt);
+void sort_tabl(int nt);

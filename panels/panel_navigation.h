@@ -1,0 +1,25 @@
+// Moving the cursor bar, selecting by Ins and by mask, entering and leaving parts, and moving
+// the focus between the panels. nt is the active panel, wnt the panel acted on; the switching
+// operations return the active panel afterwards.
+#pragma once
+
+extern char fltr[13]; // the selection mask, 12 characters, shared by both panels
+
+void down(int nt);
+void up(int nt);
+void right(int nt);
+void left(int nt);
+void pgdn(int nt);
+void pgup(int nt);
+void home(int nt);
+void end(int nt);
+void ins(int nt);
+void plus_minus(int nt, int set);
+int compare(int nt, int pos, const char* name, const char* ext);
+void enter(int nt);
+int tabul(int nt);
+int ctrl_F(int wnt);
+int alt_F(int wnt);
+int ctrl_O(int nt);
+// Empties a panel's return stack (its path went back to the root).
+void clear_return_stack(int nt);

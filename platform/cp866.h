@@ -1,0 +1,13 @@
+// Code page 866, the program's character set, and Unicode: all 256 codes have a glyph of
+// width 1 (00h shows as a blank, 01h-1Fh and 7Fh as the PC's symbols).
+#pragma once
+
+#include <string>
+
+char32_t cp866_to_unicode(unsigned char c);
+std::string cp866_to_utf8(unsigned char c);
+// The code page 866 byte for a Unicode character, or -1 when it has none.
+int unicode_to_cp866(char32_t u);
+// A UTF-8 text in code page 866; characters without a code become '?'.
+std::string utf8_to_cp866(const std::string& utf8);
+std::string cp866_text_to_utf8(const std::string& cp866);

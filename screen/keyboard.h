@@ -1,0 +1,50 @@
+// Key codes and the line editors. inkey turns a keyboard word (character code low, scan code
+// high) into the program's key code; the editors work on fields: blank-padded, NUL-terminated
+// buffers whose length is the width edited, positions 1-based, length kept constant.
+#pragma once
+
+// A keyboard word, seen as its two bytes or whole.
+union key {
+  char ch[2]; // [0] character code, [1] scan code
+  unsigned short i;
+};
+
+// The program's key codes.
+enum {
+  KC_NONE = 0,
+  KC_IDLE = 1, // the main loop's "nothing to do"
+  KC_BACKSPACE = 22,
+  KC_MINUS = 23,
+  KC_PLUS = 24,
+  KC_TAB = 25,
+  KC_ENTER = 26,
+  KC_ESC = 27,
+  KC_F1 = 59, // F1..F10: 59..68
+  KC_F9 = 67,
+  KC_F10 = 68,
+  KC_HOME = 71,
+  KC_UP = 72,
+  KC_PGUP = 73,
+  KC_LEFT = 75,
+  KC_RIGHT = 77,
+  KC_END = 79,
+  KC_DOWN = 80,
+  KC_PGDN = 81,
+  KC_INS = 82,
+  KC_DEL = 83,
+  KC_SHIFT_F1 = 84,
+  KC_CTRL_F1 = 94,
+  KC_CTRL_F2 = 95,
+  KC_ALT_F1 = 104,
+  KC_ALT_F2 = 105,
+};
+
+// Scan codes the editors and menus read from raw keyboard words.
+enum { SC_UP = 0x48, SC_LEFT = 0x4B, SC_RIGHT = 0x4D, SC_DOWN = 0x50, SC_DEL = 0x53 };
+
+int inkey();
+void del_char(char* p, int pos, int direct);
+void ins_char(char* p, int pos, char ch);
+void replace_char(char* p, int pos, char ch);
+int getstr(int y, int x, char* p, int attr);
+int getstr_long(int y, int x, char* p, int attr);
