@@ -16,7 +16,9 @@ namespace {
 
 unsigned char grid[SCREEN_BYTES];
 ConsoleBackend* backend = nullptr;
-int current_mode = 3; // what the terminal shows before we take it over counts as mode 3
+// The mode reported before the terminal is taken over: anything but 3, so that setting it again
+// at the end gives the terminal back.
+int current_mode = 2;
 bool taken_over = false;
 bool cursor_visible = true;
 int cursor_y = 0, cursor_x = 0;
