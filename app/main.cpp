@@ -1,2 +1,7 @@
-// Placeholder entry, replaced by the program's start-up and main loop.
-int main() { return 0; }
+// The tavorn program: a two-panel catalog manager for files kept on diskettes. It works on
+// BASE.FBD in the current directory and takes no arguments.
+#include "app/tavorn.h"
+
+int main() {
+  return run_tavorn();
+}

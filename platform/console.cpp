@@ -67,8 +67,7 @@ void bios_set_mode(int mode) {
     active()->take_over();
     taken_over = true;
   } else if (mode != 3 && taken_over) {
-    active()->give_back();
-    taken_over = false;
+    console_shutdown(); // the terminal back as it was, then what was kept for standard output
   }
   current_mode = mode;
   if (mode == 3) bios_clear();

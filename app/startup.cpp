@@ -1,0 +1,72 @@
+// Start-up and shutdown: the catalog is opened (and locked) before the screen is taken, so that
+// a catalog that cannot be had is reported on an ordinary terminal; then the video mode, the
+// item tables, the panels' save areas and the first panel.
+#include "app/startup.h"
+#include "app/tavorn.h"
+#include "catalog/catalog_file.h"
+#include "panels/panel_model.h"
+#include "platform/console.h"
+#include "screen/video.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+unsigned char* p1;
+unsigned char* p2;
+char* p3;
+
+// Every entry costs one ITEM_STRU in each of the two tables; each table stays within what a
+// 64 KB segment held, which is more than any diskette directory or part needs on screen.
+long capacity() {
+  constexpr long reserve = 51200, max_items = 576;
+  long pages = sysconf(_SC_AVPHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  long core = (pages > 0 && page > 0 ? pages * page : 1L << 30) - reserve;
+  long n = core / (2 * static_cast<long>(sizeof(ITEM_STRU)));
+  return n > max_items ? max_items : n;
+}
+
+void close_catalog_on_signal() {
+  closef(fcfbd);
+}
+} // namespace
+
+int start_tavorn(int* mode) {
+  lbuff = sizeof(FILE_ZAP);
+  fcfbd = openf("BASE.FBD");
+  if (fcfbd < 0) {
+    std::fprintf(stderr, "tavorn: %s\n", openf_error());
+    return 0;
+  }
+  *mode = init_video(3);
+  console_on_signal(close_catalog_on_signal);
+  rows = scr_rows();
+  size_t save_bytes = static_cast<size_t>(rows + 1) * 80;
+  p1 = static_cast<unsigned char*>(std::calloc(save_bytes, 1));
+  p2 = static_cast<unsigned char*>(std::calloc(save_bytes, 1));
+  p3 = static_cast<char*>(std::malloc(320));
+  maxitems = capacity();
+  tab[0] = static_cast<ITEM_STRU*>(std::calloc(maxitems, sizeof(ITEM_STRU)));
+  tab[1] = static_cast<ITEM_STRU*>(std::calloc(maxitems, sizeof(ITEM_STRU)));
+  if (!p1 || !p2 || !p3 || !tab[0] || !tab[1]) console_fatal_stdout("Unsufficient memory usage\n");
+  inf[0].saptr = p1;
+  inf[1].saptr = p2;
+  setcursor(0);
+  init_inf(1);
+  return 1;
+}
+
+void stop_tavorn(int mode) {
+  cls();
+  setcursor(1);
+  console_on_signal(nullptr);
+  closef(fcfbd);
+  init_video(static_cast<char>(mode)); // also writes what was kept for standard output
+  std::free(tab[0]);
+  std::free(tab[1]);
+  std::free(p1);
+  std::free(p2);
+  std::free(p3);
+  tab[0] = tab[1] = nullptr;
+}

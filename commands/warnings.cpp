@@ -1,0 +1,53 @@
+// The program's nine warnings, through which commands and the panel filling refuse an action or
+// report a limit, and the upper-casing of code page 866 text for part names.
+#include "commands/warnings.h"
+#include "panels/panel_model.h"
+#include "screen/choices.h"
+#include "screen/windows.h"
+
+namespace {
+const char* const warnings[] = {
+    " Warning \nThere is not enough memory\nto allocate more then %i items\n%12c\n",
+    " Warning \nYou can't Copy/Move the item\nto the DISK table\n%12c\n",
+    " Warning \nYou can't Move/Rename the item\nfrom the DISK table\n%12c\n",
+    " Warning \nYou can't Input/Edit the item\nat the DISK table\n%12c\n",
+    " Warning \nYou can't work with the Label\nat the BASE table\n%12c\n",
+    " Warning \nYou can't Delete the item\nat the DISK table\n%12c\n",
+    " Warning \nYou can't create the Part\nat the DISK table\n%12c\n",
+    " Warning \nYou can't Move/Rename the item\nat the DISK table\n%12c\n",
+    " Warning \nSorry there is no TAVORN.HLP\nin the current directory.\n%12c\n",
+};
+constexpr int warning_count = sizeof warnings / sizeof warnings[0];
+} // namespace
+
+void message(int num) {
+  if (num < 0 || num >= warning_count) return;
+  WINDW ws{};
+  ws.qy = 5;
+  ws.qxb = 0;
+  ws.qxe = 79;
+  ws.middle = 1;
+  ws.attr = 0x4F;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  if (num == 0)
+    draw_msg(&ws, warnings[0], static_cast<int>(maxitems), ' ');
+  else
+    draw_msg(&ws, warnings[num], ' ');
+#pragma GCC diagnostic pop
+  const char* ok[] = {" Ok ", ""};
+  get_chc(&ws, ok, 0x70);
+  clear_msg(&ws);
+}
+
+// Latin a-z and the Cyrillic letters of code page 866; ё and everything else stay.
+void struprr(char* s) {
+  for (unsigned char* p = reinterpret_cast<unsigned char*>(s); *p; p++) {
+    if (*p >= 'a' && *p <= 'z')
+      *p -= 0x20;
+    else if (*p >= 0xA0 && *p <= 0xAF)
+      *p -= 0x20;
+    else if (*p >= 0xE0 && *p <= 0xEF)
+      *p -= 0x50;
+  }
+}
