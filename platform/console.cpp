@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -27,7 +28,11 @@ struct MouseState {
   int status, y_px, x_px;
   long at;
 };
-std::deque<uint16_t> keys;
+// Keyboard words, and markers where a test wants the screen recorded (see memcon_snap).
+constexpr uint32_t SNAP_MARK = 0x10000;
+std::deque<uint32_t> keys;
+std::vector<std::string> snaps;
+void take_snaps();
 std::deque<MouseState> mouse_changes;
 MouseState mouse_now{0, 0, 0, -1};
 std::string deferred_stdout;
@@ -48,6 +53,7 @@ void console_use(ConsoleBackend* b) {
   keys.clear();
   mouse_changes.clear();
   mouse_now = {0, 0, 0, -1};
+  snaps.clear();
   deferred_stdout.clear();
   taken_over = false;
   cursor_visible = true;
@@ -95,14 +101,20 @@ void console_present() {
 
 bool bios_key_waiting() {
   console_present();
+  take_snaps();
   if (keys.empty()) active()->wait_input(10);
+  take_snaps();
   return !keys.empty();
 }
 
 uint16_t bios_key_read() {
   console_present();
-  while (keys.empty()) active()->wait_input(-1);
-  uint16_t w = keys.front();
+  take_snaps();
+  while (keys.empty()) {
+    active()->wait_input(-1);
+    take_snaps();
+  }
+  uint16_t w = static_cast<uint16_t>(keys.front());
   keys.pop_front();
   return w;
 }
@@ -204,6 +216,19 @@ void memcon_mouse(int status, int row, int col, long at) {
 }
 
 int memcon_keys_left() { return static_cast<int>(keys.size()); }
+
+void memcon_snap() { keys.push_back(SNAP_MARK); }
+
+const std::vector<std::string>& memcon_snaps() { return snaps; }
+
+namespace {
+void take_snaps() {
+  while (!keys.empty() && keys.front() == SNAP_MARK) {
+    keys.pop_front();
+    snaps.push_back(memcon_dump());
+  }
+}
+} // namespace
 int memcon_mouse_left() { return static_cast<int>(mouse_changes.size()); }
 
 unsigned char memcon_char(int y, int x) { return grid[(y * SCREEN_COLS + x) * 2]; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_ROWS = 25;
@@ -62,6 +63,11 @@ void memcon_key(uint16_t word);
 void memcon_keys(const std::string& text_cp866); // each byte as a key with its character code
 void memcon_mouse(int status, int row, int col, long at = -1);
 int memcon_keys_left();
+// Queues a marker among the keys: when the program comes to read the key after it, the screen
+// is recorded (memcon_dump) into memcon_snaps(), so a test sees what a window showed while it
+// waited for its answer.
+void memcon_snap();
+const std::vector<std::string>& memcon_snaps();
 int memcon_mouse_left();
 // A read with nothing queued (or many polls with nothing queued) throws memcon_starved, so a
 // test that runs out of script fails instead of hanging.
