@@ -1,0 +1,105 @@
+// A real program in a pseudo-terminal, its output read through libvterm: the end-to-end tests and
+// benchmarks type keys and mouse reports into it and read back the screen it shows.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+struct TermOptions {
+  std::string cwd = ".";
+  std::string term = "xterm-256color";
+  int rows = 25, cols = 80;
+  bool separate_stderr = false;   // the child's standard error goes to a pipe, not the pty
+  std::vector<std::string> env{}; // extra NAME=VALUE entries for the child
+};
+
+// One screen cell. fg and bg are palette indices, or -1 for the terminal's default colour and
+// -2 for a direct RGB colour.
+struct VtCell {
+  std::string text; // UTF-8, " " for an empty cell
+  int fg = -1, bg = -1;
+  bool bold = false, reverse = false;
+};
+
+// The 256-colour palette entries that show the PC's 16 colours exactly (PC order: 1 blue,
+// 2 green, 4 red, 8 bright).
+int pc_palette_index(int pc_colour);
+
+struct VtermTerminal {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  int master = -1;
+  int err_fd = -1;
+  pid_t pid = -1;
+  bool pty_closed = false;
+  bool reaped = false;
+  int wait_status = 0;
+  bool altscreen = false;
+  bool cursor_visible = true;
+  size_t bytes_read = 0; // everything the program wrote to the terminal
+  std::string carry;     // an escape sequence cut by a read, completed by the next one
+  std::string err_text;  // the child's standard error when separate_stderr is set
+
+  explicit VtermTerminal(const std::vector<std::string>& argv, const TermOptions& opt = {});
+  ~VtermTerminal();
+  VtermTerminal(const VtermTerminal&) = delete;
+  VtermTerminal& operator=(const VtermTerminal&) = delete;
+
+  // Reads what the program wrote, waiting up to timeout_ms for the first bytes.
+  void pump(int timeout_ms);
+  // Pumps until the program has been silent for quiet_ms (or has ended).
+  void settle(int quiet_ms = 100, int timeout_ms = 3000);
+  bool wait_for_text(std::string_view text, int timeout_ms = 3000);
+  bool wait_for_gone(std::string_view text, int timeout_ms = 3000);
+  template <class Pred> bool wait_until(Pred pred, int timeout_ms = 3000);
+
+  std::string screen_text() const; // the rows as UTF-8, each ended by '\n'
+  std::string row_text(int row) const;
+  VtCell cell(int row, int col) const;
+  int rows() const;
+  int cols() const;
+
+  void send(std::string_view bytes);
+  // "F1".."F10", "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del",
+  // "Enter", "Esc", "Tab", "Backspace", with "Shift+", "Ctrl+", "Alt+" prefixes; encoded as
+  // xterm would in the modes the program has set.
+  void send_key(std::string_view name);
+  // SGR mouse reports at a 0-based cell; button 0 left, 1 middle, 2 right.
+  void mouse_press(int row, int col, int button = 0);
+  void mouse_release(int row, int col, int button = 0);
+  void click(int row, int col, int button = 0);
+  void resize(int rows, int cols);
+  void signal(int sig);
+
+  bool running(); // the program has not exited yet
+  // Waits for the program to end and drains its last output; false on timeout.
+  bool wait_exit(int timeout_ms = 3000);
+  bool exited_normally() const; // ended through exit(), not by a signal
+  int exit_code() const;        // exit status, or 128 + signal
+
+private:
+  bool reap(bool block);
+  void feed(const char* bytes, size_t n);
+};
+
+// Splits "CSI ? a;b h" (and "l") into one sequence per mode, since libvterm 0.1.4 honours only the
+// first mode of such a sequence. An incomplete sequence at the end of `in` is kept in `carry`.
+std::string split_private_modes(std::string& carry, std::string_view in);
+
+// Lines that tests print when a wait fails, to show what the screen held.
+std::string describe_screen(const VtermTerminal& t);
+
+template <class Pred> bool VtermTerminal::wait_until(Pred pred, int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (pred()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pump(10);
+  }
+}
