@@ -35,10 +35,9 @@ inline std::string read_file(const std::string& p) {
   return ss.str();
 }
 
-// Compares the in-memory screen with tests/golden/NAME.txt; TAVORN_UPDATE_GOLDEN=1 rewrites it.
-inline void expect_golden(const std::string& name) {
+// Compares a screen dump with tests/golden/NAME.txt; TAVORN_UPDATE_GOLDEN=1 rewrites it.
+inline void expect_golden_text(const std::string& name, const std::string& got) {
   std::string path = std::string(TAVORN_GOLDEN_DIR) + "/" + name + ".txt";
-  std::string got = memcon_dump();
   const char* update = std::getenv("TAVORN_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     std::ofstream(path, std::ios::binary) << got;
@@ -48,4 +47,21 @@ inline void expect_golden(const std::string& name) {
   ASSERT_FALSE(want.empty()) << "no golden screen " << path
                              << " (run with TAVORN_UPDATE_GOLDEN=1 to write it)";
   EXPECT_EQ(want, got) << "screen differs from " << path;
+}
+
+// The in-memory screen as it is now.
+inline void expect_golden(const std::string& name) { expect_golden_text(name, memcon_dump()); }
+
+// Row y of a dump's attribute letters (the rows after the blank line).
+inline std::string dump_attr_row(const std::string& dump, int y) {
+  size_t at = dump.find("\n\n") + 2;
+  for (int i = 0; i < y; i++) at = dump.find('\n', at) + 1;
+  return dump.substr(at, dump.find('\n', at) - at);
+}
+
+// Row y of a dump's text, UTF-8.
+inline std::string dump_text_row(const std::string& dump, int y) {
+  size_t at = 0;
+  for (int i = 0; i < y; i++) at = dump.find('\n', at) + 1;
+  return dump.substr(at, dump.find('\n', at) - at);
 }
