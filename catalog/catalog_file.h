@@ -6,8 +6,8 @@
 
 #include "catalog/record.h"
 
-extern int fcfbd;  // the open catalog
-extern long lbuff; // 175, the record length
+extern int fcfbd;                // the open catalog
+extern long lbuff;               // 175, the record length
 extern FILE_ZAP inbuff, outbuff; // scratch: searches read into inbuff, commands build outbuff
 
 // The one-byte scrambling value; files written with one value read only with the same.
@@ -17,6 +17,9 @@ constexpr unsigned char SCRAMBLE_K = 0x5A;
 // with the reason in openf_error().
 int openf(const char* name);
 const char* openf_error();
+// Opens an existing catalog for reading only, under a lock shared with other readers and
+// refused while a writer holds the catalog; for the tools. -1 with openf_error() on failure.
+int openf_read(const char* name);
 void crypt(unsigned char* buff, long lbuff);
 void decrypt(char* buff, long lbuff);
 // Bytes read: lbuff for a record, 0 at the end (or at a torn tail), -1 on error.
@@ -41,10 +44,10 @@ int flushf(int fcn);
 // scan_next delivers every whole record (deleted ones included), unscrambled, in slot order.
 struct CAT_SCAN {
   int fcn;
-  long next_slot;    // slot of the record the next scan_next delivers
+  long next_slot; // slot of the record the next scan_next delivers
   unsigned char* block;
-  int in_block, at;  // records in the block, and the next one to deliver
-  int failed;        // a read error ended the scan
+  int in_block, at; // records in the block, and the next one to deliver
+  int failed;       // a read error ended the scan
 };
 void scan_open(CAT_SCAN* s, int fcn);
 int scan_next(CAT_SCAN* s, FILE_ZAP* rec);

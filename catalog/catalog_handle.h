@@ -1,0 +1,23 @@
+// What the catalog operations know about an open catalog beyond its descriptor: the position
+// the record operations work at, the number of whole records (a torn tail is not one), and the
+// index. Private to catalog/.
+#pragma once
+
+#include "catalog/catalog_index.h"
+#include "catalog/record.h"
+
+struct CAT_FILE {
+  int fd;
+  long pos;    // byte offset where the next read or write happens
+  long nslots; // whole records in the file
+  bool writable;
+  CAT_INDEX idx;
+};
+
+constexpr long REC_LEN = static_cast<long>(sizeof(FILE_ZAP));
+
+// The open catalog behind a handle, or nullptr when the handle is not one.
+CAT_FILE* cat_file(int fcn);
+void decrypt_into(unsigned char* out, const unsigned char* in, long n);
+// Reads whole records from slot on into buf; returns how many, or -1 on a read error.
+long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf);

@@ -1,0 +1,71 @@
+// The record operations on the catalog: find by place and name, insert into the lowest free
+// slot, rewrite and mark deleted. The index answers as a scan from the first record would (the
+// first live match in slot order, the lowest deleted slot), and every candidate is read back.
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "catalog/catalog_handle.h"
+
+#include <cstring>
+
+namespace {
+
+// The whole 79-character path takes part, so parts sharing a long prefix stay apart.
+bool same_place_and_name(const FILE_ZAP* rec, const FILE_ZAP* want) {
+  return blncmp(rec->path, want->path, 79) && blncmp(rec->name, want->name, 8) &&
+         rec->deleted != '*' && blncmp(rec->ext, want->ext, 3);
+}
+
+int read_record(CAT_FILE* f, long slot, FILE_ZAP* rec) {
+  unsigned char raw[sizeof(FILE_ZAP)];
+  if (read_slots(f, slot, 1, raw) != 1) return 0;
+  decrypt_into(reinterpret_cast<unsigned char*>(rec), raw, REC_LEN);
+  return 1;
+}
+
+} // namespace
+
+int find(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
+  CAT_FILE* f = cat_file(fcn);
+  if (!f || lbuff != REC_LEN) return 0;
+  static std::vector<uint32_t> candidates;
+  idx_candidates(&f->idx, key_hash(outbuff), &candidates);
+  for (uint32_t slot : candidates) {
+    FILE_ZAP rec;
+    if (read_record(f, slot, &rec) && same_place_and_name(&rec, outbuff)) {
+      *inbuff = rec;
+      f->pos = (static_cast<long>(slot) + 1) * REC_LEN;
+      return 1;
+    }
+  }
+  f->pos = f->nslots * REC_LEN;
+  return 0;
+}
+
+int insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
+  (void)inbuff; // scratch for a scan; the free slot list makes one needless
+  CAT_FILE* f = cat_file(fcn);
+  if (!f) return 0;
+  long slot = idx_lowest_free(&f->idx);
+  f->pos = (slot < 0 ? f->nslots : slot) * REC_LEN;
+  return writef(fcn, reinterpret_cast<char*>(outbuff), lbuff) == lbuff;
+}
+
+int delete_rec(int fcn, FILE_ZAP* buff, long lbuff) {
+  if (skip(fcn, -1, static_cast<int>(lbuff)) != 0) return 0;
+  buff->deleted = '*';
+  return writef(fcn, reinterpret_cast<char*>(buff), lbuff) == lbuff;
+}
+
+int change(int fcn, FILE_ZAP* buff, long lbuff) {
+  if (skip(fcn, -1, static_cast<int>(lbuff)) != 0) return 0;
+  return writef(fcn, reinterpret_cast<char*>(buff), lbuff) == lbuff;
+}
+
+void clear_buff(FILE_ZAP* buff, long lbuff) {
+  std::memset(buff, ' ', static_cast<size_t>(lbuff));
+  if (lbuff < REC_LEN) return;
+  buff->date.w = 0;
+  buff->time.w = 0;
+  buff->size = 0;
+  buff->ndsk = 0;
+}

@@ -1,0 +1,39 @@
+// The date and time stamp of a record and the count of what a part holds; the dialogs that take
+// an item's box, disk and note and the store with its collision question come with the commands.
+#include "catalog/item_store.h"
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "platform/system.h"
+
+#include <cstring>
+
+unsigned char owrwrt = 0;
+
+void setdatetime(FILE_ZAP* buff) {
+  DOS_DATE_TIME now;
+  dos_date_time(&now);
+  buff->time.w = static_cast<uint16_t>(now.hour * 2048 + now.minute * 32);
+  buff->date.w = static_cast<uint16_t>((now.year - 1980) * 512 + now.month * 32 + now.day);
+}
+
+// The full path of the part outbuff describes; 0 when it would not fit in a record's 79.
+static int part_path(const FILE_ZAP* part, char* full /* 79 + 1 + 8 + 1 */) {
+  std::memset(full, ' ', 89);
+  blncpy(full, part->path, 79);
+  blncat(full, "\\ ", 1);
+  blncat(full, part->name, 8);
+  return std::memchr(full, ' ', 80) != nullptr;
+}
+
+int scan_files(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
+  (void)lbuff;
+  char full[89];
+  if (!part_path(outbuff, full)) return 0; // no record can lie in it
+  int count = 0;
+  CAT_SCAN s;
+  scan_open(&s, fcn);
+  while (scan_next(&s, inbuff))
+    count += blncmp(inbuff->path, full, 79) && inbuff->deleted != '*' && inbuff->name[0] != '.';
+  scan_close(&s);
+  return count;
+}
