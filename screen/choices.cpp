@@ -1,0 +1,204 @@
+// A row of buttons on the last body line of a message window, answered by key or mouse, and
+// the same row under an editable field. The window is drawn by the caller and closed by it.
+#include "screen/choices.h"
+#include "platform/console.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/video.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int MAX_BUTTONS = 20;
+
+// Where each button lies on the button row, for drawing and the mouse hit test.
+struct Buttons {
+  const char** text;
+  int n = 0;
+  int row = 0;
+  int start[MAX_BUTTONS], end[MAX_BUTTONS];
+};
+
+// The row is centred in the window's text area, one blank between buttons.
+Buttons place_buttons(const WINDW* ws, const char** menu) {
+  Buttons b;
+  b.text = menu;
+  int total = 0;
+  while (b.n < MAX_BUTTONS && menu[b.n][0]) total += static_cast<int>(std::strlen(menu[b.n++])) + 1;
+  b.row = ws->ye - 3;
+  int x = ws->xb + 4 + (ws->xe - 5 - (ws->xb + 3) - total) / 2;
+  for (int i = 0; i < b.n; i++) {
+    b.start[i] = x;
+    b.end[i] = x + static_cast<int>(std::strlen(menu[i])) - 1;
+    x = b.end[i] + 2;
+  }
+  return b;
+}
+
+void draw_buttons(const Buttons& b, int choice, int plain, int highlight) {
+  for (int i = 0; i < b.n; i++)
+    write_string(b.row, b.start[i], b.text[i], i == choice ? highlight : plain);
+}
+
+// The button under cell (y, x), or -1.
+int button_at(const Buttons& b, int y, int x) {
+  if (y != b.row) return -1;
+  for (int i = 0; i < b.n; i++)
+    if (x >= b.start[i] && x <= b.end[i]) return i;
+  return -1;
+}
+
+// The pointer's cell and the button status.
+struct Pointer {
+  int status, y, x;
+};
+
+Pointer read_pointer() {
+  Pointer p;
+  p.status = m_event(&p.y, &p.x);
+  p.y /= 8;
+  p.x /= 8;
+  return p;
+}
+
+int wrap(int i, int n) {
+  return (i % n + n) % n;
+}
+
+} // namespace
+
+int get_chc(WINDW* ws, const char** menu, int lattr) {
+  Buttons b = place_buttons(ws, menu);
+  int choice = 0;
+  bool pressed = false;
+  for (;;) {
+    draw_buttons(b, choice, ws->attr, lattr);
+    Pointer m = read_pointer();
+    int hit = button_at(b, m.y, m.x);
+    if (m.status == 0) {
+      cursors_list(0);
+      if (pressed) return hit;
+    } else if (m.status == 1 || m.status == 2) {
+      if (hit >= 0) choice = hit;
+      cursors_list(hit >= 0 ? 1 : 0);
+      pressed = true;
+    }
+    if (!bios_key_waiting()) continue;
+    switch (inkey()) {
+    case KC_ENTER: return choice;
+    case KC_ESC: return -1;
+    case KC_LEFT: choice = wrap(choice - 1, b.n); break;
+    case KC_RIGHT: choice = wrap(choice + 1, b.n); break;
+    default: break;
+    }
+  }
+}
+
+namespace {
+
+// The field and the focus of the edit-and-choose window.
+struct Field {
+  char* text;
+  int len, y, x;
+  int xc = 1;
+  bool focused = true;
+};
+
+void draw_separator(const WINDW* ws) {
+  int y = ws->ye - 4;
+  write_char(y, ws->xb + 2, '\xC7', ws->attr);                                       // ╟
+  for (int x = ws->xb + 3; x <= ws->xe - 5; x++) write_char(y, x, '\xC4', ws->attr); // ─
+  write_char(y, ws->xe - 4, '\xB6', ws->attr);                                       // ╢
+}
+
+// Backspace, Del and characters edit the field as the one-line editor does.
+void edit_field(Field& f, key k) {
+  char c = k.ch[0];
+  if (c == 8) {
+    del_char(f.text, f.xc, 1);
+    if (f.xc > 1) f.xc--;
+  } else if (c != 0) {
+    ins_char(f.text, f.xc, c);
+    if (f.xc < f.len) f.xc++;
+  } else if (k.ch[1] == SC_DEL) {
+    del_char(f.text, f.xc, 0);
+  }
+}
+
+// A key of the edit-and-choose window: a result, or -2 to go on.
+int field_key(Field& f, const Buttons& b, int& choice, key k) {
+  char c = k.ch[0];
+  unsigned char scan = static_cast<unsigned char>(k.ch[1]);
+  if (c == 13) return f.focused ? b.n : choice;
+  if (c == 27) return -1;
+  if (c == 0 && (scan == SC_UP || scan == SC_DOWN)) {
+    f.focused = !f.focused;
+  } else if (c == 0 && scan == SC_LEFT) {
+    if (!f.focused)
+      choice = wrap(choice - 1, b.n);
+    else if (f.xc > 1)
+      f.xc--;
+  } else if (c == 0 && scan == SC_RIGHT) {
+    if (!f.focused)
+      choice = wrap(choice + 1, b.n);
+    else if (f.xc < f.len)
+      f.xc++;
+  } else if (f.focused) {
+    edit_field(f, k);
+  }
+  return -2;
+}
+
+} // namespace
+
+// The release of a mouse button returns the button under the pointer, whatever was highlighted
+// while it was held, so that a release over " Cancel " never answers with another button.
+int get_str_chc(WINDW* ws, const char** menu, char* repl, int lattr) {
+  Buttons b = place_buttons(ws, menu);
+  Field f{repl, static_cast<int>(std::strlen(repl)), ws->ye - 5, ws->xb + 4};
+  draw_separator(ws);
+  int choice = 0;
+  bool pressed = false;
+  for (;;) {
+    if (f.focused) {
+      goto_yx(f.y, f.x + f.xc - 1);
+      setcursor(1);
+    } else {
+      setcursor(0);
+    }
+    write_string(f.y, f.x, f.text, lattr);
+    draw_buttons(b, choice, ws->attr, f.focused ? ws->attr : lattr);
+
+    Pointer m = read_pointer();
+    int hit = button_at(b, m.y, m.x);
+    if (m.status == 0) {
+      cursors_list(0);
+      if (pressed) {
+        pressed = false;
+        if (hit < 0 && m.y != f.y) {
+          setcursor(0);
+          return -1;
+        }
+        if (hit >= 0) {
+          setcursor(0);
+          return hit;
+        }
+        f.focused = true;
+      }
+    } else if (m.status == 1 || m.status == 2) {
+      if (hit >= 0) choice = hit, f.focused = false;
+      cursors_list(hit >= 0 ? 1 : 0);
+      pressed = true;
+    }
+
+    if (!bios_key_waiting()) continue;
+    key k;
+    k.i = bios_key_read();
+    int result = field_key(f, b, choice, k);
+    if (result != -2) {
+      setcursor(0);
+      return result;
+    }
+  }
+}

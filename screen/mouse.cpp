@@ -1,0 +1,84 @@
+// The mouse driver read by polling, its events with double clicks of a working button, and
+// the key bar read back by the mouse. Positions come from the driver in pixels, 8 to a cell.
+#include "screen/mouse.h"
+#include "platform/console.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr long HOUR = 360000;     // hundredths in the clock's cycle
+constexpr long DOUBLE_CLICK = 30; // hundredths between the first click and the second press
+
+// What inmouse saw at its previous call, shared by every caller so that a click seen by one
+// counts toward a double click seen by the next. 3 is no working button, so the first press
+// never completes a double click.
+int oldy, oldx, state;
+int last_button_pressed = 3;
+long last_time;
+
+// Hundredths from `then` to `now` on the hourly clock, across the turn of the hour too.
+long since(long then, long now) {
+  return ((now - then) % HOUR + HOUR) % HOUR;
+}
+
+int working_button_event(int wb, int oldstate, bool moved) {
+  long now = clock_hundredths();
+  if (last_button_pressed == wb && oldstate == 0 && !moved &&
+      since(last_time, now) < DOUBLE_CLICK) {
+    last_time = 0;
+    last_button_pressed = 0;
+    return ME_DOUBLE;
+  }
+  last_time = now;
+  if (!moved && oldstate != 0) return ME_NONE;
+  last_button_pressed = wb;
+  return wb;
+}
+
+int other_event(int oldstate, bool moved) {
+  switch (state) {
+  case 1:
+  case 2:
+  case 4: last_button_pressed = state; return moved || oldstate == 0 ? state : ME_NONE;
+  case 3:
+  case 7: last_button_pressed = state; return state;
+  default: return ME_NONE; // nothing down, or the middle button with another
+  }
+}
+
+} // namespace
+
+int m_event(int* y, int* x) {
+  return mouse_read(y, x);
+}
+
+int inmouse(int* y, int* x, int* work_button) {
+  if (*work_button > 2) *work_button = 2;
+  if (*work_button < 1) *work_button = 1;
+  int oldstate = state;
+  int py, px;
+  state = m_event(&py, &px);
+  *y = py / 8;
+  *x = px / 8;
+  bool moved = *y != oldy || *x != oldx;
+  int result = state == *work_button ? working_button_event(*work_button, oldstate, moved)
+                                     : other_event(oldstate, moved);
+  oldy = *y;
+  oldx = *x;
+  return result;
+}
+
+void inmouse_reset() {
+  oldy = oldx = state = 0;
+  last_button_pressed = 3;
+  last_time = 0;
+}
+
+// The key bar gives each of the ten function keys eight columns; the key is taken where the
+// button is let go.
+int mousefunkey(int, int) {
+  int y, x;
+  while (m_event(&y, &x) != 0) {
+  }
+  return 59 + (x / 8) / 8;
+}
