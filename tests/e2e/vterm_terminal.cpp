@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <poll.h>
 #include <pty.h>
@@ -22,6 +23,15 @@ int pc_palette_index(int pc_colour) {
   static const int palette[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                   240, 63, 83, 87, 203, 207, 227, 231};
   return palette[pc_colour & 15];
+}
+
+int pc_attr(const VtCell& c) {
+  int fg = -1, bg = -1;
+  for (int pc = 0; pc < 16; pc++) {
+    if (c.fg == pc_palette_index(pc)) fg = pc;
+    if (c.bg == pc_palette_index(pc)) bg = pc;
+  }
+  return fg < 0 || bg < 0 ? -1 : bg << 4 | fg;
 }
 
 namespace {
@@ -398,6 +408,18 @@ int VtermTerminal::exit_code() const {
   if (!reaped) return -1;
   if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
   return 128 + WTERMSIG(wait_status);
+}
+
+ScratchDir::ScratchDir() {
+  char tmpl[] = "/tmp/tavorn-e2e-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+  path = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+  std::filesystem::remove_all(path, ec);
 }
 
 std::string describe_screen(const VtermTerminal& t) {

@@ -31,6 +31,10 @@ struct VtCell {
 // 2 green, 4 red, 8 bright).
 int pc_palette_index(int pc_colour);
 
+// The PC attribute (background << 4 | foreground) a cell shows, or -1 when its colours are not
+// two of those palette entries.
+int pc_attr(const VtCell& c);
+
 struct VtermTerminal {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
@@ -91,6 +95,16 @@ private:
 // Splits "CSI ? a;b h" (and "l") into one sequence per mode, since libvterm 0.1.4 honours only the
 // first mode of such a sequence. An incomplete sequence at the end of `in` is kept in `carry`.
 std::string split_private_modes(std::string& carry, std::string_view in);
+
+// A fresh folder under /tmp for one program run, removed afterwards (also when made read-only).
+struct ScratchDir {
+  std::string path;
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
 
 // Lines that tests print when a wait fails, to show what the screen held.
 std::string describe_screen(const VtermTerminal& t);

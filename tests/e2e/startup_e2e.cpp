@@ -1,0 +1,200 @@
+// The real tavorn in an 80 x 25 pseudo-terminal: start-up in an empty folder, the first screen,
+// quitting, signals, a window too small, and the catalog that cannot be had.
+#include "tests/e2e/vterm_terminal.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const key_bar_base =
+    "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
+const char* const quit_question = "Do you wish to quit the TAVORN ?";
+
+struct TavornStart : testing::Test {
+  ScratchDir dir;
+
+  std::unique_ptr<VtermTerminal> start(TermOptions opt = {}, std::vector<std::string> prefix = {}) {
+    opt.cwd = dir.path;
+    prefix.push_back(TAVORN_BIN);
+    return std::make_unique<VtermTerminal>(prefix, opt);
+  }
+  // The first screen is up once the key bar is drawn.
+  static bool wait_panel(VtermTerminal& t) { return t.wait_for_text(key_bar_base); }
+};
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+bool blank_cells(const VtermTerminal& t, int row, int from, int to) {
+  for (int col = from; col <= to; col++)
+    if (t.cell(row, col).text != " ") return false;
+  return true;
+}
+
+void expect_terminal_restored(VtermTerminal& t) {
+  EXPECT_FALSE(t.altscreen) << describe_screen(t);
+  EXPECT_TRUE(t.cursor_visible);
+}
+
+// The right half is one framed panel whose divider ends meet the frame as plain sides; the left
+// half and the row above the key bar stay blank.
+void expect_right_panel_only(const VtermTerminal& t) {
+  EXPECT_EQ("╔", t.cell(0, 40).text);
+  EXPECT_EQ("╗", t.cell(0, 79).text);
+  EXPECT_EQ("╚", t.cell(22, 40).text);
+  EXPECT_EQ("╝", t.cell(22, 79).text);
+  for (int row = 1; row <= 21; row++) {
+    EXPECT_EQ("║", t.cell(row, 40).text) << "row " << row;
+    EXPECT_EQ("║", t.cell(row, 79).text) << "row " << row;
+  }
+  for (int row = 0; row <= 23; row++) EXPECT_TRUE(blank_cells(t, row, 0, 39)) << "row " << row;
+  EXPECT_TRUE(blank_cells(t, 23, 40, 79));
+  EXPECT_EQ(0x1B, pc_attr(t.cell(0, 40)));
+  EXPECT_EQ(0x1B, pc_attr(t.cell(22, 79)));
+}
+
+TEST_F(TavornStart, EmptyFolderGetsACatalogAndTheRightPanel) {
+  auto t = start();
+  ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("BASE.FBD")));
+  EXPECT_TRUE(t->altscreen);
+  EXPECT_FALSE(t->cursor_visible);
+  expect_right_panel_only(*t);
+
+  // The active panel's title is the catalog's root in black on cyan.
+  std::string top = t->row_text(0);
+  EXPECT_NE(std::string::npos, top.find(" S:\\ ")) << top;
+  for (int col = 41; col < 78; col++) {
+    if (t->cell(0, col).text == "S" && t->cell(0, col + 1).text == ":") {
+      EXPECT_EQ(0x30, pc_attr(t->cell(0, col)));
+    }
+  }
+  for (int col : {45, 58, 71}) {
+    EXPECT_EQ("N", t->cell(1, col).text) << col;
+    EXPECT_EQ(0x1E, pc_attr(t->cell(1, col)));
+  }
+  // An empty catalog shows the three-line notice under the lower divider.
+  for (int row = 19; row <= 21; row++) {
+    EXPECT_FALSE(blank_cells(*t, row, 41, 78)) << "notice row " << row << "\n"
+                                               << describe_screen(*t);
+  }
+  EXPECT_EQ(0x30, pc_attr(t->cell(24, 1))); // "Help"
+}
+
+TEST_F(TavornStart, SignalsGiveTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    auto t = start();
+    ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+    t->signal(sig);
+    ASSERT_TRUE(t->wait_exit()) << "still running after the signal";
+    EXPECT_EQ(128 + sig, t->exit_code());
+    expect_terminal_restored(*t);
+  }
+}
+
+// F10 (or Alt+0, for terminals that keep F10 for themselves) asks first; Esc keeps the program,
+// Enter on " Quit " ends it. The same under each TERM the program supports.
+TEST_F(TavornStart, QuitQuestionUnderEachTerm) {
+  struct Case {
+    const char* term;
+    const char* key;
+  } cases[] = {
+      {"xterm-256color", "F10"},
+      {"tmux-256color", "F10"},
+      {"screen-256color", "F10"},
+      {"xterm-256color", "Alt+0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + c.key);
+    TermOptions opt;
+    opt.term = c.term;
+    auto t = start(opt);
+    ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+
+    t->send_key(c.key);
+    ASSERT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
+    t->send_key("Esc");
+    ASSERT_TRUE(t->wait_for_gone(quit_question)) << describe_screen(*t);
+    EXPECT_TRUE(t->running());
+    EXPECT_NE(std::string::npos, t->screen_text().find(key_bar_base));
+    expect_right_panel_only(*t);
+
+    t->send_key(c.key);
+    ASSERT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
+    t->send_key("Enter");
+    ASSERT_TRUE(t->wait_exit()) << describe_screen(*t);
+    EXPECT_TRUE(t->exited_normally());
+    EXPECT_EQ(0, t->exit_code());
+    expect_terminal_restored(*t);
+  }
+}
+
+TEST_F(TavornStart, TooSmallWindowWaitsForALargerOne) {
+  TermOptions opt;
+  opt.rows = 20;
+  opt.cols = 60;
+  auto t = start(opt);
+  bool notice = t->wait_until([&] {
+    std::string s = t->screen_text();
+    return s.find_first_not_of(" \n") != std::string::npos;
+  });
+  ASSERT_TRUE(notice) << "nothing shown in a 60 x 20 window";
+  t->settle();
+  EXPECT_EQ(std::string::npos, t->screen_text().find("Quit")) << describe_screen(*t);
+  EXPECT_TRUE(t->running());
+
+  t->resize(25, 80);
+  ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  expect_right_panel_only(*t);
+}
+
+TEST_F(TavornStart, SecondProgramOnTheSameCatalogIsRefused) {
+  auto first = start();
+  ASSERT_TRUE(wait_panel(*first)) << describe_screen(*first);
+
+  TermOptions opt;
+  opt.separate_stderr = true;
+  auto second = start(opt);
+  ASSERT_TRUE(second->wait_exit()) << describe_screen(*second);
+  EXPECT_EQ(1, second->exit_code());
+  EXPECT_NE(std::string::npos, lower(second->err_text).find("in use")) << second->err_text;
+  EXPECT_FALSE(second->altscreen);
+
+  // The first one is undisturbed and still answers keys.
+  EXPECT_TRUE(first->running());
+  first->send_key("F10");
+  EXPECT_TRUE(first->wait_for_text(quit_question)) << describe_screen(*first);
+}
+
+TEST_F(TavornStart, ReadOnlyFolderIsReportedOnStderr) {
+  std::filesystem::permissions(
+      dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  // Root writes anywhere: run the program as nobody then.
+  std::vector<std::string> prefix;
+  if (geteuid() == 0)
+    prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  TermOptions opt;
+  opt.separate_stderr = true;
+  auto t = start(opt, prefix);
+  ASSERT_TRUE(t->wait_exit()) << describe_screen(*t);
+  EXPECT_EQ(1, t->exit_code()) << t->err_text;
+  std::string said = lower(t->err_text);
+  EXPECT_TRUE(said.find("permission denied") != said.npos || said.find("read-only") != said.npos)
+      << t->err_text;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("BASE.FBD")));
+  EXPECT_FALSE(t->altscreen);
+  EXPECT_EQ(std::string::npos, t->screen_text().find_first_not_of(" \n")) << describe_screen(*t);
+}
+
+} // namespace
