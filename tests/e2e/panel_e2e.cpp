@@ -1,0 +1,136 @@
+// The real tavorn in an 80 x 25 pseudo-terminal on a catalog made beforehand with the catalog
+// tool: the arrow keys move the cursor bar, a mouse click selects an item.
+#include "tests/e2e/vterm_terminal.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char* const key_bar_base =
+    "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
+
+// Where the bar is: the first cell of the right panel's item slot shown in black or yellow on
+// cyan, or (-1, -1); more than one such slot gives (-2, -2).
+struct BarAt {
+  int row = -1, col = -1;
+  bool operator==(const BarAt&) const = default;
+};
+
+BarAt find_bar(const VtermTerminal& t) {
+  BarAt at;
+  for (int row = 2; row <= 15; row++) {
+    for (int col : {41, 54, 67}) {
+      int attr = pc_attr(t.cell(row, col));
+      if (attr != 0x30 && attr != 0x3E) continue;
+      if (at.row >= 0) return {-2, -2};
+      at = {row, col};
+    }
+  }
+  return at;
+}
+
+std::ostream& operator<<(std::ostream& os, const BarAt& b) {
+  return os << "(" << b.row << ", " << b.col << ")";
+}
+
+// The item slot's text as the panel shows it: 8 name characters, a separator, 3 extension ones.
+std::string slot_text(const VtermTerminal& t, int row, int col) {
+  std::string s;
+  for (int k = 0; k < 12; k++) s += t.cell(row, col + k).text;
+  return s;
+}
+
+struct TavornPanel : testing::Test {
+  ScratchDir dir;
+  std::unique_ptr<VtermTerminal> t;
+
+  // Files FILE01.DAT .. FILEnn.DAT at the catalog's root, loaded by the catalog tool.
+  void make_catalog(int files) {
+#ifdef TAVORN_FBD_BIN
+    std::ofstream csv(dir.file("items.csv"));
+    csv << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n";
+    for (int k = 1; k <= files; k++) {
+      char name[16];
+      std::snprintf(name, sizeof name, "FILE%02d", k);
+      csv << "\\," << name << ",DAT,file,1995-03-14,10:20:30," << 1000 * k << ",BOX1,D" << k << ","
+          << k << ",note " << k << "\n";
+    }
+    csv.close();
+    std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load BASE.FBD items.csv";
+    ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+#else
+    (void)files;
+    GTEST_SKIP() << "no catalog tool built";
+#endif
+  }
+
+  void start() {
+    TermOptions opt;
+    opt.cwd = dir.path;
+    t = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);
+    ASSERT_TRUE(t->wait_for_text(key_bar_base)) << describe_screen(*t);
+  }
+
+  bool wait_bar(BarAt want) {
+    return t->wait_until([&] { return find_bar(*t) == want; });
+  }
+};
+
+TEST_F(TavornPanel, ArrowKeysMoveTheBar) {
+  ASSERT_NO_FATAL_FAILURE(make_catalog(20));
+  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+  EXPECT_EQ("FILE01   DAT", slot_text(*t, 2, 41));
+
+  // (key, where the bar ends, the item it is on): 14 items to a column.
+  struct Step {
+    const char* key;
+    BarAt bar;
+    const char* item;
+  } steps[] = {
+      {"Down", {3, 41}, "FILE02.DAT"}, {"Down", {4, 41}, "FILE03.DAT"},
+      {"Up", {3, 41}, "FILE02.DAT"},   {"Right", {3, 54}, "FILE16.DAT"},
+      {"Left", {3, 41}, "FILE02.DAT"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.key);
+    t->send_key(s.key);
+    ASSERT_TRUE(wait_bar(s.bar)) << "bar at " << find_bar(*t) << "\n" << describe_screen(*t);
+    // The info line names the item under the bar.
+    EXPECT_TRUE(t->wait_until([&] { return t->row_text(17).find(s.item) != std::string::npos; }))
+        << describe_screen(*t);
+    EXPECT_EQ(0x30, pc_attr(t->cell(s.bar.row, s.bar.col + 5)));
+  }
+  EXPECT_EQ(0x1B, pc_attr(t->cell(2, 41))) << "the first item keeps its own colour";
+}
+
+TEST_F(TavornPanel, MouseClickSelectsAnItem) {
+  ASSERT_NO_FATAL_FAILURE(make_catalog(3));
+  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+
+  t->click(3, 45); // FILE02.DAT
+  ASSERT_TRUE(t->wait_for_text("You have selected 1 item. ")) << describe_screen(*t);
+  EXPECT_TRUE(wait_bar({3, 41}));
+  EXPECT_EQ(0x3E, pc_attr(t->cell(3, 41))) << "the bar on a selected item";
+
+  t->send_key("Down");
+  ASSERT_TRUE(wait_bar({4, 41})) << describe_screen(*t);
+  for (int col = 41; col < 53; col++) EXPECT_EQ(0x1E, pc_attr(t->cell(3, col))) << col;
+  EXPECT_EQ(0x1B, pc_attr(t->cell(2, 41)));
+  EXPECT_EQ("FILE02   DAT", slot_text(*t, 3, 41));
+
+  // A second click deselects it.
+  t->click(3, 45);
+  ASSERT_TRUE(t->wait_for_gone("You have selected")) << describe_screen(*t);
+  t->send_key("Down");
+  ASSERT_TRUE(wait_bar({4, 41})) << describe_screen(*t);
+  EXPECT_EQ(0x1B, pc_attr(t->cell(3, 41)));
+}
+
+} // namespace
