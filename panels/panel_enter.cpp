@@ -1,0 +1,118 @@
+// Entering a part under the bar and leaving the current one through "..". Each panel keeps a
+// return stack with one (cap, csp) pair per level of its path, so the bar comes back to the part
+// that was left; a 79-character path holds at most 39 levels ("\A" each).
+#include "panels/panel_draw.h"
+#include "panels/panel_model.h"
+#include "panels/panel_navigation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int PATH_LEN = sizeof(INFO_STRU::path);
+constexpr int MAX_LEVELS = PATH_LEN / 2;
+constexpr int FULL_AT = 75; // a path of this many characters takes no further level
+constexpr unsigned char ATTR_BAR = 0x30;
+
+struct Place {
+  int cap, csp;
+};
+struct ReturnStack {
+  Place at[MAX_LEVELS];
+  int depth;
+};
+ReturnStack stacks[2];
+
+int path_length(const INFO_STRU& p) {
+  int n = 0;
+  while (n < PATH_LEN && p.path[n] != ' ') n++;
+  return n;
+}
+
+int part_name_length(const ITEM_STRU& it) {
+  int n = 0;
+  while (n < 8 && it.name[n] != ' ') n++;
+  return n;
+}
+
+void push(int nt) {
+  ReturnStack& s = stacks[nt];
+  if (s.depth < MAX_LEVELS) s.at[s.depth++] = {inf[nt].cap, inf[nt].csp};
+}
+
+Place pop(int nt) {
+  ReturnStack& s = stacks[nt];
+  return s.depth > 0 ? s.at[--s.depth] : Place{0, 0};
+}
+
+// The saved place may lie beyond a table that shrank meanwhile: the bar goes to the nearest
+// item that is left, on a page that keeps every page after the first one full.
+void fit_bar(int nt, Place at) {
+  INFO_STRU& p = inf[nt];
+  if (p.load == 0) {
+    p.cap = p.csp = 0;
+    return;
+  }
+  int w = 3 * p.nr;
+  int item = std::min(std::max(at.cap, 0) + std::max(at.csp, 0), p.load - 1);
+  int cap = std::min(std::max(at.cap, 0), std::max(p.load - w, 0));
+  if (item - cap >= w) cap = item - w + 1;
+  p.cap = cap;
+  p.csp = item - cap;
+}
+
+void drop_items(INFO_STRU& p) {
+  p.load = p.sel = p.cap = p.csp = 0;
+}
+
+void leave_part(int nt) {
+  INFO_STRU& p = inf[nt];
+  int n = path_length(p);
+  while (n > 0 && p.path[n - 1] != '\\') p.path[--n] = ' ';
+  if (n > 0) p.path[--n] = ' ';
+  drop_items(p);
+  draw_tabl(nt);
+  draw_head(nt);
+  fill_buff(nt);
+  fit_bar(nt, pop(nt));
+  fill_tabl(nt);
+  info_tabl(nt);
+  if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
+  activ_tabl(nt);
+}
+
+// A path that is full, or that the backslash and the name would overflow, takes no new level.
+void enter_part(int nt, const ITEM_STRU& part) {
+  INFO_STRU& p = inf[nt];
+  int n = path_length(p), name_len = part_name_length(part);
+  if (n >= FULL_AT || n + 1 + name_len > PATH_LEN) return;
+  push(nt);
+  drop_items(p);
+  p.path[n] = '\\';
+  std::memcpy(p.path + n + 1, part.name, static_cast<size_t>(name_len));
+  draw_tabl(nt);
+  draw_head(nt);
+  fill_buff(nt);
+  fill_tabl(nt);
+  info_tabl(nt);
+  activ_tabl(nt);
+}
+
+} // namespace
+
+void clear_return_stack(int nt) {
+  stacks[nt].depth = 0;
+}
+
+// Enter on a file does nothing; either way the panel's selection is dropped with the refill.
+void enter(int nt) {
+  INFO_STRU& p = inf[nt];
+  if (p.load == 0 || !(p.flagm & PF_SHOWN)) return;
+  ITEM_STRU part = tab[nt][p.cap + p.csp];
+  if (part.attr != ATTR_PART) return;
+  if (part.name[0] == '.')
+    leave_part(nt);
+  else
+    enter_part(nt, part);
+}

@@ -1,0 +1,85 @@
+// Selecting items one by one (Ins) and by a name mask (+ and -). Parts, ".." included, are
+// never selected, so sel always counts the items drawn in the selected colour.
+#include "catalog/blank_strings.h"
+#include "panels/panel_draw.h"
+#include "panels/panel_model.h"
+#include "panels/panel_navigation.h"
+#include "screen/keyboard.h"
+#include "screen/windows.h"
+
+char fltr[13] = "*.*         ";
+
+namespace {
+
+constexpr unsigned char ATTR_BAR = 0x30;
+constexpr int ATTR_PROMPT = 0x70;
+constexpr int ATTR_FIELD = 0x30;
+
+// Case matters, a blank is an ordinary character, '*' frees the rest of the field and '?' is
+// only itself.
+bool field_matches(const char* item, const char* pattern, int width) {
+  for (int i = 0; i < width && pattern[i] != '*'; i++)
+    if (pattern[i] != item[i]) return false;
+  return true;
+}
+
+// False when the user left the mask editor with Esc; the mask keeps what was typed.
+bool ask_mask(int set) {
+  WINDW ws{};
+  ws.qy = 5;
+  ws.qxb = 0;
+  ws.qxe = 79;
+  ws.middle = 1;
+  ws.attr = ATTR_PROMPT;
+  if (set)
+    draw_msg(&ws, " Select \nSelect the items\n%12c\n", ' ');
+  else
+    draw_msg(&ws, " Unselect \nUnselect the items\n%12c\n", ' ');
+  int ok = getstr(ws.ye - 3, ws.xb + 4, fltr, ATTR_FIELD);
+  clear_msg(&ws);
+  return ok != 0;
+}
+
+} // namespace
+
+void ins(int nt) {
+  INFO_STRU& p = inf[nt];
+  if (p.load == 0 || !(p.flagm & PF_SHOWN)) return;
+  ITEM_STRU& it = tab[nt][p.cap + p.csp];
+  if (it.attr != ATTR_PART) {
+    if (it.color == COLOR_PLAIN) {
+      it.color = COLOR_SELECTED;
+      p.sel++;
+    } else {
+      it.color = COLOR_PLAIN;
+      p.sel--;
+    }
+    draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
+    draw_info(nt);
+  }
+  down(nt);
+}
+
+void plus_minus(int nt, int set) {
+  INFO_STRU& p = inf[nt];
+  if (!(p.flagm & PF_SHOWN)) return;
+  if (!ask_mask(set)) return;
+  char name[8], ext[3];
+  namesplit(fltr, name, ext);
+  unsigned char from = set ? COLOR_PLAIN : COLOR_SELECTED;
+  unsigned char to = set ? COLOR_SELECTED : COLOR_PLAIN;
+  for (int pos = 0; pos < p.load; pos++) {
+    ITEM_STRU& it = tab[nt][pos];
+    if (it.attr == ATTR_PART || it.color != from || !compare(nt, pos, name, ext)) continue;
+    it.color = to;
+    p.sel += set ? 1 : -1;
+  }
+  fill_tabl(nt);
+  info_tabl(nt);
+  activ_tabl(nt);
+}
+
+int compare(int nt, int pos, const char* name, const char* ext) {
+  const ITEM_STRU& it = tab[nt][pos];
+  return field_matches(it.name, name, 8) && field_matches(it.ext, ext, 3);
+}

@@ -1,0 +1,103 @@
+// Panels set up as the program sets them up, on the in-memory console in a temporary folder:
+// item tables of 576 entries and the two save areas allocated, rows 24; items built directly.
+#pragma once
+
+#include "panels/panel_draw.h"
+#include "panels/panel_model.h"
+#include "panels/panel_navigation.h"
+#include "screen/video.h"
+#include "test_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// One item; name is NAME.EXT as typed, split at the dot.
+inline ITEM_STRU make_item(unsigned char attr, const std::string& full, long size = 0,
+                           int year = 1995, int mon = 6, int day = 7, int hou = 12, int min = 34) {
+  ITEM_STRU it;
+  std::memset(&it, ' ', sizeof it);
+  size_t dot = full.find('.');
+  std::string name = full.substr(0, full[0] == '.' ? std::string::npos : dot);
+  std::string ext = (full[0] == '.' || dot == std::string::npos) ? "" : full.substr(dot + 1);
+  std::memcpy(it.name, name.data(), name.size());
+  std::memcpy(it.ext, ext.data(), ext.size());
+  it.attr = attr;
+  it.date.w = 0;
+  it.date.x.day = static_cast<uint16_t>(day);
+  it.date.x.mon = static_cast<uint16_t>(mon);
+  it.date.x.yer = static_cast<uint16_t>(year - 1980);
+  it.time.w = 0;
+  it.time.x.hou = static_cast<uint16_t>(hou);
+  it.time.x.min = static_cast<uint16_t>(min);
+  it.size = static_cast<int32_t>(size);
+  it.color = COLOR_PLAIN;
+  it.ndsk = attr == ATTR_PART ? 0 : 1;
+  return it;
+}
+
+inline void set_text(char* field, int width, const std::string& text) {
+  std::memset(field, ' ', static_cast<size_t>(width));
+  std::memcpy(field, text.data(), text.size());
+}
+
+struct PanelFixture : ::testing::Test {
+  TempDir dir;
+  std::vector<ITEM_STRU> table[2];
+  std::vector<unsigned char> save[2];
+
+  void SetUp() override {
+    memcon_install();
+    bios_set_mode(3);
+    rows = 24;
+    maxitems = 576;
+    for (int p = 0; p < 2; p++) {
+      table[p].assign(576, ITEM_STRU{});
+      save[p].assign(static_cast<size_t>(rows + 1) * 80, 0);
+      tab[p] = table[p].data();
+      inf[p].saptr = save[p].data();
+    }
+  }
+  void TearDown() override { tab[0] = tab[1] = nullptr; }
+
+  // Both panels as init_inf leaves them before the fill: BASE tables at the root, no flags,
+  // the cleared screen saved under each.
+  void bare_panels() {
+    for (int p = 0; p < 2; p++) {
+      unsigned char* sa = inf[p].saptr;
+      std::memset(&inf[p], 0, sizeof inf[p]);
+      inf[p].saptr = sa;
+      inf[p].drive = 'S';
+      std::memset(inf[p].path, ' ', sizeof inf[p].path);
+      inf[p].nr = rows - 10;
+      inf[p].xb = 40 * p;
+      clear_return_stack(p);
+      save_video(0, inf[p].xb, rows - 2, inf[p].xb + 39, reinterpret_cast<char*>(inf[p].saptr));
+    }
+  }
+
+  void load_items(int nt, const std::vector<ITEM_STRU>& items) {
+    for (size_t i = 0; i < items.size(); i++) tab[nt][i] = items[i];
+    inf[nt].load = static_cast<int>(items.size());
+  }
+
+  // n plain files F0001 .. Fn, already in sorted order.
+  std::vector<ITEM_STRU> numbered(int n) {
+    std::vector<ITEM_STRU> v;
+    char name[16];
+    for (int i = 1; i <= n; i++) {
+      std::snprintf(name, sizeof name, "F%04d.TXT", i);
+      v.push_back(make_item(ATTR_FILE, name, 100L * i));
+    }
+    return v;
+  }
+
+  // A created panel, drawn and active, as after init_inf.
+  void show_active(int nt) {
+    inf[nt].flagm |= PF_CREATED;
+    show_tabl(nt);
+    activ_tabl(nt);
+  }
+
+  void path(int nt, const std::string& p) { set_text(inf[nt].path, 79, p); }
+};
