@@ -1,0 +1,93 @@
+// Helpers for the catalog tests: records built from short texts, and the catalog file's bytes
+// read back and unscrambled slot by slot with the rule written out here, independently of the
+// store, so that the tests check what the file holds and not only what the operations say.
+#pragma once
+
+#include "catalog/catalog_file.h"
+#include "catalog/record.h"
+#include "test_support.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Copies text into a blank-padded field of width n.
+inline void put_field(char* field, int n, const std::string& text) {
+  std::memset(field, ' ', static_cast<size_t>(n));
+  std::memcpy(field, text.data(), text.size() < size_t(n) ? text.size() : size_t(n));
+}
+
+inline std::string field(const char* f, int n) {
+  std::string s(f, static_cast<size_t>(n));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+inline FILE_ZAP make_rec(const std::string& path, const std::string& name,
+                         const std::string& ext = "", unsigned char attr = ATTR_FILE,
+                         const std::string& info = "") {
+  FILE_ZAP r;
+  clear_buff(&r, 175);
+  r.drive = 'S';
+  put_field(r.path, 79, path);
+  put_field(r.name, 8, name);
+  put_field(r.ext, 3, ext);
+  put_field(r.info, 60, info);
+  r.attr = attr;
+  r.ndsk = attr == ATTR_PART ? 0 : 1;
+  return r;
+}
+
+// The stored bytes of one record, scrambled from the last byte back to the first.
+inline std::string scrambled(FILE_ZAP r) {
+  auto* p = reinterpret_cast<unsigned char*>(&r);
+  p[174] ^= SCRAMBLE_K;
+  for (int i = 173; i >= 0; i--) p[i] ^= p[i + 1];
+  return std::string(reinterpret_cast<char*>(p), 175);
+}
+
+// The whole records of a catalog file, unscrambled; a torn tail is left out.
+inline std::vector<FILE_ZAP> file_records(const std::string& path) {
+  std::string bytes = read_file(path);
+  std::vector<FILE_ZAP> out(bytes.size() / 175);
+  for (size_t k = 0; k < out.size(); k++) {
+    auto* c = reinterpret_cast<const unsigned char*>(bytes.data() + k * 175);
+    auto* p = reinterpret_cast<unsigned char*>(&out[k]);
+    for (int i = 0; i < 174; i++) p[i] = c[i] ^ c[i + 1];
+    p[174] = c[174] ^ SCRAMBLE_K;
+  }
+  return out;
+}
+
+inline void write_records(const std::string& path, const std::vector<FILE_ZAP>& recs,
+                          const std::string& tail = "") {
+  std::string bytes;
+  for (const auto& r : recs) bytes += scrambled(r);
+  std::ofstream(path, std::ios::binary) << bytes << tail;
+}
+
+inline bool same_bytes(const FILE_ZAP& a, const FILE_ZAP& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A catalog BASE.FBD in a fresh folder, closed at the end of the test.
+struct CatalogTest : ::testing::Test {
+  TempDir dir;
+  int fd = -1;
+  std::string base = dir.file("BASE.FBD");
+  void open_base() {
+    fd = openf("BASE.FBD");
+    ASSERT_GE(fd, 0) << openf_error();
+  }
+  void reopen() {
+    closef(fd);
+    open_base();
+  }
+  void TearDown() override {
+    if (fd >= 0) closef(fd);
+  }
+  void add(FILE_ZAP r) {
+    FILE_ZAP scratch;
+    ASSERT_EQ(1, insert(fd, &scratch, &r, 175));
+  }
+};
