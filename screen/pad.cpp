@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -66,14 +67,16 @@ int pad(int y, int x, const char** menu, int* bulf, int count, const char* keys,
     off_screen();
     return -2;
   }
-  size_t size = static_cast<size_t>((p.y2 - p.y1 + 1) * (p.x2 - p.x1 + 1) * 2);
-  char* saved = new (std::nothrow) char[size];
-  if (!saved) console_fatal_stdout("Unsufficient memory usage\n");
-  save_video(p.y1, p.x1, p.y2, p.x2, saved);
+  std::vector<char> saved;
+  try {
+    saved.resize(static_cast<size_t>((p.y2 - p.y1 + 1) * (p.x2 - p.x1 + 1) * 2));
+  } catch (const std::bad_alloc&) {
+    console_fatal_stdout("Unsufficient memory usage\n");
+  }
+  save_video(p.y1, p.x1, p.y2, p.x2, saved.data());
   draw_pad(p, menu, count, uns, border);
   int result = get_resp_pad(p.item_y, p.item_x, menu, bulf, count, keys, sel, uns, nvs, strpos);
-  restore_video(p.y1, p.x1, p.y2, p.x2, saved);
-  delete[] saved;
+  restore_video(p.y1, p.x1, p.y2, p.x2, saved.data());
   return result;
 }
 
