@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +37,11 @@ int start_tavorn(int* mode) {
   lbuff = sizeof(FILE_ZAP);
   fcfbd = openf("BASE.FBD");
   if (fcfbd < 0) {
-    std::fprintf(stderr, "tavorn: %s\n", openf_error());
+    std::string why = openf_error();
+    if (why == "in use")
+      std::fprintf(stderr, "tavorn: the catalog BASE.FBD is in use by another tavorn\n");
+    else
+      std::fprintf(stderr, "tavorn: cannot open or create the catalog BASE.FBD: %s\n", why.c_str());
     return 0;
   }
   *mode = init_video(3);

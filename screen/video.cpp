@@ -8,7 +8,9 @@ int rows = 24;
 namespace {
 constexpr int SHADOW_ATTR = 0x07;
 
-unsigned char* cell(int y, int x) { return vid_mem + (y * SCREEN_COLS + x) * 2; }
+unsigned char* cell(int y, int x) {
+  return vid_mem + (y * SCREEN_COLS + x) * 2;
+}
 } // namespace
 
 int init_video(char mode) {
@@ -17,7 +19,9 @@ int init_video(char mode) {
   return earlier;
 }
 
-char scr_rows() { return static_cast<char>(bios_last_row()); }
+char scr_rows() {
+  return static_cast<char>(bios_last_row());
+}
 
 void read_char_attr(int y, int x, char* ch) {
   ch[0] = static_cast<char>(cell(y, x)[0]);
@@ -29,7 +33,9 @@ void write_char(int y, int x, char ch, int attr) {
   cell(y, x)[1] = static_cast<unsigned char>(attr);
 }
 
-void write_attr(int y, int x, int attr) { cell(y, x)[1] = static_cast<unsigned char>(attr); }
+void write_attr(int y, int x, int attr) {
+  cell(y, x)[1] = static_cast<unsigned char>(attr);
+}
 
 // A string that runs past column 79 goes on at the start of the next row, as in text memory.
 void write_string(int y, int x, const char* p, int attr) {
@@ -71,16 +77,23 @@ void save_video(int y1, int x1, int y2, int x2, char* p) {
 
 void restore_video(int y1, int x1, int y2, int x2, const char* buff) {
   for (int y = y1; y <= y2; y++)
-    for (int x = x1; x <= x2; x++) write_char(y, x, buff[0], static_cast<unsigned char>(buff[1])), buff += 2;
+    for (int x = x1; x <= x2; x++)
+      write_char(y, x, buff[0], static_cast<unsigned char>(buff[1])), buff += 2;
 }
 
-void cls() { bios_clear(); }
+void cls() {
+  bios_clear();
+}
 
-void goto_yx(int y, int x) { bios_cursor_at(y, x); }
+void goto_yx(int y, int x) {
+  bios_cursor_at(y, x);
+}
 
 void fill_window(int y1, int x1, int y2, int x2, char ch, int attr) {
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) write_char(y, x, ch, attr);
 }
 
-void setcursor(int set) { bios_cursor(set != 0); }
+void setcursor(int set) {
+  bios_cursor(set != 0);
+}
