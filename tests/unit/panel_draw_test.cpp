@@ -9,25 +9,6 @@ struct PanelDraw : PanelFixture {
     PanelFixture::SetUp();
     bare_panels();
   }
-  // Columns x1 to x2 of a UTF-8 row, counted in characters.
-  static std::string slice(const std::string& utf8, int x1, int x2) {
-    std::string out;
-    int col = 0;
-    for (size_t i = 0; i < utf8.size();) {
-      size_t len = 1;
-      unsigned char c = static_cast<unsigned char>(utf8[i]);
-      if (c >= 0xF0)
-        len = 4;
-      else if (c >= 0xE0)
-        len = 3;
-      else if (c >= 0xC0)
-        len = 2;
-      if (col >= x1 && col <= x2) out += utf8.substr(i, len);
-      i += len;
-      col++;
-    }
-    return out;
-  }
   std::string attrs(int y, int x1, int x2) {
     std::string out;
     for (int x = x1; x <= x2; x++) {
@@ -60,7 +41,7 @@ TEST_F(PanelDraw, ActivePanelWithPartsHiddenAndFiles) {
   show_active(1);
   expect_golden("panel-draw-mixed-root");
   // The bar is on the first part: the info line shows its mark, the notice fills the area.
-  EXPECT_EQ(slice(memcon_row_text(rows - 7), 41, 78), "GAMES        ◄SUB-DIR►  2/03/94  09:05");
+  EXPECT_EQ(cols(rows - 7, 41, 78), "GAMES        ◄SUB-DIR►  2/03/94  09:05");
   EXPECT_EQ(attrs(2, 41, 52), "30 30 30 30 30 30 30 30 30 30 30 30");
 }
 
@@ -70,17 +51,17 @@ TEST_F(PanelDraw, HiddenItemAndA2003DateUnderTheBar) {
   show_active(1);
   expect_golden("panel-draw-2003-under-bar");
   // Year 103 makes the line 39 characters: the last digit of the minutes is cut.
-  EXPECT_EQ(slice(memcon_row_text(rows - 7), 41, 79), "setup.exe       345678  5/01/103  10:4║");
-  EXPECT_EQ(slice(memcon_row_text(4), 41, 52), "Io      ▒sys");
+  EXPECT_EQ(cols(rows - 7, 41, 79), "setup.exe       345678  5/01/103  10:4║");
+  EXPECT_EQ(cols(4, 41, 52), "Io      ▒sys");
 }
 
 TEST_F(PanelDraw, BoxDiskAndNoteOfAnItem) {
   load_items(1, mixed_root());
   inf[1].csp = 4;
   show_active(1);
-  EXPECT_EQ(slice(memcon_row_text(rows - 5), 41, 78), " Box BOX12     Disk D0042    Ndisk 7  ");
-  EXPECT_EQ(slice(memcon_row_text(rows - 4), 45, 74), "The installer of the 2003 rele");
-  EXPECT_EQ(slice(memcon_row_text(rows - 3), 45, 74), "ase, with the two dictionaries");
+  EXPECT_EQ(cols(rows - 5, 41, 78), " Box BOX12     Disk D0042    Ndisk 7  ");
+  EXPECT_EQ(cols(rows - 4, 45, 74), "The installer of the 2003 rele");
+  EXPECT_EQ(cols(rows - 3, 45, 74), "ase, with the two dictionaries");
   EXPECT_EQ(attrs(rows - 5, 45, 47), "1B 1E 1E");
 }
 
@@ -94,7 +75,7 @@ TEST_F(PanelDraw, NdiskOfFourAndFiveDigitsEndsWhereThreeWould) {
     v[0].ndsk = static_cast<uint16_t>(c.ndsk);
     load_items(1, v);
     show_active(1);
-    EXPECT_EQ(slice(memcon_row_text(rows - 5), 74, 78), c.shown) << c.ndsk;
+    EXPECT_EQ(cols(rows - 5, 74, 78), c.shown) << c.ndsk;
     EXPECT_EQ(memcon_char(rows - 5, 79), 0xBA) << "the frame stays whole";
   }
 }
@@ -108,14 +89,14 @@ TEST_F(PanelDraw, SelectionLineSingularAndPlural) {
   draw_info(1);
   activ_tabl(1);
   expect_golden("panel-draw-selected-one");
-  EXPECT_EQ(slice(memcon_row_text(rows - 7), 41, 78), "       You have selected 1 item.      ");
+  EXPECT_EQ(cols(rows - 7, 41, 78), "       You have selected 1 item.      ");
   tab[1][4].color = COLOR_SELECTED;
   inf[1].sel = 2;
   fill_tabl(1);
   draw_info(1);
   activ_tabl(1);
   expect_golden("panel-draw-selected-two");
-  EXPECT_EQ(slice(memcon_row_text(rows - 7), 41, 78), "       You have selected 2 items.     ");
+  EXPECT_EQ(cols(rows - 7, 41, 78), "       You have selected 2 items.     ");
   EXPECT_EQ(attrs(rows - 7, 41, 42), "1E 1E");
 }
 
@@ -139,7 +120,7 @@ TEST_F(PanelDraw, PassiveLeftAndActiveRight) {
   show_active(1);
   passiv_tabl(0);
   expect_golden("panel-draw-passive-and-active");
-  EXPECT_EQ(slice(memcon_row_text(0), 13, 26), " S:\\GAMES\\OLD ");
+  EXPECT_EQ(cols(0, 13, 26), " S:\\GAMES\\OLD ");
 }
 
 TEST_F(PanelDraw, TitleOfALongPathKeepsItsLast30Characters) {
@@ -158,7 +139,7 @@ TEST_F(PanelDraw, TitleOfALongPathKeepsItsLast30Characters) {
     show_active(1);
     std::string title = c.title;
     int start = 40 + (40 - static_cast<int>(title.size())) / 2;
-    EXPECT_EQ(slice(memcon_row_text(0), start, start + static_cast<int>(title.size()) - 1), title);
+    EXPECT_EQ(cols(0, start, start + static_cast<int>(title.size()) - 1), title);
     EXPECT_EQ(memcon_attr(0, start), 0x30);
     EXPECT_EQ(memcon_attr(0, start - 1), 0x1B);
   }
@@ -173,7 +154,7 @@ TEST_F(PanelDraw, DiskTableHasNoBoxAreaAndItsOwnKeyBar) {
   expect_golden("panel-draw-disk-table");
   inf[1].load = 0;
   show_tabl(1);
-  EXPECT_EQ(slice(memcon_row_text(rows - 3), 41, 78), std::string(38, ' ')) << "empty: no notice";
+  EXPECT_EQ(cols(rows - 3, 41, 78), std::string(38, ' ')) << "empty: no notice";
 }
 
 TEST_F(PanelDraw, HidingPutsBackTheSavedScreen) {
@@ -182,7 +163,7 @@ TEST_F(PanelDraw, HidingPutsBackTheSavedScreen) {
   clear_tabl(1);
   for (int y = 0; y <= rows - 2; y++) EXPECT_EQ(memcon_row_text(y), std::string(80, ' ')) << y;
   EXPECT_FALSE(inf[1].flagm & PF_SHOWN);
-  EXPECT_EQ(slice(memcon_row_text(rows), 0, 6), "1Help  ") << "the key bar stays";
+  EXPECT_EQ(cols(rows, 0, 6), "1Help  ") << "the key bar stays";
 }
 
 } // namespace

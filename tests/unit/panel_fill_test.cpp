@@ -1,0 +1,253 @@
+// Filling a panel from a real catalog written with the catalog store's own operations, sorting
+// it, and entering and leaving parts with the bar coming back to where it was.
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "panel_fixture.h"
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+struct PanelFill : PanelFixture {
+  void SetUp() override {
+    PanelFixture::SetUp();
+    lbuff = 175;
+    fcfbd = openf("BASE.FBD");
+    ASSERT_GE(fcfbd, 0) << openf_error();
+  }
+  void TearDown() override {
+    closef(fcfbd);
+    PanelFixture::TearDown();
+  }
+
+  void put(const std::string& where, const std::string& full, unsigned char attr, long size = 0,
+           char drive = 'S') {
+    clear_buff(&outbuff, lbuff);
+    outbuff.drive = drive;
+    set_text(outbuff.path, 79, where);
+    namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
+    if (full == "..") set_text(outbuff.name, 8, "..");
+    outbuff.attr = attr;
+    outbuff.size = static_cast<int32_t>(size);
+    outbuff.date.x.day = 14;
+    outbuff.date.x.mon = 2;
+    outbuff.date.x.yer = 17;
+    outbuff.ndsk = attr == ATTR_PART ? 0 : 1;
+    ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+  }
+  // A part as the catalog keeps it: its record where it lies, and ".." inside it.
+  void part(const std::string& where, const std::string& name) {
+    put(where, name, ATTR_PART);
+    put(where + "\\" + name, "..", ATTR_PART);
+  }
+  void remove(const std::string& where, const std::string& full) {
+    clear_buff(&outbuff, lbuff);
+    set_text(outbuff.path, 79, where);
+    namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
+    ASSERT_EQ(find(fcfbd, &inbuff, &outbuff, lbuff), 1) << full;
+    ASSERT_EQ(delete_rec(fcfbd, &inbuff, lbuff), 1);
+  }
+
+  std::string names(int nt) {
+    std::string s;
+    for (int i = 0; i < inf[nt].load; i++) {
+      std::string n(tab[nt][i].name, 8), e(tab[nt][i].ext, 3);
+      n.erase(n.find_last_not_of(' ') + 1);
+      e.erase(e.find_last_not_of(' ') + 1);
+      s += n + (e.empty() ? "" : "." + e) + " ";
+    }
+    return s;
+  }
+  std::string shown_path(int nt) { return std::string(inf[nt].path, 79).substr(0, 20); }
+  // Puts the bar on the item named `name` (a part name) and enters it.
+  void enter_part(int nt, const std::string& name) {
+    for (int i = 0; i < inf[nt].load; i++)
+      if (std::string(tab[nt][i].name, 8).substr(0, name.size()) == name &&
+          (name.size() == 8 || tab[nt][i].name[name.size()] == ' ')) {
+        go_to(nt, i);
+        enter(nt);
+        return;
+      }
+    FAIL() << "no part " << name;
+  }
+  void go_to(int nt, int item) {
+    while (inf[nt].cap + inf[nt].csp < item) down(nt);
+    while (inf[nt].cap + inf[nt].csp > item) up(nt);
+  }
+};
+
+TEST_F(PanelFill, StartScreenOnAnEmptyCatalog) {
+  init_inf(1);
+  expect_golden("panel-start-empty-catalog");
+  EXPECT_EQ(inf[1].flagm, PF_CREATED | PF_SHOWN | PF_ACTIVE);
+  EXPECT_EQ(inf[0].flagm, 0);
+  EXPECT_EQ(inf[1].load, 0);
+  EXPECT_EQ(cols(rows - 5, 44, 75), "This is the catalog of diskettes");
+}
+
+TEST_F(PanelFill, RootAndPartAreSortedPartsHiddenThenTheRest) {
+  put("", "zeta.txt", ATTR_FILE, 10);
+  put("", "Io.sys", ATTR_HIDDEN, 40566);
+  part("", "TOOLS");
+  put("", "README", ATTR_FILE, 2000);
+  part("", "GAMES");
+  put("", "Zeta.txt", ATTR_FILE, 11);
+  put("", "AB", ATTR_FILE, 1);
+  put("", "ABC", ATTR_FILE, 2);
+  put("\\GAMES", "doom.exe", ATTR_FILE, 700000);
+  part("\\GAMES", "SAVES");
+  part("\\GAMES", "#OLD");
+  put("\\GAMES", "Hidden.sys", ATTR_HIDDEN, 5);
+  init_inf(1);
+  EXPECT_EQ(names(1), "GAMES TOOLS Io.sys AB ABC README Zeta.txt zeta.txt ");
+  expect_golden("panel-fill-root-sorted");
+  enter_part(1, "GAMES");
+  EXPECT_EQ(names(1), "#OLD .. SAVES Hidden.sys doom.exe ") << "a name below '.' sorts before ..";
+  EXPECT_EQ(inf[1].cap + inf[1].csp, 0);
+  expect_golden("panel-fill-part-entered");
+}
+
+TEST_F(PanelFill, DeletedRecordsAndOtherPartsAreNotListed) {
+  put("", "keep.txt", ATTR_FILE);
+  put("", "gone.txt", ATTR_FILE);
+  put("\\GAMES", "inner.txt", ATTR_FILE);
+  put("\\GAMESX", "near.txt", ATTR_FILE);
+  put("", "other.drv", ATTR_FILE, 0, 'A'); // the drive byte plays no part
+  remove("", "gone.txt");
+  init_inf(1);
+  EXPECT_EQ(names(1), "keep.txt other.drv ");
+  path(1, "\\GAMES");
+  fill_buff(1);
+  EXPECT_EQ(names(1), "inner.txt ");
+}
+
+TEST_F(PanelFill, AFullTableWarnsWhenRecordsRemainUnread) {
+  maxitems = 5;
+  for (int i = 0; i < 5; i++) put("", "f" + std::to_string(i) + ".txt", ATTR_FILE);
+  bare_panels();
+  fill_buff(1); // exactly full and nothing left: no warning (an unasked window would starve)
+  EXPECT_EQ(inf[1].load, 5);
+  put("\\ELSE", "x.txt", ATTR_FILE);
+  memcon_snap();
+  memcon_key(0x1C0D);
+  fill_buff(1);
+  EXPECT_EQ(inf[1].load, 5);
+  EXPECT_EQ(memcon_keys_left(), 0);
+  ASSERT_EQ(memcon_snaps().size(), 1u);
+  EXPECT_NE(memcon_snaps()[0].find("to allocate more then 5 items"), std::string::npos);
+}
+
+TEST_F(PanelFill, LeavingAPartBringsTheBarBackEvenAfterTheOtherPanelMoved) {
+  for (int i = 1; i <= 50; i++) part("", "P" + std::to_string(100 + i));
+  put("\\P140", "inside.txt", ATTR_FILE);
+  init_inf(1);
+  fill_buff(0); // the left panel as Alt+F1 gives it the catalog
+  inf[0].flagm |= PF_CREATED;
+  show_tabl(0);
+  for (int i = 0; i < 45; i++) down(1); // P146, the page scrolled by 3
+  pgup(1);
+  pgdn(1);
+  go_to(1, 39); // P140
+  int cap = inf[1].cap, csp = inf[1].csp;
+  ASSERT_GT(cap, 0);
+  enter(1);
+  EXPECT_EQ(shown_path(1), "\\P140               ");
+  EXPECT_EQ(names(1), ".. inside.txt ");
+  enter_part(0, "P103");
+  enter_part(0, "..");
+  enter_part(0, "P149");
+  enter(1); // on ".."
+  EXPECT_EQ(shown_path(1), std::string(20, ' '));
+  EXPECT_EQ(inf[1].cap, cap);
+  EXPECT_EQ(inf[1].csp, csp);
+  expect_golden("panel-fill-part-left");
+  tabul(1);
+  enter_part(0, "..");
+  EXPECT_EQ(std::string(tab[0][inf[0].cap + inf[0].csp].name, 4), "P149");
+}
+
+TEST_F(PanelFill, ReturnStackOutlastsSixteenLevels) {
+  std::string where;
+  for (int level = 0; level < 20; level++) {
+    for (int k = 0; k < level % 4; k++) put(where, "K" + std::to_string(k), ATTR_PART);
+    part(where, "L");
+    where += "\\L";
+  }
+  init_inf(1);
+  for (int level = 0; level < 20; level++) enter_part(1, "L");
+  EXPECT_EQ(shown_path(1), "\\L\\L\\L\\L\\L\\L\\L\\L\\L\\L");
+  for (int level = 19; level >= 0; level--) {
+    enter_part(1, "..");
+    int below_l = (level > 0) + level % 4; // ".." and the K parts sort before L
+    ASSERT_EQ(inf[1].cap + inf[1].csp, below_l) << "back at level " << level;
+    ASSERT_EQ(std::string(tab[1][below_l].name, 2), "L ");
+  }
+  EXPECT_EQ(shown_path(1), std::string(20, ' '));
+}
+
+TEST_F(PanelFill, ATableThatShrankWhileAwayKeepsTheBarInside) {
+  for (int i = 1; i <= 60; i++) part("", "P" + std::to_string(100 + i));
+  init_inf(1);
+  go_to(1, 49); // P150
+  ASSERT_EQ(inf[1].cap, 8);
+  enter(1);
+  for (int i = 1; i <= 40; i++) remove("", "P" + std::to_string(100 + i));
+  enter(1); // on ".."
+  EXPECT_EQ(inf[1].load, 20);
+  EXPECT_EQ(inf[1].cap, 0);
+  EXPECT_EQ(inf[1].csp, 19) << "the nearest item left to the saved place";
+  EXPECT_EQ(memcon_attr(19 % 14 + 2, 41 + 13), 0x30);
+  EXPECT_EQ(cols(rows - 7, 41, 44), "P160");
+}
+
+TEST_F(PanelFill, APathThatCannotTakeTheNameRefusesIt) {
+  struct Case {
+    int length;
+    const char* name;
+    bool entered;
+  } cases[] = {{70, "ABCDEFGH", true}, {71, "ABCDEFGH", false}, {72, "ABCDEFG", false},
+               {74, "A", true},        {75, "A", false},        {60, "ABCDEFGH", true}};
+  for (const Case& c : cases) {
+    bare_panels();
+    std::string p = "\\" + std::string(static_cast<size_t>(c.length - 1), 'Q');
+    path(1, p);
+    load_items(1, {make_item(ATTR_PART, c.name)});
+    show_active(1);
+    std::string before = memcon_dump();
+    enter(1);
+    std::string now(inf[1].path, 79);
+    if (c.entered) {
+      EXPECT_EQ(now.substr(0, p.size() + 1 + std::strlen(c.name)), p + "\\" + c.name) << c.length;
+    } else {
+      EXPECT_EQ(now.substr(0, p.size() + 1), p + " ") << c.length;
+      EXPECT_EQ(memcon_dump(), before) << "refused without a word";
+    }
+  }
+}
+
+TEST_F(PanelFill, SortIsStableAndByteOrdered) {
+  std::mt19937 rng(7);
+  const char* names[] = {"A", "AB", "ABC", "a", "b", "..", "Z", "#1", "~"};
+  const char* exts[] = {"", "TXT", "txt", "T"};
+  unsigned char attrs[] = {ATTR_PART, ATTR_HIDDEN, ATTR_FILE};
+  std::vector<ITEM_STRU> v;
+  for (int i = 0; i < 576; i++) {
+    std::string full = std::string(names[rng() % 9]);
+    const char* e = exts[rng() % 4];
+    if (*e && full != "..") full += std::string(".") + e;
+    ITEM_STRU it = make_item(attrs[rng() % 3], full, i); // size tells the read order
+    v.push_back(it);
+  }
+  load_items(1, v);
+  sort_tabl(1);
+  std::stable_sort(v.begin(), v.end(), [](const ITEM_STRU& a, const ITEM_STRU& b) {
+    return std::memcmp(&a, &b, 12) < 0;
+  });
+  for (int i = 0; i < 576; i++) {
+    int32_t got = tab[1][i].size, want = v[static_cast<size_t>(i)].size; // packed fields
+    ASSERT_EQ(got, want) << i;
+  }
+}
+
+} // namespace
