@@ -154,15 +154,17 @@ TEST_F(PanelFill, LeavingAPartBringsTheBarBackEvenAfterTheOtherPanelMoved) {
   enter(1);
   EXPECT_EQ(shown_path(1), "\\P140               ");
   EXPECT_EQ(names(1), ".. inside.txt ");
+  ASSERT_EQ(tabul(1), 0);
   enter_part(0, "P103");
   enter_part(0, "..");
   enter_part(0, "P149");
+  ASSERT_EQ(tabul(0), 1);
   enter(1); // on ".."
   EXPECT_EQ(shown_path(1), std::string(20, ' '));
   EXPECT_EQ(inf[1].cap, cap);
   EXPECT_EQ(inf[1].csp, csp);
   expect_golden("panel-fill-part-left");
-  tabul(1);
+  ASSERT_EQ(tabul(1), 0);
   enter_part(0, "..");
   EXPECT_EQ(std::string(tab[0][inf[0].cap + inf[0].csp].name, 4), "P149");
 }
