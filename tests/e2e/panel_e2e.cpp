@@ -47,7 +47,8 @@ struct TavornPanel : testing::Test {
   ScratchDir dir;
   std::unique_ptr<VtermTerminal> t;
 
-  // Files FILE01.DAT .. FILEnn.DAT at the catalog's root, loaded by the catalog tool.
+  // Files FILE01.DAT .. FILEnn.DAT at the catalog's root (a blank path), loaded by the catalog
+  // tool.
   void make_catalog(int files) {
 #ifdef TAVORN_FBD_BIN
     std::ofstream csv(dir.file("items.csv"));
@@ -55,11 +56,11 @@ struct TavornPanel : testing::Test {
     for (int k = 1; k <= files; k++) {
       char name[16];
       std::snprintf(name, sizeof name, "FILE%02d", k);
-      csv << "\\," << name << ",DAT,file,1995-03-14,10:20:30," << 1000 * k << ",BOX1,D" << k << ","
+      csv << "," << name << ",DAT,file,1995-03-14,10:20:30," << 1000 * k << ",BOX1,D" << k << ","
           << k << ",note " << k << "\n";
     }
     csv.close();
-    std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load BASE.FBD items.csv";
+    std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load items.csv BASE.FBD";
     ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
 #else
     (void)files;

@@ -143,18 +143,37 @@ TEST_F(TavornStart, TooSmallWindowWaitsForALargerOne) {
   opt.rows = 20;
   opt.cols = 60;
   auto t = start(opt);
-  bool notice = t->wait_until([&] {
-    std::string s = t->screen_text();
-    return s.find_first_not_of(" \n") != std::string::npos;
-  });
-  ASSERT_TRUE(notice) << "nothing shown in a 60 x 20 window";
+  ASSERT_TRUE(t->wait_for_text("80 x 25")) << describe_screen(*t);
   t->settle();
   EXPECT_EQ(std::string::npos, t->screen_text().find("Quit")) << describe_screen(*t);
   EXPECT_TRUE(t->running());
 
   t->resize(25, 80);
   ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  EXPECT_EQ(std::string::npos, t->screen_text().find("80 x 25"));
   expect_right_panel_only(*t);
+}
+
+// A larger window shows the grid at its top left; shrinking it below 80 x 25 and back brings the
+// whole grid back, keys still answered.
+TEST_F(TavornStart, LargerWindowKeepsTheGridTopLeft) {
+  TermOptions opt;
+  opt.rows = 30;
+  opt.cols = 100;
+  auto t = start(opt);
+  ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  EXPECT_EQ(key_bar_base, t->row_text(24).substr(0, 80));
+  expect_right_panel_only(*t);
+  for (int row = 0; row < 30; row++) EXPECT_TRUE(blank_cells(*t, row, 80, 99)) << "row " << row;
+  for (int row = 25; row < 30; row++) EXPECT_TRUE(blank_cells(*t, row, 0, 79)) << "row " << row;
+
+  t->resize(24, 80);
+  ASSERT_TRUE(t->wait_for_text("80 x 25")) << describe_screen(*t);
+  t->resize(25, 80);
+  ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  expect_right_panel_only(*t);
+  t->send_key("F10");
+  EXPECT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
 }
 
 TEST_F(TavornStart, SecondProgramOnTheSameCatalogIsRefused) {
