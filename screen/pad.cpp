@@ -90,7 +90,7 @@ int get_resp_pad(int y, int x, const char** menu, int* bulf, int count, const ch
     int my, mx, work = 2;
     int ev = inmouse(&my, &mx, &work);
     bool on_item = my >= y && my < y + count;
-    if ((ev == ME_LEFT || ev == ME_RIGHT) && on_item) cur = my - y;
+    if ((ev == ME_LEFT || ev == ME_RIGHT) && on_item) cur = settle(my - y, dir, bulf, count);
     if (ev == ME_DOUBLE) return on_item ? cur : -1;
     if (bios_key_waiting()) {
       key k;
