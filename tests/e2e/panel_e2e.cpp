@@ -75,8 +75,11 @@ struct TavornPanel : testing::Test {
     ASSERT_TRUE(t->wait_for_text(key_bar_base)) << describe_screen(*t);
   }
 
+  // The bar at `want`, and the rest of the redraw read as well.
   bool wait_bar(BarAt want) {
-    return t->wait_until([&] { return find_bar(*t) == want; });
+    if (!t->wait_until([&] { return find_bar(*t) == want; })) return false;
+    t->settle(50);
+    return true;
   }
 };
 

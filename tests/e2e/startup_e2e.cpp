@@ -24,8 +24,13 @@ struct TavornStart : testing::Test {
     prefix.push_back(TAVORN_BIN);
     return std::make_unique<VtermTerminal>(prefix, opt);
   }
-  // The first screen is up once the key bar is drawn.
-  static bool wait_panel(VtermTerminal& t) { return t.wait_for_text(key_bar_base); }
+  // The first screen is up once the key bar is drawn and the program has gone quiet (the key
+  // bar may come before the rest of the frame has been read).
+  static bool wait_panel(VtermTerminal& t) {
+    if (!t.wait_for_text(key_bar_base)) return false;
+    t.settle(50);
+    return true;
+  }
 };
 
 std::string lower(std::string s) {
@@ -124,6 +129,7 @@ TEST_F(TavornStart, QuitQuestionUnderEachTerm) {
     ASSERT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
     t->send_key("Esc");
     ASSERT_TRUE(t->wait_for_gone(quit_question)) << describe_screen(*t);
+    t->settle(50); // the screen under the window comes back in more than one read
     EXPECT_TRUE(t->running());
     EXPECT_NE(std::string::npos, t->screen_text().find(key_bar_base));
     expect_right_panel_only(*t);
