@@ -144,6 +144,28 @@ TEST_F(TavornStart, QuitQuestionUnderEachTerm) {
   }
 }
 
+// The keyboard is read raw: Ctrl+C, Ctrl+\\ and Ctrl+Z are keys as on the PC, not signals.
+TEST_F(TavornStart, ControlKeysAreKeysNotSignals) {
+  auto t = start();
+  ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  t->send("\x03\x1c\x1a");
+  t->send_key("F10");
+  ASSERT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
+  EXPECT_TRUE(t->running());
+}
+
+// A click on the key bar runs the key under it: "10Quit" asks the quit question.
+TEST_F(TavornStart, KeyBarClickRunsItsKey) {
+  auto t = start();
+  ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  t->click(24, 75);
+  ASSERT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
+  t->send_key("Enter");
+  ASSERT_TRUE(t->wait_exit()) << describe_screen(*t);
+  EXPECT_EQ(0, t->exit_code());
+  expect_terminal_restored(*t);
+}
+
 TEST_F(TavornStart, TooSmallWindowWaitsForALargerOne) {
   TermOptions opt;
   opt.rows = 20;
