@@ -1,0 +1,262 @@
+// What a mouse press does on the panels, on a real catalog and on tables built directly:
+// selecting, moving the bar, entering by double click, switching panels, scrolling while held;
+// and the pointer picture over each place.
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "panel_fixture.h"
+#include "panels/panel_mouse.h"
+#include "screen/mouse.h"
+
+namespace {
+
+// A catalog at whose root panel 1 shows GAMES, TOOLS, readme.txt and setup.exe.
+struct PanelMouse : PanelFixture {
+  void SetUp() override {
+    PanelFixture::SetUp();
+    inmouse_reset();
+    lbuff = 175;
+    fcfbd = openf("BASE.FBD");
+    ASSERT_GE(fcfbd, 0) << openf_error();
+    put("", "GAMES", ATTR_PART);
+    put("\\GAMES", "..", ATTR_PART);
+    put("\\GAMES", "doom.exe", ATTR_FILE);
+    put("", "TOOLS", ATTR_PART);
+    put("\\TOOLS", "..", ATTR_PART);
+    put("", "readme.txt", ATTR_FILE);
+    put("", "setup.exe", ATTR_FILE);
+    init_inf(1);
+  }
+  void TearDown() override {
+    closef(fcfbd);
+    PanelFixture::TearDown();
+  }
+  void put(const std::string& where, const std::string& full, unsigned char attr) {
+    clear_buff(&outbuff, lbuff);
+    outbuff.drive = 'S';
+    set_text(outbuff.path, 79, where);
+    namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
+    if (full == "..") set_text(outbuff.name, 8, "..");
+    outbuff.attr = attr;
+    outbuff.size = 1000;
+    outbuff.date.x.day = 14;
+    outbuff.date.x.mon = 2;
+    outbuff.date.x.yer = 17;
+    outbuff.ndsk = attr == ATTR_PART ? 0 : 1;
+    ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+  }
+  // The left panel given the catalog, drawn passive.
+  void show_left() {
+    fill_buff(0);
+    inf[0].flagm |= PF_CREATED;
+    show_tabl(0);
+  }
+  std::string item_name(int nt) { return std::string(tab[nt][inf[nt].cap + inf[nt].csp].name, 8); }
+  std::string path_of(int nt) { return std::string(inf[nt].path, 10); }
+};
+
+// Cells of panel 1's first item column: rows 2 to 5 hold GAMES, TOOLS, readme.txt, setup.exe.
+constexpr int COL1 = 45;
+
+TEST_F(PanelMouse, ALeftClickSelectsAFileAndASecondDeselectsIt) {
+  ASSERT_EQ(cols(4, 41, 52), "readme   txt");
+  EXPECT_EQ(mousepress(1, ME_LEFT, 4, COL1), 1);
+  EXPECT_EQ(inf[1].csp, 2);
+  EXPECT_EQ(inf[1].sel, 1);
+  EXPECT_EQ(tab[1][2].color, COLOR_SELECTED);
+  expect_golden("mouse-left-click-selects-file");
+
+  EXPECT_EQ(mousepress(1, ME_LEFT, 4, COL1 + 5), 1);
+  EXPECT_EQ(inf[1].sel, 0);
+  EXPECT_EQ(tab[1][2].color, COLOR_PLAIN);
+  EXPECT_EQ(memcon_attr(4, 41), 0x30); // the bar, on a plain item
+  EXPECT_EQ(cols(rows - 7, 41, 52), "readme.txt  ");
+}
+
+TEST_F(PanelMouse, ALeftClickOnAPartOnlyMovesTheBar) {
+  EXPECT_EQ(mousepress(1, ME_LEFT, 3, COL1), 1);
+  EXPECT_EQ(inf[1].csp, 1);
+  EXPECT_EQ(inf[1].sel, 0);
+  EXPECT_EQ(tab[1][1].color, COLOR_PLAIN);
+  expect_golden("mouse-left-click-on-part");
+}
+
+TEST_F(PanelMouse, ARightClickMovesTheBarWithoutSelecting) {
+  EXPECT_EQ(mousepress(1, ME_RIGHT, 5, COL1), 1);
+  EXPECT_EQ(item_name(1), "setup   ");
+  EXPECT_EQ(inf[1].sel, 0);
+  EXPECT_EQ(memcon_attr(5, 41), 0x30);
+  EXPECT_EQ(memcon_attr(2, 41), 0x1B);
+}
+
+TEST_F(PanelMouse, AClickInThePassivePanelMakesItActiveAndActsThere) {
+  show_left();
+  EXPECT_EQ(mousepress(1, ME_LEFT, 5, 5), 0);
+  EXPECT_TRUE(inf[0].flagm & PF_ACTIVE);
+  EXPECT_FALSE(inf[1].flagm & PF_ACTIVE);
+  EXPECT_EQ(item_name(0), "setup   ");
+  EXPECT_EQ(inf[0].sel, 1);
+  expect_golden("mouse-click-activates-passive-panel");
+}
+
+TEST_F(PanelMouse, AClickInAHiddenPanelsHalfDoesNothing) {
+  std::string before = memcon_dump();
+  EXPECT_EQ(mousepress(1, ME_LEFT, 4, 10), 1);
+  EXPECT_EQ(mousepress(1, ME_DOUBLE, 2, 10), 1);
+  EXPECT_EQ(memcon_dump(), before);
+  EXPECT_EQ(inf[1].csp, 0);
+  EXPECT_TRUE(inf[1].flagm & PF_ACTIVE);
+}
+
+TEST_F(PanelMouse, ARightDoubleClickReleasedOverTheItemEntersIt) {
+  memcon_mouse(2, 2, COL1); // still held
+  memcon_mouse(0, 2, COL1 + 3);
+  EXPECT_EQ(mousepress(1, ME_DOUBLE, 2, COL1), 1);
+  EXPECT_EQ(path_of(1), "\\GAMES    ");
+  EXPECT_EQ(cols(3, 41, 52), "doom     exe");
+}
+
+TEST_F(PanelMouse, ADoubleClickReleasedOverAnotherItemDoesNotEnter) {
+  memcon_mouse(2, 2, COL1);
+  memcon_mouse(2, 3, COL1); // moved to TOOLS while held
+  memcon_mouse(0, 3, COL1);
+  EXPECT_EQ(mousepress(1, ME_DOUBLE, 2, COL1), 1);
+  EXPECT_EQ(path_of(1), std::string(10, ' '));
+  EXPECT_EQ(inf[1].csp, 0); // the bar stays where the double click was
+  EXPECT_EQ(memcon_picture(), 0);
+}
+
+TEST_F(PanelMouse, ADoubleClickReleasedOffTheItemRowsDoesNotEnter) {
+  // Row 1 of the third column is no item, whatever its page position would compute to.
+  memcon_mouse(0, 1, 40 + 14);
+  EXPECT_EQ(mousepress(1, ME_DOUBLE, 2, COL1), 1);
+  EXPECT_EQ(path_of(1), std::string(10, ' '));
+}
+
+TEST_F(PanelMouse, BothButtonsShowTheCrossUntilLetGoAndChangeNothing) {
+  std::string before = memcon_dump();
+  memcon_mouse(3, 4, COL1);
+  memcon_mouse(3, 6, COL1);
+  memcon_mouse(0, 6, COL1);
+  EXPECT_EQ(mousepress(1, ME_CHORD, 4, COL1), 1);
+  EXPECT_EQ(memcon_mouse_left(), 0);
+  EXPECT_EQ(memcon_picture(), 0);
+  EXPECT_EQ(memcon_dump(), before);
+  EXPECT_EQ(inf[1].sel, 0);
+}
+
+TEST_F(PanelMouse, TheMiddleButtonMovesTheBarPositionButDrawsNoBar) {
+  EXPECT_EQ(mousepress(1, ME_MIDDLE, 4, COL1), 1);
+  EXPECT_EQ(inf[1].csp, 2);
+  EXPECT_EQ(inf[1].sel, 0);
+  EXPECT_EQ(memcon_attr(2, 41), 0x1B);
+  EXPECT_EQ(memcon_attr(4, 41), 0x1B);
+}
+
+// Tables built directly, for the geometry of longer pages.
+struct PanelMouseTable : PanelFixture {
+  void SetUp() override {
+    PanelFixture::SetUp();
+    inmouse_reset();
+    bare_panels();
+  }
+};
+
+TEST_F(PanelMouseTable, AClickPastTheLastItemPutsTheBarOnIt) {
+  load_items(1, numbered(10));
+  show_active(1);
+  ASSERT_EQ(inf[1].nr, 14);
+  EXPECT_EQ(mousepress(1, ME_RIGHT, 2, 40 + 28), 1); // third column, first row
+  EXPECT_EQ(inf[1].csp, 9);
+  expect_golden("mouse-click-third-column-ten-items");
+}
+
+TEST_F(PanelMouseTable, ItemColumnsAreThirteenWide) {
+  load_items(1, numbered(42));
+  show_active(1);
+  struct Case {
+    int row, col, csp;
+  };
+  for (Case c : {Case{2, 40, 0}, Case{2, 53, 0}, Case{2, 54, 14}, Case{15, 66, 27},
+                 Case{15, 67, 41}, Case{9, 79, 35}}) {
+    mousepress(1, ME_RIGHT, c.row, c.col);
+    EXPECT_EQ(inf[1].csp, c.csp) << c.row << "," << c.col;
+  }
+}
+
+TEST_F(PanelMouseTable, HeldBelowTheItemsScrollsOneItemPerPass) {
+  load_items(1, numbered(50));
+  show_active(1);
+  memcon_mouse(2, 20, 50);
+  memcon_mouse(2, 18, 60); // still below the items
+  memcon_mouse(0, 18, 60);
+  EXPECT_EQ(mousepress(1, ME_RIGHT, 20, 50), 1);
+  EXPECT_EQ(inf[1].cap, 3);
+  EXPECT_EQ(inf[1].csp, 41);
+  EXPECT_EQ(inf[1].sel, 0);
+  EXPECT_EQ(cols(15, 67, 78), "F0045    TXT");
+}
+
+TEST_F(PanelMouseTable, HeldWithTheLeftButtonSelectsAsItScrolls) {
+  load_items(1, numbered(50));
+  show_active(1);
+  memcon_mouse(1, 20, 50);
+  memcon_mouse(0, 20, 50);
+  mousepress(1, ME_LEFT, 20, 50);
+  EXPECT_EQ(inf[1].cap, 2);
+  EXPECT_EQ(inf[1].sel, 2); // the items at the end of each page scrolled past
+  EXPECT_EQ(tab[1][41].color, COLOR_SELECTED);
+  EXPECT_EQ(tab[1][42].color, COLOR_SELECTED);
+}
+
+TEST_F(PanelMouseTable, MovingOffTheScrollRowStopsTheScrolling) {
+  load_items(1, numbered(50));
+  show_active(1);
+  memcon_mouse(2, 10, 50); // moved up into the items, still held
+  memcon_mouse(0, 10, 50);
+  mousepress(1, ME_RIGHT, 20, 50);
+  EXPECT_EQ(inf[1].cap, 1);
+  EXPECT_EQ(memcon_mouse_left(), 1);
+}
+
+TEST_F(PanelMouseTable, HeldOnTheRowAboveTheItemsScrollsBack) {
+  load_items(1, numbered(50));
+  show_active(1);
+  for (int i = 0; i < 45; i++) down(1);
+  ASSERT_EQ(inf[1].cap, 4);
+  memcon_mouse(2, 1, 50);
+  memcon_mouse(0, 1, 50);
+  EXPECT_EQ(mousepress(1, ME_RIGHT, 1, 50), 1);
+  EXPECT_EQ(inf[1].cap, 2);
+  EXPECT_EQ(inf[1].csp, 0);
+  EXPECT_EQ(cols(2, 41, 52), "F0003    TXT");
+  EXPECT_EQ(memcon_attr(2, 41), 0x30);
+}
+
+TEST_F(PanelMouseTable, AnEmptyPanelOnlyTakesTheFocus) {
+  load_items(0, numbered(3));
+  inf[0].flagm |= PF_CREATED;
+  show_tabl(0);
+  inf[1].flagm |= PF_CREATED;
+  show_active(1); // empty
+  EXPECT_EQ(mousepress(0, ME_LEFT, 2, 45), 1);
+  EXPECT_TRUE(inf[1].flagm & PF_ACTIVE);
+  EXPECT_FALSE(inf[0].flagm & PF_ACTIVE);
+  EXPECT_EQ(memcon_mouse_left(), 0);
+}
+
+TEST_F(PanelMouseTable, ThePointerPictureFollowsThePlace) {
+  load_items(1, numbered(5));
+  show_active(1);
+  struct Case {
+    int row, col, picture;
+  };
+  for (Case c :
+       {Case{1, 50, 3}, Case{0, 50, 0}, Case{2, 50, 0}, Case{15, 79, 0}, Case{16, 40, 4},
+        Case{22, 60, 4}, Case{23, 60, 0}, Case{24, 60, 0}, Case{1, 10, 0}, Case{16, 10, 0}}) {
+    cursors_list(c.picture == 0 ? 1 : 0);
+    mouseformcursor(c.row, c.col);
+    EXPECT_EQ(memcon_picture(), c.picture) << c.row << "," << c.col;
+  }
+}
+
+} // namespace
