@@ -35,7 +35,10 @@ TEST(Harness, SplitsPrivateModeListsAndKeepsTheRest) {
 TEST(Harness, ReadsTextColoursAndModes) {
   VtermTerminal t(sh("printf '\\033[?1049h\\033[?25l\\033[3;5H\\033[38;5;227;48;5;19mhello"
                      "\\033[0m\\342\\226\\222'; sleep 5"));
+  t.keep_output = true;
   ASSERT_TRUE(t.wait_for_text("hello▒")) << describe_screen(t);
+  EXPECT_EQ(0u, t.output.find("\x1b[?1049h\x1b[?25l")) << "output is kept as written";
+  EXPECT_EQ(t.bytes_read, t.output.size());
   EXPECT_TRUE(t.altscreen);
   EXPECT_FALSE(t.cursor_visible);
   EXPECT_EQ("    hello▒", t.row_text(2).substr(0, 12));

@@ -214,6 +214,7 @@ VtermTerminal::~VtermTerminal() {
 
 void VtermTerminal::feed(const char* bytes, size_t n) {
   bytes_read += n;
+  if (keep_output) output.append(bytes, n);
   std::string fixed = split_private_modes(carry, std::string_view(bytes, n));
   vterm_input_write(vt, fixed.data(), fixed.size());
 }

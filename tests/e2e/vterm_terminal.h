@@ -46,9 +46,11 @@ struct VtermTerminal {
   int wait_status = 0;
   bool altscreen = false;
   bool cursor_visible = true;
-  size_t bytes_read = 0; // everything the program wrote to the terminal
-  std::string carry;     // an escape sequence cut by a read, completed by the next one
-  std::string err_text;  // the child's standard error when separate_stderr is set
+  size_t bytes_read = 0;    // everything the program wrote to the terminal
+  bool keep_output = false; // when set, output collects what the program wrote, as written
+  std::string output;
+  std::string carry;    // an escape sequence cut by a read, completed by the next one
+  std::string err_text; // the child's standard error when separate_stderr is set
 
   explicit VtermTerminal(const std::vector<std::string>& argv, const TermOptions& opt = {});
   ~VtermTerminal();
