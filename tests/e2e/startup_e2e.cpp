@@ -48,6 +48,7 @@ bool blank_cells(const VtermTerminal& t, int row, int from, int to) {
 void expect_terminal_restored(VtermTerminal& t) {
   EXPECT_FALSE(t.altscreen) << describe_screen(t);
   EXPECT_TRUE(t.cursor_visible);
+  EXPECT_EQ(0, t.mouse_mode) << "mouse reports still on";
 }
 
 // The right half is one framed panel whose divider ends meet the frame as plain sides; the left
@@ -73,6 +74,7 @@ TEST_F(TavornStart, EmptyFolderGetsACatalogAndTheRightPanel) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("BASE.FBD")));
   EXPECT_TRUE(t->altscreen);
   EXPECT_FALSE(t->cursor_visible);
+  EXPECT_EQ(2, t->mouse_mode) << "presses, releases and motion with a button held";
   expect_right_panel_only(*t);
 
   // The active panel's title is the catalog's root in black on cyan.

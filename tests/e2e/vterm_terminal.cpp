@@ -61,6 +61,7 @@ int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
   auto* t = static_cast<VtermTerminal*>(user);
   if (prop == VTERM_PROP_ALTSCREEN) t->altscreen = val->boolean;
   if (prop == VTERM_PROP_CURSORVISIBLE) t->cursor_visible = val->boolean;
+  if (prop == VTERM_PROP_MOUSE) t->mouse_mode = val->number;
   return 1;
 }
 
@@ -425,7 +426,8 @@ ScratchDir::~ScratchDir() {
 
 std::string describe_screen(const VtermTerminal& t) {
   std::string s = "screen (alt " + std::to_string(t.altscreen) + ", cursor " +
-                  std::to_string(t.cursor_visible) + "):\n" + t.screen_text();
+                  std::to_string(t.cursor_visible) + ", mouse " + std::to_string(t.mouse_mode) +
+                  "):\n" + t.screen_text();
   if (!t.err_text.empty()) s += "stderr:\n" + t.err_text;
   return s;
 }

@@ -46,7 +46,8 @@ struct VtermTerminal {
   int wait_status = 0;
   bool altscreen = false;
   bool cursor_visible = true;
-  size_t bytes_read = 0;    // everything the program wrote to the terminal
+  int mouse_mode = 0;    // what the program asked to be told: 0 nothing, 1 clicks, 2 drags, 3 moves
+  size_t bytes_read = 0; // everything the program wrote to the terminal
   bool keep_output = false; // when set, output collects what the program wrote, as written
   std::string output;
   std::string carry;    // an escape sequence cut by a read, completed by the next one
