@@ -135,6 +135,13 @@ TEST_F(ChoiceTest, NothingHappensUntilTheUserActs) {
   warning();
   std::string before = memcon_dump();
   EXPECT_THROW(get_chc(&w, ok_cancel, 0x70), memcon_starved);
+  std::string now = memcon_dump();
+  for (int y = 0; y < 25; y++) {
+    if (y != 9) {
+      EXPECT_EQ(dump_text_row(now, y), dump_text_row(before, y)) << y;
+    }
+  }
+  EXPECT_EQ(memcon_picture(), 0);
   expect_golden("buttons-ok-cancel-waiting");
 }
 

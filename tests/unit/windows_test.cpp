@@ -187,6 +187,17 @@ TEST_F(WindowTest, AWindowTooLowMovesUpAndOneTooTallLosesItsFirstBodyLines) {
   EXPECT_EQ(memcon_dump(), before);
 }
 
+TEST_F(WindowTest, ATextLongerThan511CharactersKeepsItsWholeLines) {
+  std::string text = " Long \n";
+  for (int i = 0; i < 10; i++) text += std::string(59, static_cast<char>('a' + i)) + "\n";
+  WINDW w = window(2, 0, 79, 0, 0x70);
+  draw_msg(&w, "%s", text.c_str()); // 7 + 10 x 60 characters: the text stops in line 9
+  EXPECT_EQ(w.heigt, 9);
+  EXPECT_EQ(w.ye, 14);
+  EXPECT_EQ(cells(w.ye - 3, w.xb + 4, 3), "hhh");
+  clear_msg(&w);
+}
+
 TEST_F(WindowTest, CentredAndRecolouredStrings) {
   pattern();
   write_string_center(3, 10, 19, "abc", 0x70); // 10 columns, 7 spare: 3 left
