@@ -47,25 +47,29 @@ struct TavornPanel : testing::Test {
   ScratchDir dir;
   std::unique_ptr<VtermTerminal> t;
 
-  // Files FILE01.DAT .. FILEnn.DAT at the catalog's root (a blank path), loaded by the catalog
-  // tool.
-  void make_catalog(int files) {
+  // A catalog loaded by the catalog tool from CSV rows (after the header).
+  void make_catalog(const std::string& rows) {
 #ifdef TAVORN_FBD_BIN
-    std::ofstream csv(dir.file("items.csv"));
-    csv << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n";
-    for (int k = 1; k <= files; k++) {
-      char name[16];
-      std::snprintf(name, sizeof name, "FILE%02d", k);
-      csv << "," << name << ",DAT,file,1995-03-14,10:20:30," << 1000 * k << ",BOX1,D" << k << ","
-          << k << ",note " << k << "\n";
-    }
-    csv.close();
+    std::ofstream(dir.file("items.csv")) << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
+                                         << rows;
     std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load items.csv BASE.FBD";
     ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
 #else
-    (void)files;
+    (void)rows;
     GTEST_SKIP() << "no catalog tool built";
 #endif
+  }
+
+  // Files FILE01.DAT .. FILEnn.DAT at the catalog's root (a blank path).
+  void make_catalog(int files) {
+    std::string rows;
+    for (int k = 1; k <= files; k++) {
+      char row[96];
+      std::snprintf(row, sizeof row, ",FILE%02d,DAT,file,1995-03-14,10:20:30,%d,BOX1,D%d,%d,note\n",
+                    k, 1000 * k, k, k);
+      rows += row;
+    }
+    make_catalog(rows);
   }
 
   void start() {
@@ -135,6 +139,42 @@ TEST_F(TavornPanel, MouseClickSelectsAnItem) {
   t->send_key("Down");
   ASSERT_TRUE(wait_bar({4, 41})) << describe_screen(*t);
   EXPECT_EQ(0x1B, pc_attr(t->cell(3, 41)));
+}
+
+// A part is entered with Enter and left through "..", and the same with a right double click;
+// on the way back the bar is on the part again.
+TEST_F(TavornPanel, PartsEnteredByEnterAndByRightDoubleClick) {
+  ASSERT_NO_FATAL_FAILURE(
+      make_catalog(",DOCS,,part,1994-05-03,14:39:00,0,,,0,\n"
+                   "\\DOCS,..,,part,1994-05-03,14:39:00,0,,,0,\n"
+                   "\\DOCS,README,TXT,file,2003-01-15,08:31:52,2048,BOX3,DOC01,1,\n"
+                   ",ALPHA,TXT,file,1994-04-30,20:00:00,312,BOX0,BOOT1,1,\n"));
+  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+  EXPECT_EQ("DOCS        ", slot_text(*t, 2, 41));
+  EXPECT_NE(std::string::npos, t->row_text(17).find("◄SUB-DIR►")) << describe_screen(*t);
+
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "right double click" : "Enter");
+    auto open_item = [&](int row) {
+      if (!mouse) return t->send_key("Enter");
+      t->click(row, 45, 2);
+      t->click(row, 45, 2);
+    };
+    open_item(2);
+    ASSERT_TRUE(t->wait_for_text(" S:\\DOCS ")) << describe_screen(*t);
+    ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+    EXPECT_EQ("..          ", slot_text(*t, 2, 41));
+    EXPECT_EQ("README   TXT", slot_text(*t, 3, 41));
+    EXPECT_NE(std::string::npos, t->row_text(17).find("◄UP--DIR►")) << describe_screen(*t);
+
+    open_item(2);
+    ASSERT_TRUE(t->wait_for_text(" S:\\ ")) << describe_screen(*t);
+    ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+    EXPECT_EQ("DOCS        ", slot_text(*t, 2, 41));
+    EXPECT_EQ("ALPHA    TXT", slot_text(*t, 3, 41));
+  }
 }
 
 } // namespace
