@@ -5,7 +5,8 @@
 #include "platform/cp866.h"
 
 #include <array>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -310,15 +311,31 @@ Step unicode_step(const unsigned char* p, size_t n) {
   return key(static_cast<size_t>(len), static_cast<uint16_t>(unicode_scan(u) << 8 | c));
 }
 
-const SequenceKey* find_sequence(const std::string& form) {
+const SequenceKey* find_sequence(const char* form) {
   for (const SequenceKey& s : sequences)
-    if (form == s.form) return &s;
+    if (std::strcmp(form, s.form) == 0) return &s;
   return nullptr;
 }
 
-Step sequence_key(size_t used, const std::string& form, int mods, bool linux_console) {
-  if (linux_console && (form == "[23~" || form == "[24~"))
-    return key(used, key_word(form == "[23~" ? F1 : F2, MOD_SHIFT));
+// A sequence's form: the introducer ("[", "[[" or "O"), a number when there is one, and the final
+// byte ('~' for all the numbered keys).
+struct Form {
+  char text[16];
+};
+
+Form form_of(const char* intro, int number, char final) {
+  Form f;
+  if (number >= 0)
+    std::snprintf(f.text, sizeof f.text, "%s%d%c", intro, number, final);
+  else
+    std::snprintf(f.text, sizeof f.text, "%s%c", intro, final);
+  return f;
+}
+
+Step sequence_key(size_t used, const Form& f, int mods, bool linux_console) {
+  const char* form = f.text;
+  bool f23 = std::strcmp(form, "[23~") == 0, f24 = std::strcmp(form, "[24~") == 0;
+  if (linux_console && (f23 || f24)) return key(used, key_word(f23 ? F1 : F2, MOD_SHIFT));
   const SequenceKey* s = find_sequence(form);
   if (!s) return swallow(used);
   return key(used, key_word(s->key, mods | s->mods));
@@ -381,13 +398,13 @@ Step csi_sequence(size_t used, const unsigned char* body, size_t n, unsigned cha
     if (final == '~' && count == 2 && v[1] > 0) mods |= v[1] - 1;
     if (final == '^' || final == '@') mods |= MOD_CTRL;
     if (final == '$' || final == '@') mods |= MOD_SHIFT;
-    return sequence_key(used, "[" + std::to_string(v[0]) + "~", mods, linux_console);
+    return sequence_key(used, form_of("[", v[0], '~'), mods, linux_console);
   }
   if (count == 2 && v[1] > 0)
     mods |= v[1] - 1;
   else if (count == 1 && v[0] != 1 && v[0] != -1)
     return swallow(used);
-  return sequence_key(used, std::string("[") + static_cast<char>(final), mods, linux_console);
+  return sequence_key(used, form_of("[", -1, static_cast<char>(final)), mods, linux_console);
 }
 
 Step parse_csi(const unsigned char* p, size_t n, int extra_mods, bool linux_console) {
@@ -395,7 +412,7 @@ Step parse_csi(const unsigned char* p, size_t n, int extra_mods, bool linux_cons
   if (p[2] == '[') { // the Linux console's F1..F5
     if (n < 4) return need_more;
     if (!is_final(p[3])) return swallow(3);
-    return sequence_key(4, std::string("[[") + static_cast<char>(p[3]), extra_mods, linux_console);
+    return sequence_key(4, form_of("[[", -1, static_cast<char>(p[3])), extra_mods, linux_console);
   }
   if (p[2] == 'M') {
     if (n < 6) return need_more;
@@ -420,9 +437,10 @@ Step parse_ss3(const unsigned char* p, size_t n, int extra_mods) {
   if (i == n) return need_more;
   if (!is_final(p[i])) return i == 2 ? key(2, alt_word('O')) : swallow(i);
   int mods = extra_mods;
-  if (i > 2) mods |= std::atoi(std::string(p + 2, p + i).c_str()) - 1;
-  return sequence_key(i + 1, std::string("O") + static_cast<char>(p[i]), mods < 0 ? 0 : mods,
-                      false);
+  int number = 0;
+  for (size_t k = 2; k < i; k++) number = number * 10 + (p[k] - '0');
+  if (i > 2 && number > 0) mods |= number - 1;
+  return sequence_key(i + 1, form_of("O", -1, static_cast<char>(p[i])), mods, false);
 }
 
 // OSC, DCS and APC strings, ended by BEL or ESC \.
