@@ -101,4 +101,14 @@ TEST(Harness, FollowsResizeAndSeparatesStderr) {
   EXPECT_EQ(std::string::npos, t.screen_text().find("oops"));
 }
 
+TEST(Harness, SetsAndUnsetsEnvironment) {
+  TermOptions opt;
+  opt.term = "screen-256color";
+  opt.env = {"LC_ALL=C", "LANG"};
+  VtermTerminal t(sh("echo \"[$TERM][$LC_ALL][${LANG-unset}]\""), opt);
+  ASSERT_TRUE(t.wait_exit());
+  EXPECT_NE(std::string::npos, t.screen_text().find("[screen-256color][C][unset]"))
+      << describe_screen(t);
+}
+
 } // namespace

@@ -97,6 +97,21 @@ TEST_F(TavornStart, EmptyFolderGetsACatalogAndTheRightPanel) {
   EXPECT_EQ(0x30, pc_attr(t->cell(24, 1))); // "Help"
 }
 
+// Frames and the notice are drawn the same whatever locale the user's shell has.
+TEST_F(TavornStart, FramesDrawnUnderEveryLocale) {
+  const std::vector<std::string> locales[] = {
+      {"LC_ALL=C"}, {"LC_ALL", "LC_CTYPE", "LANG=C"}, {"LC_ALL", "LC_CTYPE", "LANG"}};
+  for (const auto& env : locales) {
+    SCOPED_TRACE(env[0]);
+    TermOptions opt;
+    opt.env = env;
+    auto t = start(opt);
+    ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+    expect_right_panel_only(*t);
+    EXPECT_EQ("┴", t->cell(16, 53).text);
+  }
+}
+
 TEST_F(TavornStart, SignalsGiveTheTerminalBack) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));

@@ -3,6 +3,7 @@
 // program set (application cursor keys and the like).
 #include "tests/e2e/vterm_terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -125,6 +126,26 @@ std::vector<char*> c_strings(std::vector<std::string>& v) {
   return out;
 }
 
+std::string env_name(const std::string& entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+// The test's own environment with TERM and the given entries replaced; an entry without "="
+// removes that variable.
+std::vector<std::string> child_environment(const TermOptions& opt) {
+  std::vector<std::string> given = opt.env;
+  given.push_back("TERM=" + opt.term);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++) {
+    std::string name = env_name(*e);
+    if (std::none_of(given.begin(), given.end(), [&](auto& g) { return env_name(g) == name; }))
+      env.push_back(*e);
+  }
+  for (const auto& g : given)
+    if (g.find('=') != std::string::npos) env.push_back(g);
+  return env;
+}
+
 } // namespace
 
 std::string split_private_modes(std::string& carry, std::string_view in) {
@@ -173,12 +194,7 @@ VtermTerminal::VtermTerminal(const std::vector<std::string>& argv, const TermOpt
   vterm_screen_reset(screen, 1);
 
   std::vector<std::string> args = argv;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; e++) {
-    if (std::strncmp(*e, "TERM=", 5) != 0) env.push_back(*e);
-  }
-  env.push_back("TERM=" + opt.term);
-  for (const auto& e : opt.env) env.push_back(e);
+  std::vector<std::string> env = child_environment(opt);
   std::vector<char*> c_args = c_strings(args), c_env = c_strings(env);
 
   int err_pipe[2] = {-1, -1};

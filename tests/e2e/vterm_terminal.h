@@ -16,7 +16,7 @@ struct TermOptions {
   std::string term = "xterm-256color";
   int rows = 25, cols = 80;
   bool separate_stderr = false;   // the child's standard error goes to a pipe, not the pty
-  std::vector<std::string> env{}; // extra NAME=VALUE entries for the child
+  std::vector<std::string> env{}; // NAME=VALUE entries for the child; a bare NAME unsets it
 };
 
 // One screen cell. fg and bg are palette indices, or -1 for the terminal's default colour and
