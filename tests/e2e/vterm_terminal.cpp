@@ -241,7 +241,8 @@ void VtermTerminal::pump(int timeout_ms) {
   int nfds = 0;
   if (!pty_closed) fds[nfds++] = {master, POLLIN, 0};
   if (err_fd >= 0) fds[nfds++] = {err_fd, POLLIN, 0};
-  if (nfds == 0) {
+  if (nfds == 0) { // nothing more can come: just let the time pass
+    poll(nullptr, 0, timeout_ms);
     reap(false);
     return;
   }
