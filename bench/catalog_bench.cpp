@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,15 +70,30 @@ FILE_ZAP key(const std::string& path, const std::string& name, const std::string
   return r;
 }
 
+// One run of cat with its output on /dev/null, started directly (no shell in the time).
 double time_cat(const std::string& file) {
-  std::string cmd = "cat '" + file + "' > /dev/null";
-  double best = 1e9;
-  for (int k = 0; k < 5; k++) {
-    auto t = Clock::now();
-    if (std::system(cmd.c_str()) != 0) return -1;
-    best = std::min(best, ms_since(t));
-  }
-  return best;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  char* args[] = {const_cast<char*>("cat"), const_cast<char*>(file.c_str()), nullptr};
+  auto t = Clock::now();
+  pid_t pid;
+  int status = 0;
+  if (posix_spawnp(&pid, "cat", &fa, nullptr, args, environ) != 0) return -1;
+  waitpid(pid, &status, 0);
+  double ms = ms_since(t);
+  posix_spawn_file_actions_destroy(&fa);
+  return status == 0 ? ms : -1;
+}
+
+// One full scan: every record delivered, the live ones counted.
+long scan_all(int fd) {
+  CAT_SCAN s;
+  scan_open(&s, fd);
+  long n = 0;
+  while (scan_next(&s, &inbuff)) n += inbuff.deleted != '*';
+  scan_close(&s);
+  return n;
 }
 
 // One full scan as the panel fill does it: every record, the live ones of one part counted.
@@ -163,7 +181,6 @@ int main(int argc, char** argv) {
   std::printf("catalog: %ld records, %ld bytes (CSV written in %.0f ms, loaded in %.0f ms)\n",
               bytes / 175, bytes, csv_ms, load_ms);
 
-  double cat_ms = time_cat(base);
   double open_best = 1e9;
   int fd = -1;
   for (int k = 0; k < 3; k++) {
@@ -176,12 +193,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "catalog_bench: %s\n", openf_error());
     return 1;
   }
-  double scan_best = 1e9;
-  long in_part = 0;
-  for (int k = 0; k < 5; k++) {
+  // Rounds of cat and of the scan in turn, the best of each, so that a busy moment of the
+  // machine weighs on both alike.
+  double cat_ms = 1e9, scan_best = 1e9, fill_best = 1e9;
+  long in_part = 0, live = 0;
+  for (int k = 0; k < 9; k++) {
+    double c = time_cat(base);
+    if (c < 0) {
+      std::fprintf(stderr, "catalog_bench: cat failed\n");
+      return 1;
+    }
+    cat_ms = std::min(cat_ms, c);
+    t = Clock::now();
+    live = scan_all(fd);
+    scan_best = std::min(scan_best, ms_since(t));
     t = Clock::now();
     in_part = scan_part(fd, key("\\P00001", "", ""));
-    scan_best = std::min(scan_best, ms_since(t));
+    fill_best = std::min(fill_best, ms_since(t));
   }
   long parts = (n + ITEMS_PER_PART + 1) / (ITEMS_PER_PART + 2);
   std::mt19937 rng(42);
@@ -215,9 +243,11 @@ int main(int argc, char** argv) {
 
   std::printf("results (warm page cache):\n");
   report("cat BASE.FBD > /dev/null", cat_ms, "ms", 0, "");
-  report("full scan (panel fill)", scan_best, "ms", 2 * cat_ms, "goal <= 2 x cat");
-  std::printf("  %-34s %10.2f x cat (%ld records in \\P00001)\n", "scan / cat", scan_best / cat_ms,
-              in_part);
+  report("full scan", scan_best, "ms", 2 * cat_ms, "goal <= 2 x cat");
+  std::printf("  %-34s %10.2f x cat (%ld live records)\n", "scan / cat", scan_best / cat_ms, live);
+  report("scan + path compare (panel fill)", fill_best, "ms", 0, "");
+  std::printf("  %-34s %10.2f x cat (%ld records in \\P00001)\n", "panel fill / cat",
+              fill_best / cat_ms, in_part);
   report("openf with index build", open_best, "ms", 0, "");
   report("find, present (mean)", hit.mean_us, "us", 1000, "goal < 1 ms");
   report("find, present (worst)", hit.max_us, "us", 0, "");

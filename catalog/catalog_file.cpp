@@ -56,6 +56,7 @@ int register_file(CAT_FILE* f) {
 void unregister_file(CAT_FILE* f) {
   for (auto& slot : open_files)
     if (slot == f) slot = nullptr;
+  if (cat_last_found == f) cat_last_found = nullptr;
 }
 
 int open_catalog(const char* name, int flags, int lock) {
@@ -107,10 +108,12 @@ void resync_slot(CAT_FILE* f, long slot) {
 
 } // namespace
 
-CAT_FILE* cat_file(int fcn) {
+CAT_FILE* cat_last_found;
+
+CAT_FILE* cat_file_lookup(int fcn) {
   if (fcn < 0) return nullptr;
   for (auto* f : open_files)
-    if (f && f->fd == fcn) return f;
+    if (f && f->fd == fcn) return cat_last_found = f;
   return nullptr;
 }
 

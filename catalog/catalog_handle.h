@@ -16,8 +16,16 @@ struct CAT_FILE {
 
 constexpr long REC_LEN = static_cast<long>(sizeof(FILE_ZAP));
 
-// The open catalog behind a handle, or nullptr when the handle is not one.
-CAT_FILE* cat_file(int fcn);
+// The open catalog behind a handle, or nullptr when the handle is not one. The one found last
+// is tried first, inline: a scan asks for it once for every record.
+extern CAT_FILE* cat_last_found;
+CAT_FILE* cat_file_lookup(int fcn);
+inline CAT_FILE* cat_file(int fcn) {
+  CAT_FILE* f = cat_last_found;
+  return f && f->fd == fcn ? f : cat_file_lookup(fcn);
+}
 void decrypt_into(unsigned char* out, const unsigned char* in, long n);
+// Unscrambles one whole record from in to out, which must not overlap.
+void decrypt_record(unsigned char* out, const unsigned char* in);
 // Reads whole records from slot on into buf; returns how many, or -1 on a read error.
 long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf);

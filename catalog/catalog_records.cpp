@@ -18,7 +18,7 @@ bool same_place_and_name(const FILE_ZAP* rec, const FILE_ZAP* want) {
 int read_record(CAT_FILE* f, long slot, FILE_ZAP* rec) {
   unsigned char raw[sizeof(FILE_ZAP)];
   if (read_slots(f, slot, 1, raw) != 1) return 0;
-  decrypt_into(reinterpret_cast<unsigned char*>(rec), raw, REC_LEN);
+  decrypt_record(reinterpret_cast<unsigned char*>(rec), raw);
   return 1;
 }
 

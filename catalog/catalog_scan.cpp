@@ -9,12 +9,14 @@
 
 namespace {
 constexpr int BLOCK_RECS = 1024; // 175 KB: few system calls, and the block stays in cache
-}
+// Page-aligned, as the kernel copies fastest into whole pages.
+constexpr size_t BLOCK_BYTES = (BLOCK_RECS * sizeof(FILE_ZAP) + 4095) / 4096 * 4096;
+} // namespace
 
 void scan_open(CAT_SCAN* s, int fcn) {
   s->fcn = fcn;
   s->next_slot = 0;
-  s->block = static_cast<unsigned char*>(std::malloc(BLOCK_RECS * sizeof(FILE_ZAP)));
+  s->block = static_cast<unsigned char*>(std::aligned_alloc(4096, BLOCK_BYTES));
   s->in_block = s->at = 0;
   s->failed = s->block == nullptr;
   if (CAT_FILE* f = cat_file(fcn)) posix_fadvise(f->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -36,7 +38,7 @@ int scan_next(CAT_SCAN* s, FILE_ZAP* rec) {
   if (!f) s->failed = 1;
   if (s->failed) return 0;
   if (s->at == s->in_block && !refill(s, f)) return 0;
-  decrypt_into(reinterpret_cast<unsigned char*>(rec), s->block + s->at * sizeof(FILE_ZAP), REC_LEN);
+  decrypt_record(reinterpret_cast<unsigned char*>(rec), s->block + s->at * sizeof(FILE_ZAP));
   s->at++;
   s->next_slot++;
   f->pos = s->next_slot * REC_LEN;
