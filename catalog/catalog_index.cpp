@@ -111,9 +111,12 @@ uint32_t key_hash(const FILE_ZAP* rec) {
   return static_cast<uint32_t>(h * MULT >> 32);
 }
 
+// Room for a quarter more: the first appends then copy nothing, and untouched room costs no
+// memory until it is used.
 void idx_reserve(CAT_INDEX* idx, long nslots) {
-  idx->slot_hash.reserve(static_cast<size_t>(nslots));
-  idx->free_bits.reserve(static_cast<size_t>(nslots + 63) / 64);
+  auto room = static_cast<size_t>(nslots + nslots / 4 + 4096);
+  idx->slot_hash.reserve(room);
+  idx->free_bits.reserve((room + 63) / 64);
 }
 
 void idx_push(CAT_INDEX* idx, const FILE_ZAP* rec) {
