@@ -1,7 +1,10 @@
 // The index must answer exactly as a scan of the file from its first record would: a long
 // random run of inserts, deletions, renames (which make duplicates) and reopenings, each answer
 // checked against the sequential rule applied to the file's bytes.
+#include "catalog/catalog_index.h"
 #include "catalog_fixture.h"
+
+#include <algorithm>
 
 #include <random>
 
@@ -41,14 +44,28 @@ struct Keys {
   }
 };
 
-using CatalogIndex = CatalogTest;
+struct CatalogIndex : CatalogTest {
+  void random_run(const Keys& keys, int ops, unsigned seed);
+};
 
 TEST_F(CatalogIndex, AnswersAsTheSequentialScanWouldThroughARandomRun) {
-  std::mt19937 rng(2024);
+  random_run(Keys{}, 1500, 2024);
+}
+
+// Many more keys than table places at first: the table grows, and runs of entries wrap round
+// its end, where taking one out must shift the others back correctly.
+TEST_F(CatalogIndex, AnswersAsTheSequentialScanWouldWithManyKeys) {
   Keys keys;
+  keys.names.clear();
+  for (int k = 0; k < 60; k++) keys.names.push_back("N" + std::to_string(k));
+  random_run(keys, 2500, 77);
+}
+
+void CatalogIndex::random_run(const Keys& keys, int ops, unsigned seed) {
+  std::mt19937 rng(seed);
   open_base();
   int serial = 0;
-  for (int op = 0; op < 1500; op++) {
+  for (int op = 0; op < ops; op++) {
     auto before = file_records(base);
     FILE_ZAP want = keys.pick(rng, 0), got;
     unsigned what = rng() % 100;
@@ -95,6 +112,45 @@ TEST_F(CatalogIndex, AnswersAsTheSequentialScanWouldThroughARandomRun) {
         }
     reopen();
   }
+}
+
+} // namespace
+
+namespace {
+
+// Names whose hash puts them at a given place of the smallest table (64 places, the place being
+// the hash scaled to the table), to build a run of entries that wraps round the table's end.
+FILE_ZAP record_at_place(uint32_t place, int* counter) {
+  for (;; (*counter)++) {
+    FILE_ZAP r = make_rec("\\WRAP", "W" + std::to_string(*counter));
+    if ((uint64_t{key_hash(&r)} * 64 >> 32) == place) {
+      (*counter)++;
+      return r;
+    }
+  }
+}
+
+TEST(CatalogIndexTable, TakingOutAnEntryKeepsTheRunThatWrapsRoundTheEnd) {
+  int counter = 0;
+  FILE_ZAP last1 = record_at_place(63, &counter), last2 = record_at_place(63, &counter);
+  FILE_ZAP first1 = record_at_place(0, &counter), first2 = record_at_place(0, &counter);
+  CAT_INDEX idx;
+  idx_reserve(&idx, 0);
+  idx_build_table(&idx);
+  ASSERT_EQ(64u, idx.table.size());
+  const FILE_ZAP* order[] = {&last1, &first1, &last2, &first2};
+  for (uint32_t slot = 0; slot < 4; slot++) idx_set(&idx, slot, order[slot]);
+  FILE_ZAP gone = last1;
+  gone.deleted = '*';
+  idx_set(&idx, 0, &gone); // the entry at the table's last place goes
+  std::vector<uint32_t> found;
+  for (uint32_t slot = 1; slot < 4; slot++) {
+    idx_candidates(&idx, key_hash(order[slot]), &found);
+    EXPECT_NE(found.end(), std::find(found.begin(), found.end(), slot)) << slot;
+  }
+  idx_candidates(&idx, key_hash(&last1), &found);
+  EXPECT_EQ(found.end(), std::find(found.begin(), found.end(), 0u));
+  EXPECT_EQ(0, idx_lowest_free(&idx));
 }
 
 } // namespace
