@@ -19,6 +19,9 @@
 
 namespace {
 
+constexpr size_t ONE_CELL_GOAL = 20;
+constexpr double IDLE_GOAL_PERCENT = 0.2;
+
 // A full screen: frames, shades, Cyrillic and every attribute's colours.
 void fill(int seed) {
   for (int y = 0; y < SCREEN_ROWS; y++)
@@ -132,7 +135,8 @@ int main(int argc, char** argv) {
   std::printf("TERM=%s\n", term);
   std::printf("start-up and first screen: %zu bytes\n", drain(fd, 500));
   std::printf("full redraw (every cell changed): %zu bytes\n", after_key(fd, 'f'));
-  std::printf("one changed character: %zu bytes\n", after_key(fd, 'c'));
+  size_t one_cell = after_key(fd, 'c');
+  std::printf("one changed character: %zu bytes (goal at most %zu)\n", one_cell, ONE_CELL_GOAL);
   std::printf("one changed attribute: %zu bytes\n", after_key(fd, 'a'));
   std::printf("nothing changed (a key read): %zu bytes\n", after_key(fd, 'x'));
   if (write(fd, "i", 1) != 1) return 1;
@@ -142,8 +146,10 @@ int main(int argc, char** argv) {
   drain(fd, idle_seconds * 1000);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double used = cpu_seconds(pid) - before;
-  std::printf("idle for %.1f s polling for keys: %.3f CPU s = %.3f %% of one core\n", wall, used,
-              100.0 * used / wall);
+  double idle_percent = 100.0 * used / wall;
+  std::printf("idle for %.1f s polling for keys: %.3f CPU s = %.3f %% of one core (goal at most "
+              "%.1f %%)\n",
+              wall, used, idle_percent, IDLE_GOAL_PERCENT);
   after_key(fd, 'q');
   int status = 0;
   waitpid(pid, &status, 0);
@@ -162,5 +168,7 @@ int main(int argc, char** argv) {
               100.0 * used / wall);
   after_key(fd, 'q');
   waitpid(bare, nullptr, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  bool met = one_cell <= ONE_CELL_GOAL && idle_percent <= IDLE_GOAL_PERCENT;
+  std::printf("goals %s\n", met ? "met" : "missed");
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && met ? 0 : 1;
 }

@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 // A short wait for input, asked for by a polling loop, is stretched to IDLE_WAIT once nothing has
 // come for IDLE_AFTER and no mouse button is held: input still ends the wait at once, but an idle
 // program wakes ten times a second instead of a hundred.
-constexpr auto IDLE_AFTER = std::chrono::seconds(2);
+constexpr auto IDLE_AFTER = std::chrono::seconds(1);
 constexpr int IDLE_WAIT_MS = 100;
 
 void use_utf8_locale() {
@@ -65,7 +65,6 @@ struct TerminalConsole : ConsoleBackend {
   int buttons = 0, mouse_status = -1, mouse_row = -1, mouse_col = -1;
   int delivered = 0; // keys and mouse states handed to the console
   int picture = -1;
-  bool pending_output = false; // written through putp, not yet flushed
 
   // What the terminal shows, so that only differences are sent.
   unsigned char shown[SCREEN_BYTES];
@@ -85,7 +84,7 @@ struct TerminalConsole : ConsoleBackend {
   void set_picture(int n) override;
   void bell() override {
     beep();
-    pending_output = true;
+    std::fflush(out);
   }
   // Our own sequences go out through curses' output stream at once, between its updates, so
   // they stay in order with what it sends.
@@ -280,10 +279,9 @@ void TerminalConsole::present(const unsigned char* cells, bool visible, int cy, 
     shown_valid = changed = true;
   }
   if (present_cursor(visible, cy, cx)) changed = true;
-  if (!changed && !pending_output) return;
+  if (!changed) return;
   if (cursor_shown) move(shown_cy, shown_cx); // writing the cells moved curses' cursor
   refresh();
-  pending_output = false;
 }
 
 void TerminalConsole::set_picture(int n) {
