@@ -28,8 +28,9 @@ void bios_clear(); // rows 0 to 24 blank in attribute 07h
 void console_present();
 
 // Keyboard BIOS stand-ins: PC keyboard words, character code in the low byte, scan code high.
-// bios_key_waiting may wait up to 10 ms on the terminal when nothing is pending, so that a
-// polling loop costs no measurable CPU.
+// bios_key_waiting may wait up to 10 ms on the terminal when nothing is pending (100 ms once
+// nothing has come for a second and no mouse button is held; input ends the wait at once), so
+// that a polling loop costs no measurable CPU.
 uint16_t bios_key_read();
 bool bios_key_waiting();
 

@@ -37,10 +37,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto IDLE_AFTER = std::chrono::seconds(1);
 constexpr int IDLE_WAIT_MS = 100;
 
+// Only the character type follows the user's locale: curses needs UTF-8 for the glyphs and
+// typed Cyrillic, and the program's own formatting stays that of the C locale.
 void use_utf8_locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
+  if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 std::string capability(const char* name) {
