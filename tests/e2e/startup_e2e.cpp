@@ -172,6 +172,24 @@ TEST_F(TavornStart, ControlKeysAreKeysNotSignals) {
   EXPECT_TRUE(t->running());
 }
 
+// An idle program slows its polling down; a key or a click after a quiet spell still gets in.
+TEST_F(TavornStart, KeysAnsweredAfterIdling) {
+  auto t = start();
+  ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
+  for (const char* how : {"key", "click"}) {
+    SCOPED_TRACE(how);
+    t->settle(1500); // quiet for a while: the program goes idle
+    if (how[0] == 'k')
+      t->send_key("F10");
+    else
+      t->click(24, 75);
+    ASSERT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
+    t->send_key("Esc");
+    ASSERT_TRUE(t->wait_for_gone(quit_question)) << describe_screen(*t);
+    t->settle(50);
+  }
+}
+
 // A click on the key bar runs the key under it: "10Quit" asks the quit question.
 TEST_F(TavornStart, KeyBarClickRunsItsKey) {
   auto t = start();
