@@ -4,12 +4,7 @@
 #include "screen/windows.h"
 
 int key_F10() {
-  WINDW ws{};
-  ws.qy = 5;
-  ws.qxb = 0;
-  ws.qxe = 79;
-  ws.middle = 0;
-  ws.attr = 0x70;
+  WINDW ws = msg_window(5, 0, 0x70);
   draw_msg(&ws, "  T A V O R N  \nDo you wish to quit the TAVORN ?\n%12c\n", ' ');
   const char* buttons[] = {" Quit ", " Cancel ", ""};
   int chc = get_chc(&ws, buttons, 0x30);

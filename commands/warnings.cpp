@@ -22,12 +22,7 @@ constexpr int warning_count = sizeof warnings / sizeof warnings[0];
 
 void message(int num) {
   if (num < 0 || num >= warning_count) return;
-  WINDW ws{};
-  ws.qy = 5;
-  ws.qxb = 0;
-  ws.qxe = 79;
-  ws.middle = 1;
-  ws.attr = 0x4F;
+  WINDW ws = msg_window(5, 1, 0x4F);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   if (num == 0)

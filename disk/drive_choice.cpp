@@ -22,12 +22,7 @@ int ask_source(int nt) {
   const char* buttons[] = {" S ", " A ", " B ", ""};
   if (!(bios_equipment() & 0x40)) buttons[2] = "";
   const char* side = nt == 0 ? "left" : "right";
-  WINDW ws{};
-  ws.qy = 5;
-  ws.qxb = inf[nt].xb;
-  ws.qxe = inf[nt].xb + 39;
-  ws.middle = 1;
-  ws.attr = 0x70;
+  WINDW ws = msg_window(5, 1, 0x70, inf[nt].xb, inf[nt].xb + 39);
   draw_msg(&ws, " Drive letter \nChoose %s drive\n%11c\n", side, ' ');
   write_string(ws.qy + 2, ws.xb + 11, side, 0x7E);
   int chc = get_chc(&ws, buttons, 0x30);
@@ -55,12 +50,7 @@ unsigned char choose_drive(int nt) {
 }
 
 unsigned char disk_error(int drive) {
-  WINDW ws{};
-  ws.qy = 5;
-  ws.qxb = 0;
-  ws.qxe = 79;
-  ws.middle = 1;
-  ws.attr = 0x4F;
+  WINDW ws = msg_window(5, 1, 0x4F);
   tone(300, 200);
   char letter = static_cast<char>(drive + 0x41);
   draw_msg(&ws,

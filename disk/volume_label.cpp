@@ -18,13 +18,7 @@ void blanks_to_at(char* label, char from, char to) {
 }
 
 WINDW label_window(int attr) {
-  WINDW ws{};
-  ws.qy = 5;
-  ws.qxb = 0;
-  ws.qxe = 79;
-  ws.middle = 1;
-  ws.attr = attr;
-  return ws;
+  return msg_window(5, 1, attr);
 }
 
 // One name field of the label in its own window; 0 on Esc.

@@ -44,18 +44,6 @@ int item_under(int wnt, int y, int x) {
   return p.cap + pos < p.load ? pos : -1;
 }
 
-struct Pointer {
-  int status, y, x;
-};
-
-Pointer read_pointer() {
-  Pointer m;
-  m.status = m_event(&m.y, &m.x);
-  m.y /= 8;
-  m.x /= 8;
-  return m;
-}
-
 void chord() {
   int y, x;
   while (m_event(&y, &x) != 0) cursors_list(2);
@@ -66,9 +54,9 @@ void chord() {
 // back one item per pass.
 void scroll_up(int wnt, int mous) {
   INFO_STRU& p = inf[wnt];
-  Pointer m;
+  MOUSE_CELL m;
   do {
-    m = read_pointer();
+    m = m_event_cell();
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = 0;
     if (mous == ME_LEFT) toggle(wnt, p.cap + p.csp);
@@ -80,9 +68,9 @@ void scroll_up(int wnt, int mous) {
 // Held below the items: the bar goes to the end of the page and the page scrolls on.
 void scroll_down(int wnt, int mous) {
   INFO_STRU& p = inf[wnt];
-  Pointer m;
+  MOUSE_CELL m;
   do {
-    m = read_pointer();
+    m = m_event_cell();
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = p.load < p.nr * 3 ? p.load - 1 : p.nr * 3 - 1;
     if (mous == ME_LEFT) toggle(wnt, p.cap + p.csp);
@@ -96,9 +84,9 @@ void scroll_down(int wnt, int mous) {
 // shows while it would.
 void confirm_enter(int wnt, int pos) {
   int under;
-  Pointer m;
+  MOUSE_CELL m;
   do {
-    m = read_pointer();
+    m = m_event_cell();
     under = item_under(wnt, m.y, m.x);
     cursors_list(under == pos ? 1 : 0);
   } while (m.status != 0);

@@ -25,12 +25,7 @@ bool field_matches(const char* item, const char* pattern, int width) {
 
 // False when the user left the mask editor with Esc; the mask keeps what was typed.
 bool ask_mask(int set) {
-  WINDW ws{};
-  ws.qy = 5;
-  ws.qxb = 0;
-  ws.qxe = 79;
-  ws.middle = 1;
-  ws.attr = ATTR_PROMPT;
+  WINDW ws = msg_window(5, 1, ATTR_PROMPT);
   if (set)
     draw_msg(&ws, " Select \nSelect the items\n%12c\n", ' ');
   else

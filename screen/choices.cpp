@@ -49,19 +49,6 @@ int button_at(const Buttons& b, int y, int x) {
   return -1;
 }
 
-// The pointer's cell and the button status.
-struct Pointer {
-  int status, y, x;
-};
-
-Pointer read_pointer() {
-  Pointer p;
-  p.status = m_event(&p.y, &p.x);
-  p.y /= 8;
-  p.x /= 8;
-  return p;
-}
-
 int wrap(int i, int n) {
   return (i % n + n) % n;
 }
@@ -74,7 +61,7 @@ int get_chc(WINDW* ws, const char** menu, int lattr) {
   bool pressed = false;
   for (;;) {
     draw_buttons(b, choice, ws->attr, lattr);
-    Pointer m = read_pointer();
+    MOUSE_CELL m = m_event_cell();
     int hit = button_at(b, m.y, m.x);
     if (m.status == 0) {
       cursors_list(0);
@@ -170,7 +157,7 @@ int get_str_chc(WINDW* ws, const char** menu, char* repl, int lattr) {
     write_string(f.y, f.x, f.text, lattr);
     draw_buttons(b, choice, ws->attr, f.focused ? ws->attr : lattr);
 
-    Pointer m = read_pointer();
+    MOUSE_CELL m = m_event_cell();
     int hit = button_at(b, m.y, m.x);
     if (m.status == 0) {
       cursors_list(0);

@@ -52,6 +52,14 @@ int m_event(int* y, int* x) {
   return mouse_read(y, x);
 }
 
+MOUSE_CELL m_event_cell() {
+  MOUSE_CELL m;
+  m.status = m_event(&m.y, &m.x);
+  m.y /= 8;
+  m.x /= 8;
+  return m;
+}
+
 int inmouse(int* y, int* x, int* work_button) {
   if (*work_button > 2) *work_button = 2;
   if (*work_button < 1) *work_button = 1;

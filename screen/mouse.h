@@ -4,10 +4,22 @@
 #pragma once
 
 // Event codes of inmouse.
-enum { ME_NONE = 0, ME_LEFT = 1, ME_RIGHT = 2, ME_CHORD = 3, ME_MIDDLE = 4, ME_ALL = 7,
-       ME_DOUBLE = 9 };
+enum {
+  ME_NONE = 0,
+  ME_LEFT = 1,
+  ME_RIGHT = 2,
+  ME_CHORD = 3,
+  ME_MIDDLE = 4,
+  ME_ALL = 7,
+  ME_DOUBLE = 9
+};
 
 int m_event(int* y, int* x);
+// The pointer in cells, with the button status.
+struct MOUSE_CELL {
+  int status, y, x;
+};
+MOUSE_CELL m_event_cell();
 void m_draw_cursorg(int y, int x, unsigned int* picture);
 void cursors_list(int numb);
 int inmouse(int* y, int* x, int* work_button);

@@ -98,6 +98,16 @@ void draw_lines(WINDW* ws) {
 
 } // namespace
 
+WINDW msg_window(int qy, int middle, int attr, int qxb, int qxe) {
+  WINDW ws{};
+  ws.qy = qy;
+  ws.qxb = qxb;
+  ws.qxe = qxe;
+  ws.middle = middle;
+  ws.attr = attr;
+  return ws;
+}
+
 void draw_msg(WINDW* ws, const char* args, ...) {
   va_list ap;
   va_start(ap, args);

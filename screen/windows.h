@@ -15,6 +15,10 @@ struct WINDW {
   int attr;     // caller: attribute of the whole window
 };
 
+// A window record ready for draw_msg: top row qy, centred between qxb and qxe (the whole screen
+// unless given), every line centred when middle is non-zero, all in attr.
+WINDW msg_window(int qy, int middle, int attr, int qxb = 0, int qxe = 79);
+
 void draw_msg(WINDW* ws, const char* args, ...) __attribute__((format(printf, 2, 3)));
 void clear_msg(WINDW* ws);
 void write_string_center(int y, int x1, int x2, const char* p, int attr);

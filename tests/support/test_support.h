@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/cp866.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +51,9 @@ inline void expect_golden_text(const std::string& name, const std::string& got) 
 }
 
 // The in-memory screen as it is now.
-inline void expect_golden(const std::string& name) { expect_golden_text(name, memcon_dump()); }
+inline void expect_golden(const std::string& name) {
+  expect_golden_text(name, memcon_dump());
+}
 
 // Row y of a dump's attribute letters (the rows after the blank line).
 inline std::string dump_attr_row(const std::string& dump, int y) {
@@ -64,4 +67,20 @@ inline std::string dump_text_row(const std::string& dump, int y) {
   size_t at = 0;
   for (int i = 0; i < y; i++) at = dump.find('\n', at) + 1;
   return dump.substr(at, dump.find('\n', at) - at);
+}
+
+// n cells of row y from column x of the in-memory screen, as UTF-8.
+inline std::string cells(int y, int x, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += cp866_to_utf8(memcon_char(y, x + i));
+  return s;
+}
+
+// Every cell a letter in attribute 1Bh, so that any change a test did not expect shows.
+inline void fill_with_pattern() {
+  for (int y = 0; y < SCREEN_ROWS; y++)
+    for (int x = 0; x < SCREEN_COLS; x++) {
+      vid_mem[(y * SCREEN_COLS + x) * 2] = static_cast<unsigned char>('a' + (x + y) % 26);
+      vid_mem[(y * SCREEN_COLS + x) * 2 + 1] = 0x1B;
+    }
 }

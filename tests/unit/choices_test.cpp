@@ -17,12 +17,6 @@ namespace {
 constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, BS = 0x0E08;
 constexpr uint16_t LEFT = 0x4B00, RIGHT = 0x4D00, UP = 0x4800, DOWN = 0x5000, DEL = 0x5300;
 
-std::string cells(int y, int x, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) s += cp866_to_utf8(memcon_char(y, x + i));
-  return s;
-}
-
 const char* ok_cancel[] = {" Ok ", " Cancel ", ""};
 const char* three[] = {" Create ", " Edit ", " Cancel ", ""};
 const char* copy_cancel[] = {" Copy ", " Cancel ", ""};

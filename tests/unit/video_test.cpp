@@ -3,29 +3,19 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "screen/video.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-// n cells of row y from column x, as UTF-8.
-std::string cells(int y, int x, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) s += cp866_to_utf8(memcon_char(y, x + i));
-  return s;
-}
-
 struct VideoTest : ::testing::Test {
   void SetUp() override {
     memcon_install();
     init_video(3);
   }
-  // Every cell a letter in 1Bh, so that any change shows.
-  void pattern() {
-    for (int y = 0; y < 25; y++)
-      for (int x = 0; x < 80; x++) write_char(y, x, static_cast<char>('a' + (x + y) % 26), 0x1B);
-  }
+  void pattern() { fill_with_pattern(); }
 };
 
 TEST_F(VideoTest, ModeSetReturnsTheModeBefore) {

@@ -11,21 +11,12 @@
 
 namespace {
 
-std::string cells(int y, int x, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) s += cp866_to_utf8(memcon_char(y, x + i));
-  return s;
-}
-
 struct WindowTest : ::testing::Test {
   void SetUp() override {
     memcon_install();
     init_video(3);
   }
-  void pattern() {
-    for (int y = 0; y < 25; y++)
-      for (int x = 0; x < 80; x++) write_char(y, x, static_cast<char>('a' + (x + y) % 26), 0x1B);
-  }
+  void pattern() { fill_with_pattern(); }
   WINDW window(int qy, int qxb, int qxe, int middle, int attr) {
     WINDW w{};
     w.qy = qy, w.qxb = qxb, w.qxe = qxe, w.middle = middle, w.attr = attr;
