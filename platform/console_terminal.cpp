@@ -1,9 +1,8 @@
-// The terminal backend: the 80 x 25 grid shown through ncursesw at the top left of the terminal,
-// only the cells that changed sent; keys and mouse read as bytes from the terminal and decoded
-// here (ncurses' own keypad and mouse handling stay off), so every terminal type behaves alike.
+// The terminal backend: the 80 x 25 grid shown at the top left of the terminal by the platform's
+// own renderer over the terminfo layer of ncursesw, each frame sent with one write(); keys and
+// mouse read as bytes from the terminal and decoded here, so every terminal type behaves alike.
 #include "platform/console.h"
 #include "platform/console_backend.h"
-#include "platform/cp866.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_parts.h"
 
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
@@ -45,21 +45,26 @@ void use_utf8_locale() {
   if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-std::string capability(const char* name) {
-  char* s = tigetstr(name);
-  return s && s != reinterpret_cast<char*>(-1) ? s : "";
-}
-
 int clamp(int v, int lo, int hi) {
   return v < lo ? lo : v > hi ? hi : v;
 }
 
+// Writes all of it, through interruptions; a terminal that is gone is noticed by the next read.
+void write_all(int fd, const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
 struct TerminalConsole : ConsoleBackend {
-  SCREEN* screen = nullptr;
-  FILE* tty = nullptr; // /dev/tty when standard input or output is not the terminal
-  FILE* out = stdout;
-  int in_fd = 0;
+  bool opened = false;
+  int out_fd = 1, in_fd = 0; // /dev/tty when standard input or output is not the terminal
   termios saved{};
+  TermRender render;
   KeyDecoder decoder;
   Clock::time_point last_tick = Clock::now();
   Clock::time_point last_input = Clock::now();
@@ -68,12 +73,8 @@ struct TerminalConsole : ConsoleBackend {
   int delivered = 0; // keys and mouse states handed to the console
   int picture = -1;
 
-  // What the terminal shows, so that only differences are sent.
-  unsigned char shown[SCREEN_BYTES];
-  bool shown_valid = false;
-  bool cursor_known = false, cursor_shown = false;
-  int shown_cy = -1, shown_cx = -1;
   bool too_small = false;
+  bool need_clear = true; // the terminal may show anything outside the grid
   // The last grid presented, to redraw it after a resize.
   const unsigned char* last_cells = nullptr;
   bool last_visible = false;
@@ -84,24 +85,25 @@ struct TerminalConsole : ConsoleBackend {
   void present(const unsigned char* cells, bool visible, int cy, int cx) override;
   void wait_input(int timeout_ms) override;
   void set_picture(int n) override;
-  void bell() override {
-    beep();
-    std::fflush(out);
+  void bell() override { send(render.caps.bel); }
+  // Bytes of our own go out at once, after everything the renderer has sent.
+  void send(const std::string& s) {
+    render.out += s;
+    flush();
   }
-  // Our own sequences go out through curses' output stream at once, between its updates, so
-  // they stay in order with what it sends.
-  void send(const char* s) {
-    putp(s);
-    std::fflush(out);
+  void flush() {
+    write_all(out_fd, render.out);
+    render.out.clear();
   }
 
   void open_terminal();
-  void arm_fatal_path();
-  void forget_shown();
+  void enter_modes();
+  void leave_modes();
+  std::string restore_bytes() const;
+  void read_size();
   bool check_size();
   void handle_resize();
-  void write_run(const unsigned char* cells, int y, int x0, int x1);
-  bool present_cursor(bool visible, int cy, int cx);
+  void handle_resume();
   [[noreturn]] void end_on_signal();
   [[noreturn]] void end_program(int sig);
   void tick();
@@ -112,144 +114,140 @@ struct TerminalConsole : ConsoleBackend {
 
 void TerminalConsole::open_terminal() {
   if (!isatty(0) || !isatty(1)) {
-    tty = std::fopen("/dev/tty", "r+");
-    if (!tty) {
+    int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
       std::fputs("tavorn: needs a terminal\n", stderr);
       std::exit(1);
     }
-    out = tty;
-    in_fd = fileno(tty);
+    in_fd = out_fd = fd;
   }
-  tcgetattr(in_fd, &saved);
-  // Our handlers go in first: ncurses then leaves SIGINT, SIGTERM and SIGWINCH to us.
   term_signals_install();
-  screen = newterm(nullptr, out, tty ? tty : stdin);
-  if (!screen) {
+  // Only the terminal description: the screen, its modes and its output are the platform's own.
+  if (!term_setup(out_fd)) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "tavorn: cannot use terminal type %s\n", term ? term : "(none)");
     std::exit(1);
   }
-  set_term(screen);
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);
-  intrflush(stdscr, FALSE);
-  typeahead(-1); // ncurses never reads our input, not even to cut an update short
-  leaveok(stdscr, TRUE);
-  term_colors_init(); // outside the grid, and the size notice, in the terminal's own colours
+  render_setup(&render, term_caps_load());
   const char* term = std::getenv("TERM");
-  mouse_on = !capability("kmous").empty() ||
+  mouse_on = !render.caps.kmous.empty() ||
              (term && (std::strstr(term, "xterm") || std::strstr(term, "tmux") ||
                        std::strstr(term, "screen") || std::strstr(term, "rxvt")));
+  opened = true;
 }
 
-// The bytes a crash writes: mouse modes off, the pointer, attributes and cursor back, and the
-// normal screen.
-void TerminalConsole::arm_fatal_path() {
-  std::string restore = mouse_on ? MOUSE_OFF : "";
-  restore += term_pointer_reset() + capability("sgr0") + capability("cnorm") + capability("rmcup");
-  term_signals_arm(fileno(out), restore, in_fd, saved);
+// The bytes that give the terminal back: mouse modes off, the pointer, attributes and cursor
+// back, and the normal screen.
+std::string TerminalConsole::restore_bytes() const {
+  const TermCaps& c = render.caps;
+  std::string s = mouse_on ? MOUSE_OFF : "";
+  return s + term_pointer_reset() + c.sgr0 + c.cnorm + c.rmcup;
+}
+
+// Raw keys (no echo, no signals from the keyboard, Enter as CR), the alternate screen, the
+// cursor keys in their normal mode, wrapping at the margin, and the mouse.
+void TerminalConsole::enter_modes() {
+  tcgetattr(in_fd, &saved);
+  termios raw = saved;
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(in_fd, TCSADRAIN, &raw);
+  read_size();
+  const TermCaps& c = render.caps;
+  std::string s =
+      c.smcup + term_param(c.csr, 0, render.rows - 1) + c.sgr0 + c.rmir + c.smam + c.rmkx;
+  if (mouse_on) s += MOUSE_ON;
+  send(s);
+  term_signals_arm(out_fd, restore_bytes(), in_fd, saved);
+  render_forget(&render);
+  need_clear = true;
+  too_small = false;
+}
+
+void TerminalConsole::leave_modes() {
+  const TermCaps& c = render.caps;
+  std::string s = picture >= 0 ? term_pointer_reset() : "";
+  if (mouse_on) s += MOUSE_OFF;
+  // The cursor at the bottom, for terminals that have no alternate screen.
+  s += c.sgr0 + c.cnorm + term_param(c.cup, render.rows - 1, 0) + c.rmcup;
+  send(s);
+  tcsetattr(in_fd, TCSADRAIN, &saved);
+  term_signals_disarm();
+  picture = -1;
 }
 
 void TerminalConsole::take_over() {
-  if (!screen) {
+  if (!opened) {
     use_utf8_locale();
     open_terminal();
-  } else {
-    reset_prog_mode(); // taken over again after being given back
   }
-  if (mouse_on) send(MOUSE_ON);
-  arm_fatal_path();
-  picture = -1;
+  enter_modes();
   buttons = 0;
   mouse_status = mouse_row = mouse_col = -1;
   decoder = KeyDecoder{};
   decoder.linux_console = std::getenv("TERM") && std::strcmp(std::getenv("TERM"), "linux") == 0;
   last_tick = Clock::now();
   last_cells = nullptr;
-  too_small = false;
-  forget_shown();
-  clearok(curscr, TRUE);
-  refresh();
 }
 
 void TerminalConsole::give_back() {
-  if (!screen) return;
-  if (picture >= 0) send(term_pointer_reset().c_str());
-  if (mouse_on) send(MOUSE_OFF);
-  picture = -1;
-  curs_set(1);
-  endwin();
-  term_signals_disarm();
+  if (!opened) return;
+  leave_modes();
 }
 
-void TerminalConsole::forget_shown() {
-  shown_valid = false;
-  cursor_known = false;
+void TerminalConsole::read_size() {
+  winsize ws{};
+  if (ioctl(out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    render.rows = ws.ws_row;
+    render.cols = ws.ws_col;
+  } else {
+    render.rows = render.caps.size_rows > 0 ? render.caps.size_rows : SCREEN_ROWS;
+    render.cols = render.caps.size_cols > 0 ? render.caps.size_cols : SCREEN_COLS;
+  }
 }
 
 // Shows the notice while the terminal is smaller than the grid; true while it is.
 bool TerminalConsole::check_size() {
-  int rows, cols;
-  getmaxyx(stdscr, rows, cols);
-  bool small = rows < SCREEN_ROWS || cols < SCREEN_COLS;
+  bool small = render.rows < SCREEN_ROWS || render.cols < SCREEN_COLS;
   if (small && !too_small) {
-    erase();
-    mvaddstr(0, 0, SIZE_NOTICE);
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-    refresh();
-    forget_shown();
-  } else if (!small && too_small) {
-    erase();
-    forget_shown();
+    render_clear(&render);
+    std::string notice = SIZE_NOTICE;
+    // A line at a time, never to the last column, so that nothing wraps or scrolls.
+    size_t width = render.cols > 1 ? static_cast<size_t>(render.cols - 1) : 1;
+    for (int y = 0; y < render.rows && !notice.empty(); y++) {
+      render.out += term_param(render.caps.cup, y, 0) + notice.substr(0, width);
+      notice.erase(0, width);
+    }
+    render.out += render.caps.civis;
+    flush();
+    render_forget(&render);
+    need_clear = true;
   }
   too_small = small;
   return small;
 }
 
 void TerminalConsole::handle_resize() {
-  winsize ws{};
-  if (ioctl(fileno(out), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resizeterm(ws.ws_row, ws.ws_col);
+  read_size();
   too_small = false;
-  erase();
-  clearok(curscr, TRUE);
-  forget_shown();
+  need_clear = true;
+  render_forget(&render);
   if (last_cells)
     present(last_cells, last_visible, last_cy, last_cx);
-  else if (!check_size())
-    refresh();
+  else
+    check_size();
 }
 
-void TerminalConsole::write_run(const unsigned char* cells, int y, int x0, int x1) {
-  cchar_t run[SCREEN_COLS];
-  for (int x = x0; x < x1; x++) {
-    const unsigned char* cell = cells + (y * SCREEN_COLS + x) * 2;
-    wchar_t text[2] = {static_cast<wchar_t>(cp866_to_unicode(cell[0])), 0};
-    attr_t attrs;
-    short pair;
-    term_cell_style(cell[1], &attrs, &pair);
-    setcchar(&run[x - x0], text, attrs, pair, nullptr);
-  }
-  mvadd_wchnstr(y, x0, run, x1 - x0);
-}
-
-bool TerminalConsole::present_cursor(bool visible, int cy, int cx) {
-  cy = clamp(cy, 0, SCREEN_ROWS - 1);
-  cx = clamp(cx, 0, SCREEN_COLS - 1);
-  bool changed =
-      !cursor_known || visible != cursor_shown || (visible && (cy != shown_cy || cx != shown_cx));
-  if (!changed) return false;
-  leaveok(stdscr, visible ? FALSE : TRUE);
-  curs_set(visible ? 1 : 0);
-  if (visible) move(cy, cx);
-  cursor_known = true;
-  cursor_shown = visible;
-  shown_cy = cy;
-  shown_cx = cx;
-  return true;
+// Continued after a stop that gave the terminal back: take it again and draw everything.
+void TerminalConsole::handle_resume() {
+  enter_modes();
+  int shown = picture;
+  picture = -1;
+  if (shown >= 0) set_picture(shown);
+  handle_resize();
 }
 
 void TerminalConsole::present(const unsigned char* cells, bool visible, int cy, int cx) {
@@ -257,33 +255,20 @@ void TerminalConsole::present(const unsigned char* cells, bool visible, int cy, 
   last_visible = visible;
   last_cy = cy;
   last_cx = cx;
-  if (term_resize_pending()) return handle_resize();
-  if (check_size()) return;
-  bool changed = false;
-  if (!shown_valid || std::memcmp(shown, cells, SCREEN_BYTES) != 0) {
-    for (int y = 0; y < SCREEN_ROWS; y++) {
-      const unsigned char* row = cells + y * SCREEN_COLS * 2;
-      const unsigned char* was = shown + y * SCREEN_COLS * 2;
-      for (int x = 0; x < SCREEN_COLS;) {
-        auto same = [&](int at) {
-          return shown_valid && row[at * 2] == was[at * 2] && row[at * 2 + 1] == was[at * 2 + 1];
-        };
-        if (same(x)) {
-          x++;
-          continue;
-        }
-        int x0 = x;
-        while (x < SCREEN_COLS && !same(x)) x++;
-        write_run(cells, y, x0, x);
-      }
-    }
-    std::memcpy(shown, cells, SCREEN_BYTES);
-    shown_valid = changed = true;
+  if (term_resume_pending()) return handle_resume();
+  if (term_resize_pending()) {
+    read_size();
+    too_small = false;
+    need_clear = true;
+    render_forget(&render);
   }
-  if (present_cursor(visible, cy, cx)) changed = true;
-  if (!changed) return;
-  if (cursor_shown) move(shown_cy, shown_cx); // writing the cells moved curses' cursor
-  refresh();
+  if (check_size()) return;
+  if (need_clear) {
+    render_clear(&render);
+    need_clear = false;
+  }
+  render_frame(&render, cells, visible, cy, cx);
+  if (!render.out.empty()) flush();
 }
 
 void TerminalConsole::set_picture(int n) {
@@ -291,8 +276,7 @@ void TerminalConsole::set_picture(int n) {
   picture = n;
   const char* name = term_pointer_name(n);
   if (!name) return;
-  std::string osc = std::string("\x1b]22;") + name + "\x07";
-  send(osc.c_str());
+  send(std::string("\x1b]22;") + name + "\x07");
 }
 
 // An orderly end on SIGTERM, SIGHUP or SIGINT, or when the terminal went away: the program
@@ -364,6 +348,10 @@ void TerminalConsole::wait_input(int timeout_ms) {
     timeout_ms = IDLE_WAIT_MS;
   for (;;) {
     if (term_signal_pending()) end_on_signal();
+    if (term_resume_pending()) {
+      handle_resume();
+      continue;
+    }
     if (term_resize_pending()) {
       handle_resize();
       continue;

@@ -1,16 +1,63 @@
-// The pieces of the ncursesw console backend (console_terminal.cpp): PC attributes as curses
-// colour pairs, the pointer-shape names a terminal understands, and the signal paths that give
-// the terminal back. Only the platform includes this header.
+// The pieces of the terminal backend (console_terminal.cpp): the terminal's strings from its
+// terminfo entry, PC attributes as SGR styles, the renderer that keeps what the terminal shows,
+// pointer-shape names and the signal paths. Only the platform includes this header.
 #pragma once
 
-#include <curses.h>
+#include "platform/console.h"
+
 #include <string>
 #include <termios.h>
 
-// Colour pairs for all 256 PC attributes, set up after start_color.
-void term_colors_init();
-// How a PC attribute byte is drawn: curses attributes and colour pair.
-void term_cell_style(unsigned char attr, attr_t* attrs, short* pair);
+// What the program sends, looked up once in the terminfo entry setupterm loaded ("" where the
+// terminal has no such string).
+struct TermCaps {
+  std::string cup, cuf, cuf1, cub, cub1, cud, cuu, cuu1, hpa, vpa; // cursor moves
+  std::string sgr0, bold, rev, setaf, setab, op;                   // attributes and colours
+  std::string civis, cnorm, clear, smam, rmam, smcup, rmcup, csr, rmir, rmkx, bel, kmous;
+  int colors = 0, size_rows = 0, size_cols = 0;    // lines and cols
+  bool auto_margins = false, eats_newline = false; // am, xenl
+};
+// Loads the description of the terminal TERM names (setupterm); false when there is none or
+// it cannot address the cursor.
+bool term_setup(int fd);
+TermCaps term_caps_load();
+// A cursor move or colour with its parameters filled in.
+std::string term_param(const std::string& cap, int p1, int p2 = 0);
+
+// How a PC attribute is drawn: colours (-1 the terminal's default) and attributes. With 256
+// colours the PC's exact colours from the fixed part of the palette; with 16 the terminal's
+// own; with 8 bright foregrounds become bold and bright backgrounds are dropped; without colour,
+// reverse where the background is the lighter.
+struct TermStyle {
+  short fg = -1, bg = -1;
+  bool bold = false, reverse = false;
+  bool operator==(const TermStyle&) const = default;
+};
+TermStyle term_style(const TermCaps& caps, unsigned char attr);
+// Appends what takes the terminal from style `from` (nullptr: not known) to `to`, as one SGR
+// sequence where the terminal's strings allow it.
+void term_sgr(const TermCaps& caps, const TermStyle* from, const TermStyle& to, std::string* out);
+
+// What the terminal shows, so that a frame sends only its differences.
+struct TermRender {
+  TermCaps caps;
+  TermStyle styles[256];
+  int rows = SCREEN_ROWS, cols = SCREEN_COLS; // the terminal's size
+  unsigned char front[SCREEN_BYTES];
+  bool known[SCREEN_ROWS * SCREEN_COLS];
+  bool style_known = false;
+  TermStyle style;          // the terminal's SGR state
+  int at_y = -1, at_x = -1; // the terminal's cursor, -1 when not known
+  int cursor_shown = -1;    // 0 hidden, 1 shown, -1 not known
+  std::string out;          // bytes waiting for the next write
+};
+void render_setup(TermRender* r, const TermCaps& caps);
+// Nothing on the terminal is known any more: the next frame draws every cell.
+void render_forget(TermRender* r);
+// Appends sgr0 and clear: a blank screen in the terminal's own colours, cursor at the top left.
+void render_clear(TermRender* r);
+// Appends what makes the terminal show this grid and cursor.
+void render_frame(TermRender* r, const unsigned char* cells, bool visible, int cy, int cx);
 
 // The OSC 22 name for pointer picture n (0 arrow, 1 tick, 2 cross, 3 up, 4 down) on this
 // terminal, or nullptr where the terminal is not known to change its pointer shape.
@@ -19,11 +66,13 @@ const char* term_pointer_name(int n);
 std::string term_pointer_reset();
 
 // Handlers: SIGTERM, SIGHUP and SIGINT set a flag (term_signal_pending); SIGWINCH sets the
-// resize flag; fatal signals restore the terminal with write() and tcsetattr() only and
-// re-raise. Also registers the atexit and std::terminate paths (once).
+// resize flag; SIGTSTP gives the terminal back before the stop and flags the continue; fatal
+// signals restore the terminal with write() and tcsetattr() only and re-raise. Also registers
+// the atexit and std::terminate paths (once).
 void term_signals_install();
-// What the fatal-signal path writes and restores; disarmed when the terminal is given back.
+// What the fatal and stop paths write and restore; disarmed when the terminal is given back.
 void term_signals_arm(int out_fd, const std::string& restore, int in_fd, const termios& saved);
 void term_signals_disarm();
 int term_signal_pending();  // 0, or the signal that asked the program to end
 bool term_resize_pending(); // true once per SIGWINCH
+bool term_resume_pending(); // true once after a stop given back by SIGTSTP and continued
