@@ -1,7 +1,8 @@
-// Measures the terminal backend from outside: runs itself in a pseudo-terminal (80 x 25) and
-// counts the bytes sent for a full redraw and for one changed cell, then the CPU an idle
-// process uses while it polls for keys. `present_bench` runs the measurements; `present_bench
-// child` is the program measured.
+// Measures the terminal backend from outside: runs itself in a pseudo-terminal (80 x 25) under
+// each terminal type and counts the bytes sent for a full redraw and for one changed cell, then
+// the CPU an idle process uses while it polls for keys. `present_bench [TERM [idle seconds]]`
+// runs the measurements (every TERM when none is named, or "all"); `present_bench child` is the
+// program measured.
 #include "platform/console.h"
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,10 @@ int child() {
   for (;;) {
     int c = bios_key_read() & 0xFF;
     if (c == 'f') fill(1 + c % 7);
-    if (c == 'c') vid_mem[(12 * SCREEN_COLS + 40) * 2] ^= 1;        // one character, same colours
+    // After a full redraw the terminal's colours are those of the last cell, column 79: column
+    // 75 has the same, column 40 others.
+    if (c == 's') vid_mem[(12 * SCREEN_COLS + 75) * 2] ^= 1;
+    if (c == 'c') vid_mem[(12 * SCREEN_COLS + 40) * 2] ^= 1;
     if (c == 'a') vid_mem[(12 * SCREEN_COLS + 40) * 2 + 1] ^= 0x40; // one cell's colours
     if (c == 'i')
       while (!bios_key_waiting()) {
@@ -115,60 +120,75 @@ double cpu_seconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+pid_t start_child(int* fd, const char* mode, const char* term, char** argv) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  pid_t pid = forkpty(fd, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    if (term) setenv("TERM", term, 1);
+    execl("/proc/self/exe", argv[0], mode, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// CPU share of a child while it has been left alone for `seconds`.
+double idle_percent(int fd, pid_t pid, int seconds) {
+  drain(fd, 300);
+  double before = cpu_seconds(pid);
+  auto start = std::chrono::steady_clock::now();
+  drain(fd, seconds * 1000);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return 100.0 * (cpu_seconds(pid) - before) / wall;
+}
+
+// The byte counts under one TERM; true when the one-cell goal is met.
+bool measure_bytes(const char* term, char** argv, int idle_seconds, double* idle) {
+  int fd;
+  pid_t pid = start_child(&fd, "child", term, argv);
+  std::printf("TERM=%s\n", term);
+  std::printf("  start-up and first screen:               %5zu bytes\n", drain(fd, 500));
+  std::printf("  full redraw (every cell changed):        %5zu bytes\n", after_key(fd, 'f'));
+  size_t same = after_key(fd, 's');
+  std::printf("  one character, in the terminal's colours: %4zu bytes (goal at most %zu)\n", same,
+              ONE_CELL_GOAL);
+  std::printf("  one character, in other colours:         %5zu bytes\n", after_key(fd, 'c'));
+  std::printf("  one cell's colours changed:              %5zu bytes\n", after_key(fd, 'a'));
+  std::printf("  nothing changed (a key read):            %5zu bytes\n", after_key(fd, 'x'));
+  if (idle) {
+    if (write(fd, "i", 1) != 1) return false;
+    *idle = idle_percent(fd, pid, idle_seconds);
+  }
+  after_key(fd, 'q');
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && same <= ONE_CELL_GOAL;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "child") == 0) return child();
   if (argc > 1 && std::strcmp(argv[1], "bare") == 0) return bare_child();
-  const char* term = argc > 1 ? argv[1] : "xterm-256color";
+  const char* all[] = {"xterm-256color", "tmux-256color", "screen-256color", "xterm", "linux"};
+  std::vector<const char*> terms(std::begin(all), std::end(all));
+  if (argc > 1 && std::strcmp(argv[1], "all") != 0) terms = {argv[1]};
   int idle_seconds = argc > 2 ? std::atoi(argv[2]) : 10;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  int fd;
-  pid_t pid = forkpty(&fd, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    setenv("TERM", term, 1);
-    execl("/proc/self/exe", argv[0], "child", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::printf("TERM=%s\n", term);
-  std::printf("start-up and first screen: %zu bytes\n", drain(fd, 500));
-  std::printf("full redraw (every cell changed): %zu bytes\n", after_key(fd, 'f'));
-  size_t one_cell = after_key(fd, 'c');
-  std::printf("one changed character: %zu bytes (goal at most %zu)\n", one_cell, ONE_CELL_GOAL);
-  std::printf("one changed attribute: %zu bytes\n", after_key(fd, 'a'));
-  std::printf("nothing changed (a key read): %zu bytes\n", after_key(fd, 'x'));
-  if (write(fd, "i", 1) != 1) return 1;
-  drain(fd, 300);
-  double before = cpu_seconds(pid);
-  auto start = std::chrono::steady_clock::now();
-  drain(fd, idle_seconds * 1000);
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  double used = cpu_seconds(pid) - before;
-  double idle_percent = 100.0 * used / wall;
-  std::printf("idle for %.1f s polling for keys: %.3f CPU s = %.3f %% of one core (goal at most "
+  bool met = true;
+  double idle = 0;
+  for (size_t i = 0; i < terms.size(); i++)
+    met = measure_bytes(terms[i], argv, idle_seconds, i == 0 ? &idle : nullptr) && met;
+  std::printf("idle for %d s polling for keys (TERM=%s): %.3f %% of one core (goal at most "
               "%.1f %%)\n",
-              wall, used, idle_percent, IDLE_GOAL_PERCENT);
-  after_key(fd, 'q');
-  int status = 0;
-  waitpid(pid, &status, 0);
-  pid_t bare = forkpty(&fd, nullptr, nullptr, &ws);
-  if (bare == 0) {
-    execl("/proc/self/exe", argv[0], "bare", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  drain(fd, 300);
-  before = cpu_seconds(bare);
-  start = std::chrono::steady_clock::now();
-  drain(fd, idle_seconds * 1000);
-  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  used = cpu_seconds(bare) - before;
-  std::printf("for comparison, a bare poll() every 10 ms: %.3f CPU s = %.3f %% of one core\n", used,
-              100.0 * used / wall);
+              idle_seconds, terms[0], idle, IDLE_GOAL_PERCENT);
+  int fd;
+  pid_t bare = start_child(&fd, "bare", nullptr, argv);
+  std::printf("for comparison, a bare poll() every 10 ms: %.3f %% of one core\n",
+              idle_percent(fd, bare, idle_seconds));
   after_key(fd, 'q');
   waitpid(bare, nullptr, 0);
-  bool met = one_cell <= ONE_CELL_GOAL && idle_percent <= IDLE_GOAL_PERCENT;
+  met = met && idle <= IDLE_GOAL_PERCENT;
   std::printf("goals %s\n", met ? "met" : "missed");
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && met ? 0 : 1;
+  return met ? 0 : 1;
 }
