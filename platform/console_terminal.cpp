@@ -123,7 +123,7 @@ void TerminalConsole::open_terminal() {
   }
   term_signals_install();
   // Only the terminal description: the screen, its modes and its output are the platform's own.
-  if (!term_setup(out_fd)) {
+  if (!term_setup(nullptr, out_fd)) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "tavorn: cannot use terminal type %s\n", term ? term : "(none)");
     std::exit(1);

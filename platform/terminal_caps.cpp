@@ -21,9 +21,10 @@ std::string string_cap(const char* name) {
 
 } // namespace
 
-bool term_setup(int fd) {
+bool term_setup(const char* term, int fd) {
+  if (cur_term) del_curterm(cur_term); // a description loaded before, its strings copied
   int err = 0;
-  return setupterm(nullptr, fd, &err) == OK && !string_cap("cup").empty();
+  return setupterm(term, fd, &err) == OK && !string_cap("cup").empty();
 }
 
 TermCaps term_caps_load() {

@@ -17,9 +17,9 @@ struct TermCaps {
   int colors = 0, size_rows = 0, size_cols = 0;    // lines and cols
   bool auto_margins = false, eats_newline = false; // am, xenl
 };
-// Loads the description of the terminal TERM names (setupterm); false when there is none or
-// it cannot address the cursor.
-bool term_setup(int fd);
+// Loads the description of terminal type `term` (nullptr: the one TERM names) through
+// setupterm; false when there is none or it cannot address the cursor.
+bool term_setup(const char* term, int fd);
 TermCaps term_caps_load();
 // A cursor move or colour with its parameters filled in.
 std::string term_param(const std::string& cap, int p1, int p2 = 0);
