@@ -23,6 +23,8 @@ TEST(Harness, SplitsPrivateModeListsAndKeepsTheRest) {
       {{"\x1b[?25l\x1b[1;5H\x1b[38;5;227m"}, "\x1b[?25l\x1b[1;5H\x1b[38;5;227m"},
       {{"\x1b[?1;2$p"}, "\x1b[?1;2$p"},
       {{"\x1b]22;left_ptr\x07"}, "\x1b]22;left_ptr\x07"},
+      {{"\x1b[?1l\x1b>"}, "\x1b[?1l\x1b>"},
+      {{"a\x1b[", "?1000;1006l"}, "a\x1b[?1000l\x1b[?1006l"},
   };
   for (const auto& c : cases) {
     std::string carry, fed;

@@ -158,7 +158,7 @@ std::string split_private_modes(std::string& carry, std::string_view in) {
       out += data[i++];
       continue;
     }
-    if (i + 2 >= n) { // a lone ESC or ESC [ at the end: wait for more
+    if (i + 1 >= n || (data[i + 1] == '[' && i + 2 >= n)) { // ESC or ESC [ ends the read
       carry = data.substr(i);
       break;
     }
