@@ -88,6 +88,7 @@ struct TerminalConsole : ConsoleBackend {
   void bell() override { send(render.caps.bel); }
   // Bytes of our own go out at once, after everything the renderer has sent.
   void send(const std::string& s) {
+    if (!opened) return; // nothing goes to a terminal not yet taken over
     render.out += s;
     flush();
   }
