@@ -8,13 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -36,14 +34,6 @@ using Clock = std::chrono::steady_clock;
 // program wakes ten times a second instead of a hundred.
 constexpr auto IDLE_AFTER = std::chrono::seconds(1);
 constexpr int IDLE_WAIT_MS = 100;
-
-// Only the character type follows the user's locale: curses needs UTF-8 for the glyphs and
-// typed Cyrillic, and the program's own formatting stays that of the C locale.
-void use_utf8_locale() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 int clamp(int v, int lo, int hi) {
   return v < lo ? lo : v > hi ? hi : v;
@@ -181,10 +171,7 @@ void TerminalConsole::leave_modes() {
 }
 
 void TerminalConsole::take_over() {
-  if (!opened) {
-    use_utf8_locale();
-    open_terminal();
-  }
+  if (!opened) open_terminal(); // glyphs and typed text are UTF-8 whatever the locale says
   enter_modes();
   buttons = 0;
   mouse_status = mouse_row = mouse_col = -1;
