@@ -215,6 +215,14 @@ int skip(int fcn, int nzap, int lzap) {
   return 0;
 }
 
+long torn_tail_bytes(int fcn) {
+  CAT_FILE* f = cat_file(fcn);
+  struct stat st;
+  if (!f || fstat(f->fd, &st) != 0) return 0;
+  long past = static_cast<long>(st.st_size) - f->nslots * REC_LEN;
+  return past > 0 ? past : 0;
+}
+
 int flushf(int fcn) {
   CAT_FILE* f = cat_file(fcn);
   return f && fdatasync(f->fd) == 0 ? 1 : 0;

@@ -38,6 +38,9 @@ int find(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
 void clear_buff(FILE_ZAP* buff, long lbuff);
 // Makes what was written survive a power cut (fdatasync); 1 on success.
 int flushf(int fcn);
+// Bytes past the last whole record: what an append cut short left behind, which the next record
+// written at the end goes over. 0 for a sound file.
+long torn_tail_bytes(int fcn);
 
 // A sequential scan in large blocks, for the panel fill and the counting of a part:
 //   CAT_SCAN s; scan_open(&s, fcfbd); while (scan_next(&s, &inbuff)) ...; scan_close(&s);

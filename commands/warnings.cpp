@@ -35,6 +35,18 @@ void message(int num) {
   clear_msg(&ws);
 }
 
+void warn_torn_catalog(long bytes) {
+  WINDW ws = msg_window(5, 1, 0x4F);
+  draw_msg(
+      &ws,
+      " Warning \nBASE.FBD ends in a record cut short\n(%li bytes, left by an interrupted write).\n"
+      "It is not listed; the next item stored\nat the end of the catalog goes over it.\n%12c\n",
+      bytes, ' ');
+  const char* ok[] = {" Ok ", ""};
+  get_chc(&ws, ok, 0x70);
+  clear_msg(&ws);
+}
+
 // Latin a-z and the Cyrillic letters of code page 866; ё and everything else stay.
 void struprr(char* s) {
   for (unsigned char* p = reinterpret_cast<unsigned char*>(s); *p; p++) {

@@ -3,4 +3,7 @@
 #pragma once
 
 void message(int num);
+// Tells the user that the catalog ends in a record cut short, which is not listed and which the
+// next record stored at the end goes over.
+void warn_torn_catalog(long bytes);
 void struprr(char* s);

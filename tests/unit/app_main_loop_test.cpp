@@ -8,7 +8,9 @@
 #include "screen/video.h"
 #include "test_support.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -74,6 +76,32 @@ TEST_F(MainLoop, CtrlF1AtStartKeepsTheRightPanelActive) {
   EXPECT_EQ(dispatch_key(95, 1, &quit), 1);
   EXPECT_EQ(memcon_dump(), before);
   stop_tavorn(mode);
+}
+
+TEST(Startup, ACatalogCutShortIsReportedAndItsRecordsKept) {
+  TempDir dir;
+  memcon_install();
+  lbuff = 175;
+  fcfbd = openf("BASE.FBD");
+  ASSERT_GE(fcfbd, 0);
+  clear_buff(&outbuff, lbuff);
+  outbuff.drive = 'S';
+  std::memcpy(outbuff.name, "KEEP    ", 8);
+  ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+  closef(fcfbd);
+  std::string whole = read_file("BASE.FBD");
+  std::ofstream("BASE.FBD", std::ios::app | std::ios::binary) << std::string(40, 'x');
+
+  int mode;
+  memcon_snap();
+  memcon_key(K_ENTER);
+  ASSERT_EQ(start_tavorn(&mode), 1);
+  ASSERT_EQ(memcon_snaps().size(), 1u);
+  EXPECT_NE(memcon_snaps()[0].find("BASE.FBD ends in a record cut short"), std::string::npos);
+  EXPECT_NE(memcon_snaps()[0].find("(40 bytes, left by an interrupted write)."), std::string::npos);
+  EXPECT_EQ(inf[1].load, 1); // the whole record is listed, the torn tail is not
+  stop_tavorn(mode);
+  EXPECT_EQ(read_file("BASE.FBD"), whole + std::string(40, 'x')) << "start-up wrote nothing";
 }
 
 TEST(Startup, UnopenableCatalogIsReportedBeforeTheScreenIsTaken) {
