@@ -29,16 +29,16 @@ union FTIM {
 };
 
 struct FILE_ZAP {
-  char deleted;       // '*' marks a deleted slot; the program writes a blank for live ones
-  char drive;         // 'S'
-  char path[79];      // the part holding the record: blanks at the root, else \A\B
+  char deleted;  // '*' marks a deleted slot; the program writes a blank for live ones
+  char drive;    // 'S'
+  char path[79]; // the part holding the record: blanks at the root, else \A\B
   char name[8];
   char ext[3];
   unsigned char attr; // 10h part or back-link, 18h hidden or system, 20h other
   FDAT date;
   FTIM time;
   int32_t size;
-  char color;         // written as a blank, never read
+  char color; // written as a blank, never read
   char box[6];
   char disk[5];
   uint16_t ndsk;

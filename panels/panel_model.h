@@ -18,20 +18,20 @@ constexpr unsigned char COLOR_PLAIN = 0x1B;
 constexpr unsigned char COLOR_SELECTED = 0x1E;
 
 struct INFO_STRU {
-  unsigned char drive;   // 'S' for the catalog, else the drive letter
-  char label[11];        // DISK tables: the diskette's label, box (6) then disk (5)
-  char path[79];         // blank-padded; blanks at the root, else \A\B
-  unsigned char flagm;   // PF_ flags
-  unsigned char flage;   // cleared with flagm, never read
-  unsigned char* saptr;  // the screen under the panel, rows 0 to rows - 2, its 40 columns
-  int sel;               // selected items
-  int load;              // items in the table
-  int bap, bsp;          // cleared with the counters, never read
-  int cap;               // item shown first on the page
-  int csp;               // bar position on the page; the item under the bar is cap + csp
-  int eap, esp;          // cleared with the counters, never read
-  int xb;                // left frame column: 0 or 40
-  int nr;                // item rows per column: rows - 10 (BASE), rows - 6 (DISK)
+  unsigned char drive;  // 'S' for the catalog, else the drive letter
+  char label[11];       // DISK tables: the diskette's label, box (6) then disk (5)
+  char path[79];        // blank-padded; blanks at the root, else \A\B
+  unsigned char flagm;  // PF_ flags
+  unsigned char flage;  // cleared with flagm, never read
+  unsigned char* saptr; // the screen under the panel, rows 0 to rows - 2, its 40 columns
+  int sel;              // selected items
+  int load;             // items in the table
+  int bap, bsp;         // cleared with the counters, never read
+  int cap;              // item shown first on the page
+  int csp;              // bar position on the page; the item under the bar is cap + csp
+  int eap, esp;         // cleared with the counters, never read
+  int xb;               // left frame column: 0 or 40
+  int nr;               // item rows per column: rows - 10 (BASE), rows - 6 (DISK)
 };
 
 #pragma pack(push, 1)

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <vector>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,13 +60,17 @@ void console_use(ConsoleBackend* b) {
   cursor_y = cursor_x = 0;
 }
 
-void console_push_key(uint16_t word) { keys.push_back(word); }
+void console_push_key(uint16_t word) {
+  keys.push_back(word);
+}
 
 void console_push_mouse(int status, int y_px, int x_px, long at) {
   mouse_changes.push_back({status, y_px, x_px, at});
 }
 
-int bios_get_mode() { return current_mode; }
+int bios_get_mode() {
+  return current_mode;
+}
 
 void bios_set_mode(int mode) {
   if (mode == 3 && !taken_over) {
@@ -79,9 +83,13 @@ void bios_set_mode(int mode) {
   if (mode == 3) bios_clear();
 }
 
-int bios_last_row() { return SCREEN_ROWS - 1; }
+int bios_last_row() {
+  return SCREEN_ROWS - 1;
+}
 
-void bios_cursor(bool visible) { cursor_visible = visible; }
+void bios_cursor(bool visible) {
+  cursor_visible = visible;
+}
 
 void bios_cursor_at(int y, int x) {
   cursor_y = y;
@@ -132,11 +140,17 @@ int mouse_read(int* y_px, int* x_px) {
   return mouse_now.status;
 }
 
-void mouse_picture(int n) { active()->set_picture(n); }
+void mouse_picture(int n) {
+  active()->set_picture(n);
+}
 
-void console_tone() { active()->bell(); }
+void console_tone() {
+  active()->bell();
+}
 
-void console_on_signal(void (*shutdown)()) { signal_hook = shutdown; }
+void console_on_signal(void (*shutdown)()) {
+  signal_hook = shutdown;
+}
 
 void console_run_signal_hook() {
   if (signal_hook) {
@@ -158,7 +172,9 @@ void console_shutdown() {
   }
 }
 
-void console_defer_stdout(const char* text) { deferred_stdout += text; }
+void console_defer_stdout(const char* text) {
+  deferred_stdout += text;
+}
 
 void console_fatal_stdout(const char* text) {
   console_defer_stdout(text);
@@ -191,7 +207,9 @@ struct MemoryConsole : ConsoleBackend {
   void bell() override {}
 };
 
-MemoryConsole* memory() { return static_cast<MemoryConsole*>(backend); }
+MemoryConsole* memory() {
+  return static_cast<MemoryConsole*>(backend);
+}
 
 } // namespace
 
@@ -215,11 +233,17 @@ void memcon_mouse(int status, int row, int col, long at) {
   console_push_mouse(status, row * 8, col * 8, at);
 }
 
-int memcon_keys_left() { return static_cast<int>(keys.size()); }
+int memcon_keys_left() {
+  return static_cast<int>(keys.size());
+}
 
-void memcon_snap() { keys.push_back(SNAP_MARK); }
+void memcon_snap() {
+  keys.push_back(SNAP_MARK);
+}
 
-const std::vector<std::string>& memcon_snaps() { return snaps; }
+const std::vector<std::string>& memcon_snaps() {
+  return snaps;
+}
 
 namespace {
 void take_snaps() {
@@ -229,10 +253,16 @@ void take_snaps() {
   }
 }
 } // namespace
-int memcon_mouse_left() { return static_cast<int>(mouse_changes.size()); }
+int memcon_mouse_left() {
+  return static_cast<int>(mouse_changes.size());
+}
 
-unsigned char memcon_char(int y, int x) { return grid[(y * SCREEN_COLS + x) * 2]; }
-unsigned char memcon_attr(int y, int x) { return grid[(y * SCREEN_COLS + x) * 2 + 1]; }
+unsigned char memcon_char(int y, int x) {
+  return grid[(y * SCREEN_COLS + x) * 2];
+}
+unsigned char memcon_attr(int y, int x) {
+  return grid[(y * SCREEN_COLS + x) * 2 + 1];
+}
 
 std::string memcon_row_text(int y) {
   std::string s;
@@ -274,9 +304,21 @@ std::string memcon_dump() {
   return s;
 }
 
-bool memcon_cursor_visible() { return cursor_visible; }
-int memcon_cursor_y() { return cursor_y; }
-int memcon_cursor_x() { return cursor_x; }
-int memcon_picture() { return memory()->picture; }
-int memcon_mode() { return current_mode; }
-std::string memcon_stdout() { return deferred_stdout; }
+bool memcon_cursor_visible() {
+  return cursor_visible;
+}
+int memcon_cursor_y() {
+  return cursor_y;
+}
+int memcon_cursor_x() {
+  return cursor_x;
+}
+int memcon_picture() {
+  return memory()->picture;
+}
+int memcon_mode() {
+  return current_mode;
+}
+std::string memcon_stdout() {
+  return deferred_stdout;
+}

@@ -20,7 +20,7 @@ struct FIND_RESULT {
   unsigned char attrib; // 01h read-only, 02h hidden, 04h system, 08h label, 10h dir, 20h archive
   uint16_t time, date;  // DOS packed
   uint32_t size;
-  char name[13];        // NAME.EXT, NUL-terminated, as DOS shows it
+  char name[13]; // NAME.EXT, NUL-terminated, as DOS shows it
 };
 // pattern: "A:\*.*" or "A:\DIR\*.*"; attr as DOS takes it (08h alone finds the label).
 int dos_findfirst(const char* pattern, int attr, FIND_RESULT* found);

@@ -27,8 +27,9 @@ void dos_date_time(DOS_DATE_TIME* now) {
   std::tm local{};
   localtime_r(&secs, &local);
   long ms = duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000;
-  *now = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-          local.tm_min,         local.tm_sec,     static_cast<int>(ms / 10)};
+  *now = {
+      local.tm_year + 1900, local.tm_mon + 1,         local.tm_mday, local.tm_hour, local.tm_min,
+      local.tm_sec,         static_cast<int>(ms / 10)};
 }
 
 long clock_hundredths() {
@@ -60,6 +61,10 @@ void clock_set_hundredths(long h) {
   fixed_at.hundred = static_cast<int>(h % 100);
 }
 
-void clock_real() { fixed = false; }
+void clock_real() {
+  fixed = false;
+}
 
-int tones_sounded() { return tones; }
+int tones_sounded() {
+  return tones;
+}
