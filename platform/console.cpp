@@ -3,14 +3,13 @@
 // at the moments listed in console.h (key tests and reads, mouse reads, pauses).
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/cp866.h"
 #include "platform/system.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,7 +31,6 @@ struct MouseState {
 constexpr uint32_t SNAP_MARK = 0x10000;
 std::deque<uint32_t> keys;
 std::vector<std::string> snaps;
-void take_snaps();
 std::deque<MouseState> mouse_changes;
 MouseState mouse_now{0, 0, 0, -1};
 std::string deferred_stdout;
@@ -41,6 +39,14 @@ void (*signal_hook)() = nullptr;
 ConsoleBackend* active() {
   if (!backend) backend = terminal_backend();
   return backend;
+}
+
+// Records the screen for every snapshot marker at the head of the key queue.
+void take_snaps() {
+  while (!keys.empty() && keys.front() == SNAP_MARK) {
+    keys.pop_front();
+    snaps.push_back(memcon_dump());
+  }
 }
 
 } // namespace
@@ -111,7 +117,6 @@ bool bios_key_waiting() {
   console_present();
   take_snaps();
   if (keys.empty()) active()->wait_input(10);
-  take_snaps();
   return !keys.empty();
 }
 
@@ -184,14 +189,11 @@ void console_fatal_stdout(const char* text) {
 
 // ---- The in-memory console -------------------------------------------------------------
 
-#include "platform/cp866.h"
-
 namespace {
 
 struct MemoryConsole : ConsoleBackend {
   int starved_polls = 0;
   int picture = 0;
-  std::string out;
   void take_over() override {}
   void give_back() override {}
   void present(const unsigned char*, bool, int, int) override {}
@@ -245,14 +247,6 @@ const std::vector<std::string>& memcon_snaps() {
   return snaps;
 }
 
-namespace {
-void take_snaps() {
-  while (!keys.empty() && keys.front() == SNAP_MARK) {
-    keys.pop_front();
-    snaps.push_back(memcon_dump());
-  }
-}
-} // namespace
 int memcon_mouse_left() {
   return static_cast<int>(mouse_changes.size());
 }

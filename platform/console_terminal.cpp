@@ -6,6 +6,7 @@
 #include "platform/key_decoder.h"
 #include "platform/terminal_parts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -34,10 +35,6 @@ using Clock = std::chrono::steady_clock;
 // program wakes ten times a second instead of a hundred.
 constexpr auto IDLE_AFTER = std::chrono::seconds(1);
 constexpr int IDLE_WAIT_MS = 100;
-
-int clamp(int v, int lo, int hi) {
-  return v < lo ? lo : v > hi ? hi : v;
-}
 
 // Writes all of it, through interruptions; a terminal that is gone is noticed by the next read.
 void write_all(int fd, const std::string& s) {
@@ -93,6 +90,7 @@ struct TerminalConsole : ConsoleBackend {
   std::string restore_bytes() const;
   void read_size();
   bool check_size();
+  void forget_screen();
   void handle_resize();
   void handle_resume();
   [[noreturn]] void end_on_signal();
@@ -218,11 +216,16 @@ bool TerminalConsole::check_size() {
   return small;
 }
 
-void TerminalConsole::handle_resize() {
+// A new size: what the terminal shows is no longer known.
+void TerminalConsole::forget_screen() {
   read_size();
   too_small = false;
   need_clear = true;
   render_forget(&render);
+}
+
+void TerminalConsole::handle_resize() {
+  forget_screen();
   if (last_cells)
     present(last_cells, last_visible, last_cy, last_cx);
   else
@@ -244,12 +247,7 @@ void TerminalConsole::present(const unsigned char* cells, bool visible, int cy, 
   last_cy = cy;
   last_cx = cx;
   if (term_resume_pending()) return handle_resume();
-  if (term_resize_pending()) {
-    read_size();
-    too_small = false;
-    need_clear = true;
-    render_forget(&render);
-  }
+  if (term_resize_pending()) forget_screen();
   if (check_size()) return;
   if (need_clear) {
     render_clear(&render);
@@ -299,7 +297,7 @@ void TerminalConsole::mouse_report(const MouseReport& m) {
     buttons = m.button < 0 ? 0 : buttons & ~bit;
   else
     buttons = m.button < 0 ? 0 : buttons | bit;
-  int row = clamp(m.row, 0, SCREEN_ROWS - 1), col = clamp(m.col, 0, SCREEN_COLS - 1);
+  int row = std::clamp(m.row, 0, SCREEN_ROWS - 1), col = std::clamp(m.col, 0, SCREEN_COLS - 1);
   if (buttons == mouse_status && row == mouse_row && col == mouse_col) return;
   mouse_status = buttons;
   mouse_row = row;

@@ -73,33 +73,39 @@ int unicode_to_cp866(char32_t u) {
   return it == m.end() ? -1 : it->second;
 }
 
+long utf8_decode(const unsigned char* p, size_t n, char32_t* u) {
+  if (n == 0) return 0;
+  size_t len = p[0] < 0x80                    ? 1
+               : p[0] >= 0xC2 && p[0] <= 0xDF ? 2
+               : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
+               : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4
+                                              : 0;
+  if (len == 0) return -1;
+  char32_t v = len == 1 ? p[0] : p[0] & (0x7F >> len);
+  for (size_t k = 1; k < len; k++) {
+    if (k >= n) return 0;
+    if ((p[k] & 0xC0) != 0x80) return -1;
+    v = v << 6 | (p[k] & 0x3F);
+  }
+  constexpr char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < least[len] || v > 0x10FFFF) return -1;
+  *u = v;
+  return static_cast<long>(len);
+}
+
 std::string utf8_to_cp866(const std::string& utf8) {
   std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   for (size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t u;
-    int len;
-    if (b < 0x80)
-      u = b, len = 1;
-    else if ((b & 0xE0) == 0xC0)
-      u = b & 0x1F, len = 2;
-    else if ((b & 0xF0) == 0xE0)
-      u = b & 0x0F, len = 3;
-    else if ((b & 0xF8) == 0xF0)
-      u = b & 0x07, len = 4;
-    else {
-      out += '?';
-      i++;
-      continue;
-    }
-    if (i + len > utf8.size()) {
+    char32_t u = 0;
+    long len = utf8_decode(p + i, utf8.size() - i, &u);
+    if (len == 0) { // cut short
       out += '?';
       break;
     }
-    for (int k = 1; k < len; k++) u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    int c = unicode_to_cp866(u);
+    int c = len < 0 ? -1 : unicode_to_cp866(u);
     out += c < 0 ? '?' : static_cast<char>(c);
+    i += len < 0 ? 1 : static_cast<size_t>(len);
   }
   return out;
 }

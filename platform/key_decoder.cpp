@@ -277,33 +277,9 @@ bool is_final(unsigned char c) {
   return c >= 0x40 && c <= 0x7E;
 }
 
-// Length of the UTF-8 sequence that lead byte c begins; 0 when c cannot begin one.
-size_t utf8_length(unsigned char c) {
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
-
-// Decodes one UTF-8 character at p: 0 bytes used when incomplete, -1 when malformed.
-long decode_utf8(const unsigned char* p, size_t n, char32_t* u) {
-  size_t len = utf8_length(p[0]);
-  if (len == 0) return -1;
-  char32_t v = p[0] & (0x7F >> len);
-  for (size_t k = 1; k < len; k++) {
-    if (k >= n) return 0;
-    if ((p[k] & 0xC0) != 0x80) return -1;
-    v = v << 6 | (p[k] & 0x3F);
-  }
-  constexpr char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (v < least[len] || v > 0x10FFFF) return -1;
-  *u = v;
-  return static_cast<long>(len);
-}
-
 Step unicode_step(const unsigned char* p, size_t n) {
   char32_t u = 0;
-  long len = decode_utf8(p, n, &u);
+  long len = utf8_decode(p, n, &u);
   if (len == 0) return need_more;
   if (len < 0) return swallow(1);
   int c = unicode_to_cp866(u);
@@ -479,7 +455,7 @@ Step parse_escape(const unsigned char* p, size_t n, int extra_mods, bool linux_c
   if (c == 0x09) return key(2, 0xA500);
   if (c >= 0x80) { // Alt with a Cyrillic letter: character 0 and the key's scan code
     char32_t u = 0;
-    long len = decode_utf8(p + 1, n - 1, &u);
+    long len = utf8_decode(p + 1, n - 1, &u);
     if (len == 0) return need_more;
     if (len < 0) return key(1, 0x011B);
     unsigned char scan = unicode_scan(u);

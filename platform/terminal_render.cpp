@@ -3,6 +3,7 @@
 #include "platform/cp866.h"
 #include "platform/terminal_parts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -104,10 +105,6 @@ void put_cell(TermRender* r, const unsigned char* cells, int y, int x) {
   if (++r->at_x >= r->cols || wrap_off) r->at_y = r->at_x = -1;
 }
 
-int clamp(int v, int lo, int hi) {
-  return v < lo ? lo : v > hi ? hi : v;
-}
-
 } // namespace
 
 void render_setup(TermRender* r, const TermCaps& caps) {
@@ -142,7 +139,7 @@ void render_frame(TermRender* r, const unsigned char* cells, bool visible, int c
         put_cell(r, cells, y, x);
   }
   if (visible) {
-    move_to(r, clamp(cy, 0, SCREEN_ROWS - 1), clamp(cx, 0, SCREEN_COLS - 1));
+    move_to(r, std::clamp(cy, 0, SCREEN_ROWS - 1), std::clamp(cx, 0, SCREEN_COLS - 1));
     if (r->cursor_shown != 1) r->out += r->caps.cnorm;
     r->cursor_shown = 1;
   } else if (r->cursor_shown != 0) {

@@ -38,21 +38,11 @@ std::string kind_out(unsigned char attr) {
 
 // One UTF-8 character from s at i; -1 when the bytes are not UTF-8.
 long next_utf8(const std::string& s, size_t* i) {
-  auto b = static_cast<unsigned char>(s[*i]);
-  int len = b < 0x80             ? 1
-            : (b & 0xE0) == 0xC0 ? 2
-            : (b & 0xF0) == 0xE0 ? 3
-            : (b & 0xF8) == 0xF0 ? 4
-                                 : 0;
-  if (len == 0 || *i + static_cast<size_t>(len) > s.size()) return -1;
-  long u = len == 1 ? b : b & (0x7F >> len);
-  for (int k = 1; k < len; k++) {
-    auto c = static_cast<unsigned char>(s[*i + static_cast<size_t>(k)]);
-    if ((c & 0xC0) != 0x80) return -1;
-    u = u << 6 | (c & 0x3F);
-  }
+  char32_t u = 0;
+  long len = utf8_decode(reinterpret_cast<const unsigned char*>(s.data()) + *i, s.size() - *i, &u);
+  if (len <= 0) return -1;
   *i += static_cast<size_t>(len);
-  return u;
+  return static_cast<long>(u);
 }
 
 bool text_in(const std::string& s, char* f, int width, const char* what, std::string* err) {
