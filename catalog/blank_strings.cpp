@@ -2,6 +2,8 @@
 // copies stop only at a blank or at their count, and the callers keep a blank inside each buffer.
 #include "catalog/blank_strings.h"
 
+#include <cstring>
+
 void blncpy(char* targ, const char* dest, int count) {
   for (int i = 0; i < count && dest[i] != ' '; i++) targ[i] = dest[i];
 }
@@ -36,6 +38,16 @@ static int copy_name_part(char* name, const char* src) {
     i++;
   }
   return i;
+}
+
+int blnlen(const char* p, int width) {
+  const void* b = std::memchr(p, ' ', static_cast<size_t>(width));
+  return b ? static_cast<int>(static_cast<const char*>(b) - p) : width;
+}
+
+int blnsame(const char* field, const char* text, int len, int width) {
+  return std::memcmp(field, text, static_cast<size_t>(len)) == 0 &&
+         (len == width || field[len] == ' ');
 }
 
 void namesplit(const char* fullname, char* name, char* ext) {

@@ -2,6 +2,7 @@
 // slot for the deleted ones and about 6 bytes per live record in the table, so that a million
 // records cost some 10 MB. The table uses linear probing with deletion by backward shift.
 #include "catalog/catalog_index.h"
+#include "catalog/blank_strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,12 +23,6 @@ uint64_t hash_bytes(uint64_t h, const char* p, int n) {
   std::memcpy(&w, p + i, static_cast<size_t>(n - i));
   h = (h ^ w ^ (static_cast<uint64_t>(n) << 56)) * MULT;
   return h ^ (h >> 29);
-}
-
-// The length of a text as blncmp sees it: up to its first blank, at most the field's width.
-int text_len(const char* p, int width) {
-  const void* b = std::memchr(p, ' ', static_cast<size_t>(width));
-  return b ? static_cast<int>(static_cast<const char*>(b) - p) : width;
 }
 
 uint32_t home(const CAT_INDEX* idx, uint32_t h) {
@@ -104,9 +99,9 @@ void push_slot(CAT_INDEX* idx, const FILE_ZAP* rec) {
 } // namespace
 
 uint32_t key_hash(const FILE_ZAP* rec) {
-  uint64_t h = hash_bytes(0x243F6A8885A308D3ull, rec->path, text_len(rec->path, 79));
-  h = hash_bytes(h, rec->name, text_len(rec->name, 8));
-  h = hash_bytes(h, rec->ext, text_len(rec->ext, 3));
+  uint64_t h = hash_bytes(0x243F6A8885A308D3ull, rec->path, blnlen(rec->path, 79));
+  h = hash_bytes(h, rec->name, blnlen(rec->name, 8));
+  h = hash_bytes(h, rec->ext, blnlen(rec->ext, 3));
   h ^= h >> 32;
   return static_cast<uint32_t>(h * MULT >> 32);
 }

@@ -29,11 +29,12 @@ int scan_files(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
   (void)lbuff;
   char full[89];
   if (!part_path(outbuff, full)) return 0; // no record can lie in it
-  int count = 0;
+  int count = 0, len = blnlen(full, 79);
   CAT_SCAN s;
   scan_open(&s, fcn);
   while (scan_next(&s, inbuff))
-    count += blncmp(inbuff->path, full, 79) && inbuff->deleted != '*' && inbuff->name[0] != '.';
+    count +=
+        blnsame(inbuff->path, full, len, 79) && inbuff->deleted != '*' && inbuff->name[0] != '.';
   scan_close(&s);
   return count;
 }

@@ -1,5 +1,6 @@
 // Filling a panel's item table from its source: one sequential pass over the catalog for a
 // BASE table; the table is emptied first and sorted after. Filling never allocates.
+#include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/warnings.h"
 #include "panels/panel_model.h"
@@ -8,22 +9,10 @@
 
 namespace {
 
-// The panel's path as the blank-ended text it holds. A record's path is the same text when it
-// starts with that text and ends where it ends: one memcmp a record in the scan, which reads the
-// whole catalog on every fill, instead of a byte loop.
-struct PathKey {
-  const char* text;
-  size_t len;
-};
-
-PathKey path_key(const char* path, size_t width) {
-  const void* blank = std::memchr(path, ' ', width);
-  return {path, blank ? static_cast<size_t>(static_cast<const char*>(blank) - path) : width};
-}
-
-bool belongs(const FILE_ZAP& rec, PathKey key) {
-  return rec.deleted != '*' && std::memcmp(rec.path, key.text, key.len) == 0 &&
-         (key.len == sizeof rec.path || rec.path[key.len] == ' ');
+// Every record's path against the panel's: the panel's text length is taken once, since the
+// scan reads the whole catalog on every fill.
+bool belongs(const FILE_ZAP& rec, const INFO_STRU& p, int path_len) {
+  return rec.deleted != '*' && blnsame(rec.path, p.path, path_len, sizeof rec.path);
 }
 
 void take_record(ITEM_STRU* it, const FILE_ZAP& rec) {
@@ -57,11 +46,11 @@ void fill_from_base(int nt) {
   INFO_STRU& p = inf[nt];
   CAT_SCAN s;
   FILE_ZAP rec;
-  PathKey key = path_key(p.path, sizeof p.path);
+  int path_len = blnlen(p.path, sizeof p.path);
   scan_open(&s, fcfbd);
   int got = scan_next(&s, &rec);
   while (got && p.load < maxitems) {
-    if (belongs(rec, key)) take_record(&tab[nt][p.load++], rec);
+    if (belongs(rec, p, path_len)) take_record(&tab[nt][p.load++], rec);
     got = scan_next(&s, &rec);
   }
   scan_close(&s);

@@ -40,6 +40,9 @@ TEST(BlankStrings, BlncmpTellsEqualityUpToTheEndOfBothOrTheCount) {
   for (const auto& c : cases) {
     std::string a = padded(c.a, 10), b = padded(c.b, 10);
     EXPECT_EQ(c.want, blncmp(a.data(), b.data(), c.count)) << c.a << " vs " << c.b;
+    // The scans' form, with the second text's length taken once, answers the same.
+    EXPECT_EQ(c.want, blnsame(a.data(), b.data(), blnlen(b.data(), c.count), c.count))
+        << c.a << " vs " << c.b;
   }
 }
 
