@@ -89,13 +89,6 @@ void table_remove(CAT_INDEX* idx, uint32_t slot) {
   idx->live--;
 }
 
-void push_slot(CAT_INDEX* idx, const FILE_ZAP* rec) {
-  auto slot = static_cast<uint32_t>(idx->slot_hash.size());
-  idx->slot_hash.push_back(key_hash(rec));
-  if ((slot & 63) == 0) idx->free_bits.push_back(0);
-  if (rec->deleted == '*') set_free(idx, slot, true);
-}
-
 } // namespace
 
 uint32_t key_hash(const FILE_ZAP* rec) {
@@ -115,7 +108,10 @@ void idx_reserve(CAT_INDEX* idx, long nslots) {
 }
 
 void idx_push(CAT_INDEX* idx, const FILE_ZAP* rec) {
-  push_slot(idx, rec);
+  auto slot = static_cast<uint32_t>(idx->slot_hash.size());
+  idx->slot_hash.push_back(key_hash(rec));
+  if ((slot & 63) == 0) idx->free_bits.push_back(0);
+  if (rec->deleted == '*') set_free(idx, slot, true);
 }
 
 void idx_build_table(CAT_INDEX* idx) {
@@ -126,7 +122,7 @@ void idx_build_table(CAT_INDEX* idx) {
 
 void idx_set(CAT_INDEX* idx, uint32_t slot, const FILE_ZAP* rec) {
   if (slot == idx->slot_hash.size()) {
-    push_slot(idx, rec);
+    idx_push(idx, rec);
     if (rec->deleted != '*') table_add(idx, slot);
     return;
   }
