@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned char ATTR_BAR = 0x30;
-constexpr unsigned char ATTR_BAR_SELECTED = 0x3E;
 constexpr unsigned char ATTR_HEADING = 0x1E;
 
 // Border strings in code page 866, clockwise from the top-left corner.

@@ -13,7 +13,6 @@ namespace {
 constexpr int PATH_LEN = sizeof(INFO_STRU::path);
 constexpr int MAX_LEVELS = PATH_LEN / 2;
 constexpr int FULL_AT = 75; // a path of this many characters takes no further level
-constexpr unsigned char ATTR_BAR = 0x30;
 
 struct Place {
   int cap, csp;

@@ -16,6 +16,9 @@ constexpr unsigned char PF_HIDDEN_BY_O = 0x08;
 
 constexpr unsigned char COLOR_PLAIN = 0x1B;
 constexpr unsigned char COLOR_SELECTED = 0x1E;
+// The cursor bar over an item, and over a selected one.
+constexpr unsigned char ATTR_BAR = 0x30;
+constexpr unsigned char ATTR_BAR_SELECTED = 0x3E;
 
 struct INFO_STRU {
   unsigned char drive;  // 'S' for the catalog, else the drive letter

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr unsigned char BAR_OFF = COLOR_PLAIN; // draw_rabbit's "remove the bar"
-constexpr unsigned char BAR_ON = 0x30;
 
 int panel_under(int x) {
   return x < 40 ? 0 : 1;
@@ -60,7 +59,7 @@ void scroll_up(int wnt, int mous) {
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = 0;
     if (mous == ME_LEFT) toggle(wnt, p.cap + p.csp);
-    draw_rabbit(wnt, p.csp, BAR_ON);
+    draw_rabbit(wnt, p.csp, ATTR_BAR);
     up(wnt);
   } while (m.status != 0 && m.y == 1);
 }
@@ -74,7 +73,7 @@ void scroll_down(int wnt, int mous) {
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = p.load < p.nr * 3 ? p.load - 1 : p.nr * 3 - 1;
     if (mous == ME_LEFT) toggle(wnt, p.cap + p.csp);
-    draw_rabbit(wnt, p.csp, BAR_ON);
+    draw_rabbit(wnt, p.csp, ATTR_BAR);
     draw_info(wnt);
     down(wnt);
   } while (m.status != 0 && m.y > p.nr + 1);
@@ -101,7 +100,7 @@ void press_item(int wnt, int mous, int mouy, int moux) {
   p.csp = pos;
   if (mous == ME_LEFT) toggle(wnt, p.cap + pos);
   if (mous != ME_LEFT && mous != ME_RIGHT && mous != ME_DOUBLE) return;
-  draw_rabbit(wnt, pos, BAR_ON);
+  draw_rabbit(wnt, pos, ATTR_BAR);
   draw_info(wnt);
   if (mous == ME_DOUBLE) confirm_enter(wnt, pos);
 }

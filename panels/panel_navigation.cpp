@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr unsigned char ATTR_BAR = 0x30;
-
 int page(int nt) {
   return 3 * inf[nt].nr;
 }

@@ -11,7 +11,6 @@ char fltr[13] = "*.*         ";
 
 namespace {
 
-constexpr unsigned char ATTR_BAR = 0x30;
 constexpr int ATTR_PROMPT = 0x70;
 constexpr int ATTR_FIELD = 0x30;
 
