@@ -1,6 +1,7 @@
 // Entering a part under the bar and leaving the current one through "..". Each panel keeps a
 // return stack with one (cap, csp) pair per level of its path, so the bar comes back to the part
 // that was left; a 79-character path holds at most 39 levels ("\A" each).
+#include "catalog/blank_strings.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
@@ -24,15 +25,7 @@ struct ReturnStack {
 ReturnStack stacks[2];
 
 int path_length(const INFO_STRU& p) {
-  int n = 0;
-  while (n < PATH_LEN && p.path[n] != ' ') n++;
-  return n;
-}
-
-int part_name_length(const ITEM_STRU& it) {
-  int n = 0;
-  while (n < 8 && it.name[n] != ' ') n++;
-  return n;
+  return blnlen(p.path, PATH_LEN);
 }
 
 void push(int nt) {
@@ -84,12 +77,12 @@ void leave_part(int nt) {
 // A path that is full, or that the backslash and the name would overflow, takes no new level.
 void enter_part(int nt, const ITEM_STRU& part) {
   INFO_STRU& p = inf[nt];
-  int n = path_length(p), name_len = part_name_length(part);
+  int n = path_length(p), name_len = blnlen(part.name, 8);
   if (n >= FULL_AT || n + 1 + name_len > PATH_LEN) return;
   push(nt);
   drop_items(p);
   p.path[n] = '\\';
-  std::memcpy(p.path + n + 1, part.name, static_cast<size_t>(name_len));
+  for (int i = 0; i < name_len; i++) p.path[n + 1 + i] = part.name[i];
   draw_tabl(nt);
   draw_head(nt);
   fill_buff(nt);

@@ -16,19 +16,6 @@ int panel_under(int x) {
   return x < 40 ? 0 : 1;
 }
 
-// Parts are never selected; any other item flips between plain and selected.
-void toggle(int wnt, int item) {
-  ITEM_STRU& it = tab[wnt][item];
-  if (it.attr == 0x10) return;
-  if (it.color == COLOR_PLAIN) {
-    it.color = COLOR_SELECTED;
-    inf[wnt].sel++;
-  } else {
-    it.color = COLOR_PLAIN;
-    inf[wnt].sel--;
-  }
-}
-
 // The page position of the item column and row under cell (y, x) of panel wnt.
 int page_position(int wnt, int y, int x) {
   return inf[wnt].nr * ((x - 40 * wnt - 1) / 13) + y - 2;
@@ -58,7 +45,7 @@ void scroll_up(int wnt, int mous) {
     m = m_event_cell();
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = 0;
-    if (mous == ME_LEFT) toggle(wnt, p.cap + p.csp);
+    if (mous == ME_LEFT) toggle_item(wnt, p.cap + p.csp);
     draw_rabbit(wnt, p.csp, ATTR_BAR);
     up(wnt);
   } while (m.status != 0 && m.y == 1);
@@ -72,7 +59,7 @@ void scroll_down(int wnt, int mous) {
     m = m_event_cell();
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = p.load < p.nr * 3 ? p.load - 1 : p.nr * 3 - 1;
-    if (mous == ME_LEFT) toggle(wnt, p.cap + p.csp);
+    if (mous == ME_LEFT) toggle_item(wnt, p.cap + p.csp);
     draw_rabbit(wnt, p.csp, ATTR_BAR);
     draw_info(wnt);
     down(wnt);
@@ -98,7 +85,7 @@ void press_item(int wnt, int mous, int mouy, int moux) {
   int pos = page_position(wnt, mouy, moux);
   if (pos > p.load - 1 - p.cap) pos = p.load - 1 - p.cap; // past the last item: the last one
   p.csp = pos;
-  if (mous == ME_LEFT) toggle(wnt, p.cap + pos);
+  if (mous == ME_LEFT) toggle_item(wnt, p.cap + pos);
   if (mous != ME_LEFT && mous != ME_RIGHT && mous != ME_DOUBLE) return;
   draw_rabbit(wnt, pos, ATTR_BAR);
   draw_info(wnt);

@@ -14,6 +14,9 @@ void pgup(int nt);
 void home(int nt);
 void end(int nt);
 void ins(int nt);
+// Flips item `item` of panel nt between plain and selected and keeps sel in step; parts are
+// never selected and stay as they are.
+void toggle_item(int nt, int item);
 void plus_minus(int nt, int set);
 int compare(int nt, int pos, const char* name, const char* ext);
 void enter(int nt);

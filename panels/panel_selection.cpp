@@ -39,19 +39,24 @@ bool ask_mask(int set) {
 void ins(int nt) {
   INFO_STRU& p = inf[nt];
   if (p.load == 0 || !(p.flagm & PF_SHOWN)) return;
-  ITEM_STRU& it = tab[nt][p.cap + p.csp];
-  if (it.attr != ATTR_PART) {
-    if (it.color == COLOR_PLAIN) {
-      it.color = COLOR_SELECTED;
-      p.sel++;
-    } else {
-      it.color = COLOR_PLAIN;
-      p.sel--;
-    }
+  if (tab[nt][p.cap + p.csp].attr != ATTR_PART) {
+    toggle_item(nt, p.cap + p.csp);
     draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
     draw_info(nt);
   }
   down(nt);
+}
+
+void toggle_item(int nt, int item) {
+  ITEM_STRU& it = tab[nt][item];
+  if (it.attr == ATTR_PART) return;
+  if (it.color == COLOR_PLAIN) {
+    it.color = COLOR_SELECTED;
+    inf[nt].sel++;
+  } else {
+    it.color = COLOR_PLAIN;
+    inf[nt].sel--;
+  }
 }
 
 void plus_minus(int nt, int set) {
