@@ -2,6 +2,7 @@
 // active or passive. Rows are relative to `rows`; the panel covers rows 0 to rows - 2 and
 // columns xb to xb + 39; items sit in three columns of 12 from xb + 1, xb + 14 and xb + 27.
 #include "panels/panel_draw.h"
+#include "catalog/blank_strings.h"
 #include "panels/panel_model.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr unsigned char ATTR_HEADING = 0x1E;
 
 // Border strings in code page 866, clockwise from the top-left corner.
-constexpr const char* FRAME = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";      // ╔═╗║╝═╚║
 constexpr const char* LOWER_BOX = "\xC7\xC4\xB6\xBA\xBC\xCD\xC8\xBA";  // ╟─╢║╝═╚║
 constexpr const char* MIDDLE_BOX = "\xC7\xC4\xB6\xBA\xB6\xC4\xC7\xBA"; // ╟─╢║╢─╟║
 constexpr const char* COLUMN_1 = "\xC9\xCD\xD1\xB3\xC1\xC4\xC7\xBA";   // ╔═╤│┴─╟║
@@ -29,8 +29,7 @@ int right_edge(int nt) {
 // The title: " X:\path " with a long path cut to its last 30 characters after three dots.
 void build_title(int nt, char* title) {
   const INFO_STRU& p = inf[nt];
-  int len = 0;
-  while (len < static_cast<int>(sizeof p.path) && p.path[len] != ' ') len++;
+  int len = blnlen(p.path, sizeof p.path);
   int n = 0;
   title[n++] = ' ';
   title[n++] = static_cast<char>(p.drive);
@@ -59,7 +58,7 @@ void show_tabl(int nt) {
 void draw_tabl(int nt) {
   int xb = inf[nt].xb, xe = right_edge(nt);
   fill_window(0, xb, rows - 2, xe, ' ', COLOR_PLAIN);
-  draw_border(0, xb, rows - 2, xe, COLOR_PLAIN, FRAME);
+  draw_border(0, xb, rows - 2, xe, COLOR_PLAIN, BORDER_DOUBLE);
   if (inf[nt].drive == 'S') {
     draw_border(rows - 6, xb, rows - 2, xe, COLOR_PLAIN, LOWER_BOX);
     draw_border(rows - 8, xb, rows - 6, xe, COLOR_PLAIN, MIDDLE_BOX);
@@ -110,7 +109,7 @@ void draw_head(int nt) {
 // The whole frame is drawn again, so the inner dividers end in a plain side line.
 void draw_path(int nt, unsigned char attr) {
   int xb = inf[nt].xb, xe = right_edge(nt);
-  draw_border(0, xb, rows - 2, xe, COLOR_PLAIN, FRAME);
+  draw_border(0, xb, rows - 2, xe, COLOR_PLAIN, BORDER_DOUBLE);
   write_char(0, xb + 13, TOP_JOINT, COLOR_PLAIN);
   write_char(0, xb + 26, TOP_JOINT, COLOR_PLAIN);
   char title[40];

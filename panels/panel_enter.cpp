@@ -7,7 +7,6 @@
 #include "panels/panel_navigation.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
