@@ -99,41 +99,20 @@ void draw_separator(const WINDW* ws) {
   write_char(y, ws->xe - 4, '\xB6', ws->attr);                                       // ╢
 }
 
-// Backspace, Del and characters edit the field as the one-line editor does.
-void edit_field(Field& f, key k) {
-  char c = k.ch[0];
-  if (c == 8) {
-    del_char(f.text, f.xc, 1);
-    if (f.xc > 1) f.xc--;
-  } else if (c != 0) {
-    ins_char(f.text, f.xc, c);
-    if (f.xc < f.len) f.xc++;
-  } else if (k.ch[1] == SC_DEL) {
-    del_char(f.text, f.xc, 0);
-  }
-}
-
 // A key of the edit-and-choose window: a result, or -2 to go on.
 int field_key(Field& f, const Buttons& b, int& choice, key k) {
   char c = k.ch[0];
   unsigned char scan = static_cast<unsigned char>(k.ch[1]);
   if (c == 13) return f.focused ? b.n : choice;
   if (c == 27) return -1;
-  if (c == 0 && (scan == SC_UP || scan == SC_DOWN)) {
+  if (c == 0 && (scan == SC_UP || scan == SC_DOWN))
     f.focused = !f.focused;
-  } else if (c == 0 && scan == SC_LEFT) {
-    if (!f.focused)
-      choice = wrap(choice - 1, b.n);
-    else if (f.xc > 1)
-      f.xc--;
-  } else if (c == 0 && scan == SC_RIGHT) {
-    if (!f.focused)
-      choice = wrap(choice + 1, b.n);
-    else if (f.xc < f.len)
-      f.xc++;
-  } else if (f.focused) {
-    edit_field(f, k);
-  }
+  else if (f.focused)
+    edit_line_key(f.text, f.len, &f.xc, k); // as the one-line editor does
+  else if (c == 0 && scan == SC_LEFT)
+    choice = wrap(choice - 1, b.n);
+  else if (c == 0 && scan == SC_RIGHT)
+    choice = wrap(choice + 1, b.n);
   return -2;
 }
 

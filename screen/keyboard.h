@@ -46,5 +46,8 @@ int inkey();
 void del_char(char* p, int pos, int direct);
 void ins_char(char* p, int pos, char ch);
 void replace_char(char* p, int pos, char ch);
+// One key of the one-line editor other than Enter and Esc: Backspace, Del, Left, Right or a
+// character inserted, on field p of length len with the cursor at *xc; other keys do nothing.
+void edit_line_key(char* p, int len, int* xc, key k);
 int getstr(int y, int x, char* p, int attr);
 int getstr_long(int y, int x, char* p, int attr);

@@ -16,6 +16,24 @@ key read_key() {
 
 } // namespace
 
+// Typing at the last position overwrites it and the cursor stays there.
+void edit_line_key(char* p, int len, int* xc, key k) {
+  char c = k.ch[0];
+  if (c == 8) {
+    del_char(p, *xc, 1);
+    if (*xc > 1) --*xc;
+  } else if (c != 0) {
+    ins_char(p, *xc, c);
+    if (*xc < len) ++*xc;
+  } else if (k.ch[1] == SC_LEFT) {
+    if (*xc > 1) --*xc;
+  } else if (k.ch[1] == SC_RIGHT) {
+    if (*xc < len) ++*xc;
+  } else if (k.ch[1] == SC_DEL) {
+    del_char(p, *xc, 0);
+  }
+}
+
 int getstr(int y, int x, char* p, int attr) {
   int len = static_cast<int>(std::strlen(p));
   int xc = 1;
@@ -29,19 +47,7 @@ int getstr(int y, int x, char* p, int attr) {
       setcursor(0);
       return c == 13;
     }
-    if (c == 8) {
-      del_char(p, xc, 1);
-      if (xc > 1) xc--;
-    } else if (c != 0) {
-      ins_char(p, xc, c);
-      if (xc < len) xc++; // typing at the last position overwrites it
-    } else if (k.ch[1] == SC_LEFT) {
-      if (xc > 1) xc--;
-    } else if (k.ch[1] == SC_RIGHT) {
-      if (xc < len) xc++;
-    } else if (k.ch[1] == SC_DEL) {
-      del_char(p, xc, 0);
-    }
+    edit_line_key(p, len, &xc, k);
   }
 }
 
