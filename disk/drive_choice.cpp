@@ -68,8 +68,7 @@ unsigned char disk_error(int drive) {
       c = pending_scan;
       pending_scan = -1;
     } else {
-      key k;
-      k.i = bios_key_read();
+      key k = read_key();
       c = static_cast<unsigned char>(k.ch[0]);
       if (c == 0) pending_scan = static_cast<unsigned char>(k.ch[1]);
     }

@@ -159,8 +159,7 @@ int get_str_chc(WINDW* ws, const char** menu, char* repl, int lattr) {
     }
 
     if (!bios_key_waiting()) continue;
-    key k;
-    k.i = bios_key_read();
+    key k = read_key();
     int result = field_key(f, b, choice, k);
     if (result != -2) {
       setcursor(0);

@@ -30,9 +30,14 @@ int scan_code(unsigned char s) {
 
 } // namespace
 
-int inkey() {
+key read_key() {
   key k;
   k.i = bios_key_read();
+  return k;
+}
+
+int inkey() {
+  key k = read_key();
   if (k.ch[0] != 0) return character_code(static_cast<signed char>(k.ch[0]));
   return scan_code(static_cast<unsigned char>(k.ch[1]));
 }

@@ -42,6 +42,8 @@ enum {
 // Scan codes the editors and menus read from raw keyboard words.
 enum { SC_UP = 0x48, SC_LEFT = 0x4B, SC_RIGHT = 0x4D, SC_DOWN = 0x50, SC_DEL = 0x53 };
 
+// Waits for one keystroke and gives its raw keyboard word, as the editors and menus read it.
+key read_key();
 int inkey();
 void del_char(char* p, int pos, int direct);
 void ins_char(char* p, int pos, char ch);

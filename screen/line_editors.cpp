@@ -6,16 +6,6 @@
 
 #include <cstring>
 
-namespace {
-
-key read_key() {
-  key k;
-  k.i = bios_key_read();
-  return k;
-}
-
-} // namespace
-
 // Typing at the last position overwrites it and the cursor stays there.
 void edit_line_key(char* p, int len, int* xc, key k) {
   char c = k.ch[0];

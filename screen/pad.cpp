@@ -93,8 +93,7 @@ int get_resp_pad(int y, int x, const char** menu, int* bulf, int count, const ch
     if ((ev == ME_LEFT || ev == ME_RIGHT) && on_item) cur = settle(my - y, dir, bulf, count);
     if (ev == ME_DOUBLE) return on_item ? cur : -1;
     if (bios_key_waiting()) {
-      key k;
-      k.i = bios_key_read();
+      key k = read_key();
       char c = k.ch[0];
       unsigned char scan = static_cast<unsigned char>(k.ch[1]);
       if (c != 0) {
