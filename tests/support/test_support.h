@@ -6,6 +6,7 @@
 #include "platform/cp866.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -67,6 +68,12 @@ inline std::string dump_text_row(const std::string& dump, int y) {
   size_t at = 0;
   for (int i = 0; i < y; i++) at = dump.find('\n', at) + 1;
   return dump.substr(at, dump.find('\n', at) - at);
+}
+
+// Copies text into a blank-padded field of width n (cut at n).
+inline void put_field(char* field, int n, const std::string& text) {
+  std::memset(field, ' ', static_cast<size_t>(n));
+  std::memcpy(field, text.data(), text.size() < size_t(n) ? text.size() : size_t(n));
 }
 
 // n cells of row y from column x of the in-memory screen, as UTF-8.

@@ -11,12 +11,6 @@
 #include <string>
 #include <vector>
 
-// Copies text into a blank-padded field of width n.
-inline void put_field(char* field, int n, const std::string& text) {
-  std::memset(field, ' ', static_cast<size_t>(n));
-  std::memcpy(field, text.data(), text.size() < size_t(n) ? text.size() : size_t(n));
-}
-
 inline std::string field(const char* f, int n) {
   std::string s(f, static_cast<size_t>(n));
   while (!s.empty() && s.back() == ' ') s.pop_back();

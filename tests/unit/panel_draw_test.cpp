@@ -28,9 +28,9 @@ std::vector<ITEM_STRU> mixed_root() {
   v.push_back(make_item(ATTR_HIDDEN, "Io.sys", 40566, 1991, 4, 9, 5, 0));
   v.push_back(make_item(ATTR_FILE, "readme.txt", 1234, 1999, 12, 31, 23, 59));
   ITEM_STRU noted = make_item(ATTR_FILE, "setup.exe", 345678, 2003, 1, 5, 10, 47);
-  set_text(noted.box, 6, "BOX12");
-  set_text(noted.disk, 5, "D0042");
-  set_text(noted.info, 60, "The installer of the 2003 release, with the two dictionaries");
+  put_field(noted.box, 6, "BOX12");
+  put_field(noted.disk, 5, "D0042");
+  put_field(noted.info, 60, "The installer of the 2003 release, with the two dictionaries");
   noted.ndsk = 7;
   v.push_back(noted);
   return v;
@@ -148,7 +148,7 @@ TEST_F(PanelDraw, TitleOfALongPathKeepsItsLast30Characters) {
 TEST_F(PanelDraw, DiskTableHasNoBoxAreaAndItsOwnKeyBar) {
   inf[1].drive = 'A';
   inf[1].nr = rows - 6;
-  set_text(inf[1].label, 11, "BOX12D0042");
+  put_field(inf[1].label, 11, "BOX12D0042");
   load_items(1, {make_item(ATTR_PART, ".."), make_item(ATTR_FILE, "game.exe", 5120)});
   show_active(1);
   expect_golden("panel-draw-disk-table");

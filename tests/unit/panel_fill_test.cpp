@@ -25,9 +25,9 @@ struct PanelFill : PanelFixture {
            char drive = 'S') {
     clear_buff(&outbuff, lbuff);
     outbuff.drive = drive;
-    set_text(outbuff.path, 79, where);
+    put_field(outbuff.path, 79, where);
     namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
-    if (full == "..") set_text(outbuff.name, 8, "..");
+    if (full == "..") put_field(outbuff.name, 8, "..");
     outbuff.attr = attr;
     outbuff.size = static_cast<int32_t>(size);
     outbuff.date.x.day = 14;
@@ -43,7 +43,7 @@ struct PanelFill : PanelFixture {
   }
   void remove(const std::string& where, const std::string& full) {
     clear_buff(&outbuff, lbuff);
-    set_text(outbuff.path, 79, where);
+    put_field(outbuff.path, 79, where);
     namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
     ASSERT_EQ(find(fcfbd, &inbuff, &outbuff, lbuff), 1) << full;
     ASSERT_EQ(delete_rec(fcfbd, &inbuff, lbuff), 1);

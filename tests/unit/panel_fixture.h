@@ -36,11 +36,6 @@ inline ITEM_STRU make_item(unsigned char attr, const std::string& full, long siz
   return it;
 }
 
-inline void set_text(char* field, int width, const std::string& text) {
-  std::memset(field, ' ', static_cast<size_t>(width));
-  std::memcpy(field, text.data(), text.size());
-}
-
 struct PanelFixture : ::testing::Test {
   TempDir dir;
   std::vector<ITEM_STRU> table[2];
@@ -99,18 +94,10 @@ struct PanelFixture : ::testing::Test {
     activ_tabl(nt);
   }
 
-  void path(int nt, const std::string& p) { set_text(inf[nt].path, 79, p); }
+  void path(int nt, const std::string& p) { put_field(inf[nt].path, 79, p); }
 };
 
 // Columns x1 to x2 of screen row y, as UTF-8.
 inline std::string cols(int y, int x1, int x2) {
-  std::string utf8 = memcon_row_text(y), out;
-  int col = 0;
-  for (size_t i = 0; i < utf8.size(); col++) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (col >= x1 && col <= x2) out += utf8.substr(i, len);
-    i += len;
-  }
-  return out;
+  return cells(y, x1, x2 - x1 + 1);
 }

@@ -33,9 +33,9 @@ struct PanelMouse : PanelFixture {
   void put(const std::string& where, const std::string& full, unsigned char attr) {
     clear_buff(&outbuff, lbuff);
     outbuff.drive = 'S';
-    set_text(outbuff.path, 79, where);
+    put_field(outbuff.path, 79, where);
     namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
-    if (full == "..") set_text(outbuff.name, 8, "..");
+    if (full == "..") put_field(outbuff.name, 8, "..");
     outbuff.attr = attr;
     outbuff.size = 1000;
     outbuff.date.x.day = 14;
