@@ -1,13 +1,16 @@
 # make run: install what is missing, build, prepare demo/ and start tavorn there.
 # make test: install, build with AddressSanitizer and UBSan, run every test through ctest.
+# make test-release: the same tests on the optimised build that users get.
 # make bench: optimised build, then the benchmarks under bench/.
+# WERROR=ON turns warnings into errors (CI does).
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
-            libgmock-dev mtools dosfstools
+            libgmock-dev mtools dosfstools clang-format
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
+WERROR ?= OFF
 
-.PHONY: run test bench deps bench-deps build demo format clean
+.PHONY: run test test-release bench deps bench-deps build demo format format-check clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -35,9 +38,15 @@ run: demo
 	cd demo && ../build/tavorn
 
 test: deps
-	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON \
+	  -DTAVORN_WERROR=$(WERROR)
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test-release: deps
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR)
+	cmake --build build-release -j $(JOBS)
+	cd build-release && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_TESTS=OFF -DTAVORN_BENCH=ON
@@ -47,5 +56,8 @@ bench: bench-deps
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+format-check:
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-release build-bench

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/tavorn.h"
 #include "commands/commands.h"
+#include "disk/panel_source.h"
 #include "panels/panel_mouse.h"
 #include "panels/panel_navigation.h"
 #include "platform/console.h"

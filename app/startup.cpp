@@ -4,10 +4,10 @@
 #include "app/startup.h"
 #include "app/tavorn.h"
 #include "catalog/catalog_file.h"
-#include "commands/warnings.h"
 #include "panels/panel_model.h"
 #include "platform/console.h"
 #include "screen/video.h"
+#include "screen/warnings.h"
 
 #include <cstdio>
 #include <cstdlib>

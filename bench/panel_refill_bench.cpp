@@ -5,7 +5,7 @@
 #include "catalog/catalog_file.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "screen/video.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // BASE table; the table is emptied first and sorted after. Filling never allocates.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
-#include "commands/warnings.h"
 #include "panels/panel_model.h"
+#include "screen/warnings.h"
 
 #include <cstring>
 
@@ -54,7 +54,7 @@ void fill_from_base(int nt) {
     got = scan_next(&s, &rec);
   }
   scan_close(&s);
-  if (got) message(0);
+  if (got) message(0, maxitems);
 }
 
 // The drive listing comes with the drive support; until then no panel is a DISK table.

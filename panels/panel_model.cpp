@@ -1,7 +1,6 @@
-// The two panels' state and item tables, and setting a panel up: at start-up, and whenever the
-// user gives it a new source (the catalog or a drive).
+// The two panels' state and item tables, and setting them up at start-up. Giving a panel a new
+// source (the catalog or a drive) asks the drive choice, one layer up, in disk/panel_source.cpp.
 #include "panels/panel_model.h"
-#include "disk/drive_choice.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_navigation.h"
 #include "screen/video.h"
@@ -12,8 +11,6 @@ INFO inf;
 ITEM_STRU* tab[2];
 long maxitems;
 
-namespace {
-
 // Root path, no flags, no items: what a panel is before it is first filled from a source.
 void reset_panel(int nt) {
   INFO_STRU& p = inf[nt];
@@ -22,8 +19,6 @@ void reset_panel(int nt) {
   p.sel = p.load = p.bap = p.bsp = p.cap = p.csp = p.eap = p.esp = 0;
   clear_return_stack(nt);
 }
-
-} // namespace
 
 void init_inf(int nt) {
   for (int p = 0; p < 2; p++) {
@@ -38,21 +33,4 @@ void init_inf(int nt) {
   inf[nt].flagm |= PF_CREATED;
   show_tabl(nt);
   activ_tabl(nt);
-}
-
-int setn_tabl(int nt) {
-  unsigned char letter = choose_drive(nt);
-  if (letter == 27) return 0;
-  inf[nt].drive = letter;
-  inf[nt].nr = letter == 'S' ? rows - 10 : rows - 6;
-  reset_panel(nt);
-  return 1;
-}
-
-int create_tabl(int nt) {
-  if (!setn_tabl(nt)) return 0;
-  fill_buff(nt);
-  show_tabl(nt);
-  inf[nt].flagm |= PF_CREATED;
-  return 1;
 }

@@ -62,8 +62,8 @@ extern ITEM_STRU* tab[2];
 extern long maxitems;
 
 void init_inf(int nt);
-int setn_tabl(int nt);
-int create_tabl(int nt);
+// Root path, no flags, no items, an empty return stack; drive, label, xb and saptr stay.
+void reset_panel(int nt);
 void fill_buff(int nt);
 void fill_from_base(int nt);
 void fill_from_disk(int nt);

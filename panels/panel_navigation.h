@@ -22,7 +22,9 @@ int compare(int nt, int pos, const char* name, const char* ext);
 void enter(int nt);
 int tabul(int nt);
 int ctrl_F(int wnt);
-int alt_F(int wnt);
+// A panel just shown takes the focus, unless the other panel is shown and holds it; returns the
+// active panel.
+int focus_after_show(int wnt);
 int ctrl_O(int nt);
 // Empties a panel's return stack (its path went back to the root).
 void clear_return_stack(int nt);

@@ -1,6 +1,6 @@
-// Moving the focus between the panels, showing and hiding them, and giving a panel a new
-// source. The focus is flag 02h on at most one panel; each operation returns the panel that
-// holds it afterwards, which the main loop keeps as the active one.
+// Moving the focus between the panels and showing and hiding them. The focus is flag 02h on at
+// most one panel; each operation returns the panel that holds it afterwards, which the main loop
+// keeps as the active one.
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
@@ -44,14 +44,11 @@ int ctrl_F(int wnt) {
   }
   if (!(inf[wnt].flagm & PF_CREATED)) return awnt;
   show_tabl(wnt);
-  if (active_and_shown(awnt)) return awnt;
-  return hand_over(awnt, wnt);
+  return focus_after_show(wnt);
 }
 
-// Cancelled, the focus stays with the panel that had it.
-int alt_F(int wnt) {
+int focus_after_show(int wnt) {
   int awnt = wnt ^ 1;
-  if (!create_tabl(wnt)) return (inf[wnt].flagm & PF_ACTIVE) ? wnt : awnt;
   if (active_and_shown(awnt)) return awnt;
   return hand_over(awnt, wnt);
 }

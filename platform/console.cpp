@@ -3,14 +3,12 @@
 // at the moments listed in console.h (key tests and reads, mouse reads, pauses).
 #include "platform/console.h"
 #include "platform/console_backend.h"
-#include "platform/cp866.h"
 #include "platform/system.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -27,10 +25,10 @@ struct MouseState {
   int status, y_px, x_px;
   long at;
 };
-// Keyboard words, and markers where a test wants the screen recorded (see memcon_snap).
-constexpr uint32_t SNAP_MARK = 0x10000;
+// Keyboard words, and marks among them: when the program comes to read the key after a mark,
+// the backend is told (the in-memory console records the screen there).
+constexpr uint32_t KEY_MARK = 0x10000;
 std::deque<uint32_t> keys;
-std::vector<std::string> snaps;
 std::deque<MouseState> mouse_changes;
 MouseState mouse_now{0, 0, 0, -1};
 std::string deferred_stdout;
@@ -41,11 +39,11 @@ ConsoleBackend* active() {
   return backend;
 }
 
-// Records the screen for every snapshot marker at the head of the key queue.
+// Tells the backend of every mark at the head of the key queue.
 void take_snaps() {
-  while (!keys.empty() && keys.front() == SNAP_MARK) {
+  while (!keys.empty() && keys.front() == KEY_MARK) {
     keys.pop_front();
-    snaps.push_back(memcon_dump());
+    active()->mark();
   }
 }
 
@@ -59,8 +57,8 @@ void console_use(ConsoleBackend* b) {
   keys.clear();
   mouse_changes.clear();
   mouse_now = {0, 0, 0, -1};
-  snaps.clear();
   deferred_stdout.clear();
+  current_mode = 2;
   taken_over = false;
   cursor_visible = true;
   cursor_y = cursor_x = 0;
@@ -72,6 +70,34 @@ void console_push_key(uint16_t word) {
 
 void console_push_mouse(int status, int y_px, int x_px, long at) {
   mouse_changes.push_back({status, y_px, x_px, at});
+}
+
+void console_push_mark() {
+  keys.push_back(KEY_MARK);
+}
+
+int console_keys_queued() {
+  int n = 0;
+  for (uint32_t k : keys) n += k != KEY_MARK;
+  return n;
+}
+
+int console_mouse_queued() {
+  return static_cast<int>(mouse_changes.size());
+}
+
+void console_cursor_state(bool* visible, int* y, int* x) {
+  *visible = cursor_visible;
+  *y = cursor_y;
+  *x = cursor_x;
+}
+
+void console_report_mode(int mode) {
+  current_mode = mode;
+}
+
+const std::string& console_deferred_stdout() {
+  return deferred_stdout;
 }
 
 int bios_get_mode() {
@@ -138,7 +164,7 @@ int mouse_read(int* y_px, int* x_px) {
   if (!mouse_changes.empty()) {
     mouse_now = mouse_changes.front();
     mouse_changes.pop_front();
-    if (mouse_now.at >= 0) clock_set_hundredths(mouse_now.at);
+    if (mouse_now.at >= 0) clock_fix_hundredths(mouse_now.at);
   }
   *y_px = mouse_now.y_px;
   *x_px = mouse_now.x_px;
@@ -151,6 +177,11 @@ void mouse_picture(int n) {
 
 void console_tone() {
   active()->bell();
+}
+
+void console_pause(int ms) {
+  console_present();
+  active()->pause(ms);
 }
 
 void console_on_signal(void (*shutdown)()) {
@@ -185,134 +216,4 @@ void console_fatal_stdout(const char* text) {
   console_defer_stdout(text);
   console_shutdown();
   std::exit(1);
-}
-
-// ---- The in-memory console -------------------------------------------------------------
-
-namespace {
-
-struct MemoryConsole : ConsoleBackend {
-  int starved_polls = 0;
-  int picture = 0;
-  void take_over() override {}
-  void give_back() override {}
-  void present(const unsigned char*, bool, int, int) override {}
-  void wait_input(int timeout_ms) override {
-    // A blocking wait with nothing scripted can never end; many empty polls in a row mean the
-    // code under test is waiting for input the test did not give.
-    if (timeout_ms < 0 || ++starved_polls > 20000) {
-      starved_polls = 0;
-      throw memcon_starved{};
-    }
-  }
-  void set_picture(int n) override { picture = n; }
-  void bell() override {}
-};
-
-MemoryConsole* memory() {
-  return static_cast<MemoryConsole*>(backend);
-}
-
-} // namespace
-
-void memcon_install() {
-  console_use(new MemoryConsole);
-  current_mode = 7;
-  bios_clear();
-}
-
-void memcon_key(uint16_t word) {
-  memory()->starved_polls = 0;
-  console_push_key(word);
-}
-
-void memcon_keys(const std::string& text) {
-  for (unsigned char c : text) memcon_key(c);
-}
-
-void memcon_mouse(int status, int row, int col, long at) {
-  memory()->starved_polls = 0;
-  console_push_mouse(status, row * 8, col * 8, at);
-}
-
-int memcon_keys_left() {
-  return static_cast<int>(keys.size());
-}
-
-void memcon_snap() {
-  keys.push_back(SNAP_MARK);
-}
-
-const std::vector<std::string>& memcon_snaps() {
-  return snaps;
-}
-
-int memcon_mouse_left() {
-  return static_cast<int>(mouse_changes.size());
-}
-
-unsigned char memcon_char(int y, int x) {
-  return grid[(y * SCREEN_COLS + x) * 2];
-}
-unsigned char memcon_attr(int y, int x) {
-  return grid[(y * SCREEN_COLS + x) * 2 + 1];
-}
-
-std::string memcon_row_text(int y) {
-  std::string s;
-  for (int x = 0; x < SCREEN_COLS; x++) s += cp866_to_utf8(memcon_char(y, x));
-  return s;
-}
-
-// Attribute letters: one per attribute byte in use, so that a colour fault shows in a diff.
-// Letters not in the table fall back to the two hex digits in brackets.
-static std::string attr_letter(unsigned char a) {
-  switch (a) {
-  case 0x07: return ".";
-  case 0x1B: return "b";
-  case 0x1E: return "y";
-  case 0x30: return "c";
-  case 0x3E: return "C";
-  case 0x70: return "w";
-  case 0x7E: return "W";
-  case 0x4F: return "r";
-  case 0x0F: return "H";
-  case 0x0E: return "Y";
-  case 0x3F: return "h";
-  default: {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "[%02X]", a);
-    return buf;
-  }
-  }
-}
-
-std::string memcon_dump() {
-  std::string s;
-  for (int y = 0; y < SCREEN_ROWS; y++) s += memcon_row_text(y) + "\n";
-  s += "\n";
-  for (int y = 0; y < SCREEN_ROWS; y++) {
-    for (int x = 0; x < SCREEN_COLS; x++) s += attr_letter(memcon_attr(y, x));
-    s += "\n";
-  }
-  return s;
-}
-
-bool memcon_cursor_visible() {
-  return cursor_visible;
-}
-int memcon_cursor_y() {
-  return cursor_y;
-}
-int memcon_cursor_x() {
-  return cursor_x;
-}
-int memcon_picture() {
-  return memory()->picture;
-}
-int memcon_mode() {
-  return current_mode;
-}
-std::string memcon_stdout() {
-  return deferred_stdout;
 }

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_ROWS = 25;
@@ -51,37 +49,3 @@ void console_defer_stdout(const char* text);
 // SIGINT): the program closes its files there. The terminal is then restored and the program
 // ends with status 128 + signal.
 void console_on_signal(void (*shutdown)());
-
-// ---- The in-memory console, for tests ----------------------------------------------------
-
-// Makes the in-memory console the active one (instead of the terminal) and resets it: a blank
-// grid in attribute 07h, no keys, no mouse events, mode 7 reported as the earlier mode.
-void memcon_install();
-// Queues keyboard words and mouse states. A mouse state is read by exactly one mouse_read;
-// once the queue is empty the last state stays. `at` sets the clock (hundredths of the hour,
-// see system.h) when the state is read, or leaves it when negative.
-void memcon_key(uint16_t word);
-void memcon_keys(const std::string& text_cp866); // each byte as a key with its character code
-void memcon_mouse(int status, int row, int col, long at = -1);
-int memcon_keys_left();
-// Queues a marker among the keys: when the program comes to read the key after it, the screen
-// is recorded (memcon_dump) into memcon_snaps(), so a test sees what a window showed while it
-// waited for its answer.
-void memcon_snap();
-const std::vector<std::string>& memcon_snaps();
-int memcon_mouse_left();
-// A read with nothing queued (or many polls with nothing queued) throws memcon_starved, so a
-// test that runs out of script fails instead of hanging.
-struct memcon_starved {};
-// The grid as text: 25 rows of UTF-8, then a blank line and 25 rows of 80 attribute letters
-// (see tests/golden/README.md); and single cells.
-std::string memcon_dump();
-std::string memcon_row_text(int y); // UTF-8, 80 characters
-unsigned char memcon_char(int y, int x);
-unsigned char memcon_attr(int y, int x);
-bool memcon_cursor_visible();
-int memcon_cursor_y();
-int memcon_cursor_x();
-int memcon_picture(); // the last pointer picture set
-int memcon_mode();
-std::string memcon_stdout(); // what was written to standard output

@@ -3,7 +3,10 @@
 // queues; a backend only shows the grid and feeds the queues.
 #pragma once
 
+#include "platform/system.h"
+
 #include <cstdint>
+#include <string>
 
 struct ConsoleBackend {
   virtual ~ConsoleBackend() = default;
@@ -16,13 +19,32 @@ struct ConsoleBackend {
   virtual void wait_input(int timeout_ms) = 0;
   virtual void set_picture(int n) = 0;
   virtual void bell() = 0;
+  // A pause of ms milliseconds, after the screen was presented.
+  virtual void pause(int ms) = 0;
+  // The program came to read the key after a mark that a test put among the keys.
+  virtual void mark() {}
 };
 
 // Input arriving from a backend.
 void console_push_key(uint16_t word);
 void console_push_mouse(int status, int y_px, int x_px, long at);
-// Makes backend the active one; the platform owns it from then on.
+// Makes backend the active one and resets the console (an empty grid's queues, the cursor, the
+// reported mode); the platform owns the backend from then on.
 void console_use(ConsoleBackend* backend);
+// What the in-memory console of the tests reads and sets of the console's state.
+void console_push_mark();
+int console_keys_queued();
+int console_mouse_queued();
+void console_cursor_state(bool* visible, int* y, int* x);
+void console_report_mode(int mode);
+const std::string& console_deferred_stdout();
+// Presents the screen, then pauses through the backend.
+void console_pause(int ms);
+void console_tone();
+// A fixed clock in place of the real one (nullptr: the real one again), for the in-memory
+// console; clock_fix_hundredths moves a fixed clock within its hour.
+void clock_fix(const DOS_DATE_TIME* at);
+void clock_fix_hundredths(long hundredths);
 // The terminal backend, made on first use of mode 3 when no other backend was installed.
 ConsoleBackend* terminal_backend();
 // Restores the terminal (if taken over) and writes the deferred standard output; used at exit.

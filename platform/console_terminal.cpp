@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +74,7 @@ struct TerminalConsole : ConsoleBackend {
   void wait_input(int timeout_ms) override;
   void set_picture(int n) override;
   void bell() override { send(render.caps.bel); }
+  void pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   // Bytes of our own go out at once, after everything the renderer has sent.
   void send(const std::string& s) {
     if (!opened) return; // nothing goes to a terminal not yet taken over

@@ -1,19 +1,15 @@
-// The clock (real, or fixed by tests), pauses that present the screen first, and the tone,
-// which a terminal can only give as its bell.
+// The clock (real, or fixed by the in-memory console of the tests), pauses that present the
+// screen first, and the tone, which a terminal can only give as its bell.
 #include "platform/system.h"
-#include "platform/console.h"
 #include "platform/console_backend.h"
 
 #include <chrono>
 #include <ctime>
-#include <thread>
-
-void console_tone();
 
 namespace {
 bool fixed = false;
-DOS_DATE_TIME fixed_at{};
-int tones = 0;
+// Where a fixed clock starts when only its place within the hour is given.
+DOS_DATE_TIME fixed_at{1994, 5, 3, 14, 0, 0, 0};
 } // namespace
 
 void dos_date_time(DOS_DATE_TIME* now) {
@@ -39,32 +35,22 @@ long clock_hundredths() {
 }
 
 void pause_ms(int ms) {
-  console_present();
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  console_pause(ms);
 }
 
 void tone(int, int ms) {
-  tones++;
   console_tone();
-  if (!fixed) pause_ms(ms);
+  console_pause(ms);
 }
 
-void clock_set(const DOS_DATE_TIME& at) {
-  fixed = true;
-  fixed_at = at;
+void clock_fix(const DOS_DATE_TIME* at) {
+  fixed = at != nullptr;
+  if (at) fixed_at = *at;
 }
 
-void clock_set_hundredths(long h) {
-  if (!fixed) clock_set({1994, 5, 3, 14, 0, 0, 0});
+void clock_fix_hundredths(long h) {
+  if (!fixed) clock_fix(&fixed_at);
   fixed_at.minute = static_cast<int>(h / 6000);
   fixed_at.second = static_cast<int>(h / 100 % 60);
   fixed_at.hundred = static_cast<int>(h % 100);
-}
-
-void clock_real() {
-  fixed = false;
-}
-
-int tones_sounded() {
-  return tones;
 }

@@ -15,9 +15,3 @@ long clock_hundredths();
 void pause_ms(int ms);
 // A tone on the speaker: the terminal's bell.
 void tone(int hz, int ms);
-
-// For tests: a fixed clock that stays where it is set; clock_real() goes back to the real one.
-void clock_set(const DOS_DATE_TIME& at);
-void clock_set_hundredths(long hundredths);
-void clock_real();
-int tones_sounded(); // how many tones since start

@@ -2,8 +2,8 @@
 // and golden screen comparison against tests/golden/NAME.txt.
 #pragma once
 
-#include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/memory_console.h"
 
 #include <cstdlib>
 #include <cstring>

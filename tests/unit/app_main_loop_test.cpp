@@ -4,7 +4,7 @@
 #include "app/tavorn.h"
 #include "catalog/catalog_file.h"
 #include "panels/panel_model.h"
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "screen/video.h"
 #include "test_support.h"
 

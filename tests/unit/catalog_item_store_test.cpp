@@ -1,7 +1,7 @@
 // The date and time stamp of a stored item and the count of what a part holds.
 #include "catalog/item_store.h"
 #include "catalog_fixture.h"
-#include "platform/system.h"
+#include "platform/memory_console.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "app/tavorn.h"
 #include "disk/drive_choice.h"
 #include "panels/panel_model.h"
-#include "platform/console.h"
 #include "platform/drives.h"
+#include "platform/memory_console.h"
 #include "platform/system.h"
 #include "test_support.h"
 

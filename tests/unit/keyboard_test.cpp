@@ -1,5 +1,5 @@
 // Key codes from keyboard words, and the editing primitives on fixed-width fields.
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "screen/keyboard.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The one-line and two-line field editors driven by scripted keyboard words; what the caller's
 // buffer holds, where the cursor stands and what the screen shows.
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
 

@@ -1,7 +1,7 @@
 // Mouse events from scripted driver states and clock values: single presses, moves while held,
 // chords, double clicks of the working button; the key bar read back by the mouse; the
 // pointer pictures.
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "platform/system.h"
 #include "screen/mouse.h"
 

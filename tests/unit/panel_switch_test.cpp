@@ -2,6 +2,7 @@
 // through the drive question, on a small catalog as the program starts with it.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "disk/panel_source.h"
 #include "panel_fixture.h"
 
 namespace {

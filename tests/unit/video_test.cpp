@@ -1,7 +1,7 @@
 // The text video layer on the in-memory screen: cells, strings, frames, shadows, fills and
 // saved rectangles.
-#include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/memory_console.h"
 #include "screen/video.h"
 #include "test_support.h"
 

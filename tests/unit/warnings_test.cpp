@@ -1,8 +1,9 @@
 // The warnings table shown in a red window with " Ok ", and the upper-casing of part names.
-#include "commands/warnings.h"
+#include "commands/part_name.h"
 #include "panels/panel_model.h"
-#include "platform/console.h"
+#include "platform/memory_console.h"
 #include "screen/video.h"
+#include "screen/warnings.h"
 #include "test_support.h"
 
 #include <string>
@@ -48,7 +49,7 @@ TEST_F(Warnings, EachWarningWaitsForOkAndLeavesTheScreenAsItWas) {
     std::string before = memcon_dump();
     memcon_snap();
     memcon_key(0x1C0D);
-    message(num);
+    message(num, 576);
     ASSERT_EQ(memcon_snaps().size(), 1u);
     EXPECT_NE(memcon_snaps()[0].find(texts[num]), std::string::npos) << num;
     EXPECT_NE(memcon_snaps()[0].find(" Ok "), std::string::npos) << num;

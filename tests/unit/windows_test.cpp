@@ -1,7 +1,7 @@
 // Message windows: geometry from the text, what is drawn where, nesting, and windows cut to fit
 // the screen; the centred and recoloured strings.
-#include "platform/console.h"
 #include "platform/cp866.h"
+#include "platform/memory_console.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "test_support.h"

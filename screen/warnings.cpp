@@ -1,7 +1,6 @@
 // The program's nine warnings, through which commands and the panel filling refuse an action or
-// report a limit, and the upper-casing of code page 866 text for part names.
-#include "commands/warnings.h"
-#include "panels/panel_model.h"
+// report a limit, each a red window answered with " Ok ".
+#include "screen/warnings.h"
 #include "screen/choices.h"
 #include "screen/windows.h"
 
@@ -20,13 +19,13 @@ const char* const warnings[] = {
 constexpr int warning_count = sizeof warnings / sizeof warnings[0];
 } // namespace
 
-void message(int num) {
+void message(int num, long limit) {
   if (num < 0 || num >= warning_count) return;
   WINDW ws = msg_window(5, 1, 0x4F);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   if (num == 0)
-    draw_msg(&ws, warnings[0], static_cast<int>(maxitems), ' ');
+    draw_msg(&ws, warnings[0], static_cast<int>(limit), ' ');
   else
     draw_msg(&ws, warnings[num], ' ');
 #pragma GCC diagnostic pop
@@ -45,16 +44,4 @@ void warn_torn_catalog(long bytes) {
   const char* ok[] = {" Ok ", ""};
   get_chc(&ws, ok, 0x70);
   clear_msg(&ws);
-}
-
-// Latin a-z and the Cyrillic letters of code page 866; ё and everything else stay.
-void struprr(char* s) {
-  for (unsigned char* p = reinterpret_cast<unsigned char*>(s); *p; p++) {
-    if (*p >= 'a' && *p <= 'z')
-      *p -= 0x20;
-    else if (*p >= 0xA0 && *p <= 0xAF)
-      *p -= 0x20;
-    else if (*p >= 0xE0 && *p <= 0xEF)
-      *p -= 0x50;
-  }
 }

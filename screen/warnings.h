@@ -1,0 +1,10 @@
+// The program's warnings, each a red window with an " Ok " button, through which the commands
+// and the panel filling refuse an action or report a limit.
+#pragma once
+
+// Shows warning num (0 to 8) and waits for " Ok ". limit is the item count that warning 0
+// names: the capacity of an item table.
+void message(int num, long limit = 0);
+// Tells the user that the catalog ends in a record cut short, which is not listed and which the
+// next record stored at the end goes over.
+void warn_torn_catalog(long bytes);
