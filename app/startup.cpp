@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/tavorn.h"
 #include "catalog/catalog_file.h"
+#include "commands/command_table.h"
 #include "panels/panel_model.h"
 #include "platform/console.h"
 #include "screen/video.h"
@@ -59,6 +60,7 @@ int start_tavorn(int* mode) {
   inf[0].saptr = p1;
   inf[1].saptr = p2;
   setcursor(0);
+  install_key_bar();
   init_inf(1);
   if (long torn = torn_tail_bytes(fcfbd)) warn_torn_catalog(torn);
   return 1;

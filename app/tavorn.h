@@ -5,6 +5,6 @@
 
 // 0 after the user quit; 1 when the catalog could not be opened (the reason is on stderr).
 int run_tavorn();
-// The dispatch of one key code to a panel operation or a command; returns the active panel.
-// quit becomes 0 when the user confirms leaving.
-int dispatch_key(int key, int nt, int* quit);
+// The dispatch of one key code through the command table; returns the active panel. A key
+// without a command does nothing.
+int dispatch_key(int key, int nt);

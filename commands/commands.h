@@ -12,3 +12,5 @@ void key_f7(int nt);
 void key_f8(int nt);
 int key_f9(int nt);
 int key_F10();
+// The main loop runs while this is not 0; F10 sets it to what the quit question answered.
+extern int quit;

@@ -3,6 +3,8 @@
 #include "screen/choices.h"
 #include "screen/windows.h"
 
+int quit = 1;
+
 int key_F10() {
   WINDW ws = msg_window(5, 0, 0x70);
   draw_msg(&ws, "  T A V O R N  \nDo you wish to quit the TAVORN ?\n%12c\n", ' ');

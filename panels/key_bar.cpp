@@ -1,5 +1,6 @@
 // The key bar on the bottom row, drawn for the active panel's kind: key numbers in 07h, six-
-// character labels in 30h, on a grid of eight columns that the mouse code reads back.
+// character labels in 30h, on a grid of eight columns that the mouse code reads back. The labels
+// come from the command table at start-up; a key without a command shows blanks.
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "screen/video.h"
@@ -9,22 +10,28 @@ namespace {
 constexpr int ATTR_NUMBER = 0x07;
 constexpr int ATTR_LABEL = 0x30;
 
+constexpr const char* BLANK = "      ";
 // Per key: the BASE label, then the DISK label.
-constexpr const char* LABELS[10][2] = {
-    {"Help  ", "Help  "}, {"      ", "Label "}, {"InpItm", "      "}, {"EdtItm", "      "},
-    {"Copy  ", "Copy  "}, {"RenMov", "      "}, {"MkPart", "      "}, {"Delete", "      "},
-    {"PullDn", "PullDn"}, {"Quit  ", "Quit  "},
+const char* labels[10][2] = {
+    {BLANK, BLANK}, {BLANK, BLANK}, {BLANK, BLANK}, {BLANK, BLANK}, {BLANK, BLANK},
+    {BLANK, BLANK}, {BLANK, BLANK}, {BLANK, BLANK}, {BLANK, BLANK}, {BLANK, BLANK},
 };
 
 } // namespace
+
+void set_key_label(int fkey, const char* base, const char* disk) {
+  if (fkey < 1 || fkey > 10) return;
+  labels[fkey - 1][0] = base ? base : BLANK;
+  labels[fkey - 1][1] = disk ? disk : BLANK;
+}
 
 void draw_key_bar(int nt) {
   int kind = inf[nt].drive == 'S' ? 0 : 1;
   for (int key = 1; key <= 9; key++) {
     int x = 8 * (key - 1);
     write_char(rows, x, static_cast<char>('0' + key), ATTR_NUMBER);
-    write_string(rows, x + 1, LABELS[key - 1][kind], ATTR_LABEL);
+    write_string(rows, x + 1, labels[key - 1][kind], ATTR_LABEL);
   }
   write_string(rows, 72, "10", ATTR_NUMBER);
-  write_string(rows, 74, LABELS[9][kind], ATTR_LABEL);
+  write_string(rows, 74, labels[9][kind], ATTR_LABEL);
 }

@@ -17,6 +17,8 @@ void draw_sel_line(int nt);
 void draw_cord(int nt, int pos);
 void draw_recl(int nt);
 void draw_key_bar(int nt);
+// The labels of key fkey (1 to 10) on a BASE and on a DISK table, six characters each.
+void set_key_label(int fkey, const char* base, const char* disk);
 void activ_tabl(int nt);
 void passiv_tabl(int nt);
 void clear_tabl(int nt);

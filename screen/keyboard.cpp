@@ -10,6 +10,7 @@ namespace {
 // Keys with a character code that the program acts on; every other character is 0.
 int character_code(signed char c) {
   switch (c) {
+  case 6: return KC_CTRL_F;
   case 8: return KC_BACKSPACE;
   case 9: return KC_TAB;
   case 13: return KC_ENTER;
@@ -22,7 +23,9 @@ int character_code(signed char c) {
 
 // Scan codes 59 to 113 are the function keys and the cursor block; the gaps are the keypad's
 // Num Lock, Scroll Lock, grey minus, centre and grey plus, which have no code of their own.
+// Ctrl+PgDn and Ctrl+PgUp, beyond that range, change the image in a drive.
 int scan_code(unsigned char s) {
+  if (s == KC_CTRL_PGDN || s == KC_CTRL_PGUP) return s;
   if (s < 59 || s > 113) return KC_NONE;
   if (s == 69 || s == 70 || s == 74 || s == 76 || s == 78) return KC_NONE;
   return s;

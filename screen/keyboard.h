@@ -12,7 +12,8 @@ union key {
 // The program's key codes.
 enum {
   KC_NONE = 0,
-  KC_IDLE = 1, // the main loop's "nothing to do"
+  KC_IDLE = 1,   // the main loop's "nothing to do"
+  KC_CTRL_F = 6, // Ctrl+F, character 6: Find where the desktop keeps Alt+F7
   KC_BACKSPACE = 22,
   KC_MINUS = 23,
   KC_PLUS = 24,
@@ -37,6 +38,9 @@ enum {
   KC_CTRL_F2 = 95,
   KC_ALT_F1 = 104,
   KC_ALT_F2 = 105,
+  KC_ALT_F7 = 110,
+  KC_CTRL_PGDN = 118, // the next image in the drive
+  KC_CTRL_PGUP = 132, // the previous one
 };
 
 // Scan codes the editors and menus read from raw keyboard words.

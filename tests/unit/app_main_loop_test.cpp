@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/tavorn.h"
 #include "catalog/catalog_file.h"
+#include "commands/commands.h"
 #include "panels/panel_model.h"
 #include "platform/memory_console.h"
 #include "screen/video.h"
@@ -42,12 +43,12 @@ TEST_F(MainLoop, QuitCancelledKeepsRunning) {
 }
 
 TEST_F(MainLoop, QuitQuestionShownOverThePanelsAndTakenAway) {
-  int mode, quit = 1;
+  int mode;
   ASSERT_EQ(start_tavorn(&mode), 1);
   std::string before = memcon_dump();
   memcon_snap();
   memcon_key(K_ESC);
-  EXPECT_EQ(dispatch_key(68, 1, &quit), 1);
+  EXPECT_EQ(dispatch_key(68, 1), 1);
   EXPECT_EQ(quit, -1);
   ASSERT_EQ(memcon_snaps().size(), 1u);
   EXPECT_NE(memcon_snaps()[0].find("Do you wish to quit the TAVORN ?"), std::string::npos);
@@ -65,15 +66,15 @@ TEST_F(MainLoop, StartScreenShowsTheRightPanelActive) {
 }
 
 TEST_F(MainLoop, CtrlF1AtStartKeepsTheRightPanelActive) {
-  int mode, quit = 1;
+  int mode;
   ASSERT_EQ(start_tavorn(&mode), 1);
-  EXPECT_EQ(dispatch_key(94, 1, &quit), 1);
+  EXPECT_EQ(dispatch_key(94, 1), 1);
   EXPECT_TRUE(inf[1].flagm & PF_ACTIVE);
   // Hiding the right panel and showing it again gives back the same screen.
   std::string before = memcon_dump();
-  EXPECT_EQ(dispatch_key(95, 1, &quit), 1);
+  EXPECT_EQ(dispatch_key(95, 1), 1);
   EXPECT_FALSE(inf[1].flagm & PF_SHOWN);
-  EXPECT_EQ(dispatch_key(95, 1, &quit), 1);
+  EXPECT_EQ(dispatch_key(95, 1), 1);
   EXPECT_EQ(memcon_dump(), before);
   stop_tavorn(mode);
 }

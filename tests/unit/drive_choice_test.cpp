@@ -3,6 +3,7 @@
 // or gives up.
 #include "app/startup.h"
 #include "app/tavorn.h"
+#include "commands/commands.h"
 #include "disk/drive_choice.h"
 #include "panels/panel_model.h"
 #include "platform/drives.h"
@@ -22,7 +23,7 @@ uint16_t letter(char c) {
 
 struct DriveChoice : ::testing::Test {
   TempDir dir;
-  int mode = 0, quit = 1;
+  int mode = 0;
   void SetUp() override {
     memcon_install();
     drive_map('B', "");
@@ -34,7 +35,7 @@ struct DriveChoice : ::testing::Test {
 TEST_F(DriveChoice, AltF1ThenEnterShowsTheCatalogInTheLeftPanel) {
   memcon_snap();
   memcon_key(K_ENTER);
-  int nt = dispatch_key(104, 1, &quit);
+  int nt = dispatch_key(104, 1);
   // The right panel keeps the focus: it was active and shown.
   EXPECT_EQ(nt, 1);
   EXPECT_EQ(inf[0].drive, 'S');
@@ -92,7 +93,7 @@ TEST_F(DriveChoice, EscAtTheRetryPromptLeavesThePanelAsItWas) {
   std::string before = memcon_dump();
   INFO_STRU saved = inf[1];
   for (uint16_t k : {K_RIGHT, K_ENTER, K_ESC}) memcon_key(k);
-  EXPECT_EQ(dispatch_key(105, 1, &quit), 1);
+  EXPECT_EQ(dispatch_key(105, 1), 1);
   EXPECT_EQ(std::memcmp(&saved, &inf[1], sizeof saved), 0);
   EXPECT_EQ(memcon_dump(), before);
 }

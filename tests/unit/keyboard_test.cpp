@@ -24,6 +24,7 @@ const KeyCase key_cases[] = {
     {"Cyrillic YA", word(0x9F, 0x19), 0},
     {"code 255", word(0xFF, 0x39), 0},
     {"Ctrl+C", word(3, 0x2E), 0},
+    {"Ctrl+F", word(6, 0x21), 6},
     {"Backspace", word(8, 0x0E), 22},
     {"minus", word('-', 0x0C), 23},
     {"keypad minus", word('-', 0x4A), 23},
@@ -57,6 +58,9 @@ const KeyCase key_cases[] = {
     {"scan 58", word(0, 58), 0},
     {"Ctrl+Left", word(0, 115), 0},
     {"Alt+1 scan 120", word(0, 120), 0},
+    {"Ctrl+PgDn", word(0, 0x76), 118},
+    {"Ctrl+PgUp", word(0, 0x84), 132},
+    {"Ctrl+Home scan 119", word(0, 119), 0},
 };
 
 TEST(Inkey, EveryKeyGivesItsCode) {

@@ -2,6 +2,7 @@
 // item tables of 576 entries and the two save areas allocated, rows 24; items built directly.
 #pragma once
 
+#include "commands/command_table.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
@@ -44,6 +45,7 @@ struct PanelFixture : ::testing::Test {
   void SetUp() override {
     memcon_install();
     bios_set_mode(3);
+    install_key_bar();
     rows = 24;
     maxitems = 576;
     for (int p = 0; p < 2; p++) {
