@@ -35,11 +35,18 @@ void close_catalog_on_signal() {
 }
 } // namespace
 
+// What can be checked comes before anything is created: a start without a usable terminal
+// leaves the folder as it was.
 int start_tavorn(int* mode) {
+  std::string why;
+  if (!console_ready(&why)) {
+    std::fprintf(stderr, "tavorn: %s\n", why.c_str());
+    return 0;
+  }
   lbuff = sizeof(FILE_ZAP);
   fcfbd = openf("BASE.FBD");
   if (fcfbd < 0) {
-    std::string why = openf_error();
+    why = openf_error();
     if (why == "in use")
       std::fprintf(stderr, "tavorn: the catalog BASE.FBD is in use by another tavorn\n");
     else

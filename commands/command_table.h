@@ -5,15 +5,15 @@
 #pragma once
 
 struct COMMAND {
-  int key;            // key code (screen/keyboard.h) that runs it
-  int key2;           // a second key code, or 0
-  int bar;            // its key on the key bar, 1 to 10, or 0
+  int key;              // key code (screen/keyboard.h) that runs it
+  int key2;             // a second key code, or 0
+  int bar;              // its key on the key bar, 1 to 10, or 0
   const char* label[2]; // key-bar labels (6 characters) on a BASE and on a DISK table, or nullptr
-  const char* menu;   // its item text in the pull-down menu, or nullptr
-  char hotk;          // the menu item's hot key
-  const char* keys;   // the keys as a user types them, for the usage text
-  const char* summary; // what it does, in a few words, for the usage text
-  int (*run)(int nt); // runs it for the active panel nt; returns the active panel afterwards
+  const char* menu;     // its item text in the pull-down menu, or nullptr
+  char hotk;            // the menu item's hot key
+  const char* keys;     // the keys as a user types them, for the usage text
+  const char* summary;  // what it does, in a few words, for the usage text
+  int (*run)(int nt);   // runs it for the active panel nt; returns the active panel afterwards
 };
 
 extern const COMMAND command_table[];

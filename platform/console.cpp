@@ -100,6 +100,10 @@ const std::string& console_deferred_stdout() {
   return deferred_stdout;
 }
 
+bool console_ready(std::string* why) {
+  return active()->ready(why);
+}
+
 int bios_get_mode() {
   return current_mode;
 }

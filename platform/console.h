@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_ROWS = 25;
@@ -15,6 +16,9 @@ extern unsigned char* vid_mem;
 
 // Video BIOS stand-ins. Mode 3 takes the terminal over (alternate screen, raw keys, mouse);
 // setting the mode that bios_get_mode returned before gives the terminal back as it was.
+// Whether the screen can be taken over (mode 3): false, with the reason, when there is no
+// terminal or none that can show the grid. Nothing is shown or changed.
+bool console_ready(std::string* why);
 int bios_get_mode();
 void bios_set_mode(int mode);
 int bios_last_row(); // 24

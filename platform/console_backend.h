@@ -10,6 +10,8 @@
 
 struct ConsoleBackend {
   virtual ~ConsoleBackend() = default;
+  // Whether mode 3 can be had (a terminal that can show the grid); false with the reason.
+  virtual bool ready(std::string*) { return true; }
   virtual void take_over() = 0; // mode 3
   virtual void give_back() = 0; // the earlier mode
   // Shows the grid (SCREEN_BYTES bytes) and the cursor; sends only what changed.

@@ -86,7 +86,8 @@ struct TerminalConsole : ConsoleBackend {
     render.out.clear();
   }
 
-  void open_terminal();
+  bool ready(std::string* why) override { return open_terminal(why); }
+  bool open_terminal(std::string* why);
   void enter_modes();
   void leave_modes();
   std::string restore_bytes() const;
@@ -103,28 +104,32 @@ struct TerminalConsole : ConsoleBackend {
   void mouse_report(const MouseReport& m);
 };
 
-void TerminalConsole::open_terminal() {
+// Finds the terminal and loads its description; false with the reason when there is none that
+// can show the grid. Nothing is sent to the terminal here.
+bool TerminalConsole::open_terminal(std::string* why) {
+  if (opened) return true;
   if (!isatty(0) || !isatty(1)) {
     int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-      std::fputs("tavorn: needs a terminal\n", stderr);
-      std::exit(1);
+      *why = "needs a terminal";
+      return false;
     }
     in_fd = out_fd = fd;
   }
-  term_signals_install();
   // Only the terminal description: the screen, its modes and its output are the platform's own.
   if (!term_setup(nullptr, out_fd)) {
     const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "tavorn: cannot use terminal type %s\n", term ? term : "(none)");
-    std::exit(1);
+    *why = std::string("cannot use terminal type ") + (term && *term ? term : "(none)");
+    return false;
   }
+  term_signals_install();
   render_setup(&render, term_caps_load());
   const char* term = std::getenv("TERM");
   mouse_on = !render.caps.kmous.empty() ||
              (term && (std::strstr(term, "xterm") || std::strstr(term, "tmux") ||
                        std::strstr(term, "screen") || std::strstr(term, "rxvt")));
   opened = true;
+  return true;
 }
 
 // The bytes that give the terminal back: mouse modes off, the pointer, attributes and cursor
@@ -171,7 +176,11 @@ void TerminalConsole::leave_modes() {
 }
 
 void TerminalConsole::take_over() {
-  if (!opened) open_terminal(); // glyphs and typed text are UTF-8 whatever the locale says
+  std::string why;
+  if (!open_terminal(&why)) { // glyphs and typed text are UTF-8 whatever the locale says
+    std::fprintf(stderr, "tavorn: %s\n", why.c_str());
+    std::exit(1);
+  }
   enter_modes();
   buttons = 0;
   mouse_status = mouse_row = mouse_col = -1;

@@ -297,4 +297,33 @@ TEST_F(TavornStart, ReadOnlyCatalogIsReportedOnStderr) {
   }
 }
 
+// A start that cannot have a terminal says why and exits 1 before it creates anything: the
+// folder stays empty, with no BASE.FBD.
+TEST_F(TavornStart, FailedStartLeavesTheFolderEmpty) {
+  namespace fs = std::filesystem;
+  for (const char* term : {"dumb", "no-such-terminal-type", ""}) {
+    SCOPED_TRACE(term);
+    ScratchDir d;
+    TermOptions opt;
+    opt.cwd = d.path;
+    opt.separate_stderr = true;
+    opt.env = {std::string("TERM=") + term};
+    VtermTerminal t({TAVORN_BIN}, opt);
+    ASSERT_TRUE(t.wait_exit()) << describe_screen(t);
+    EXPECT_EQ(1, t.exit_code());
+    EXPECT_NE(std::string::npos, t.err_text.find("terminal type")) << t.err_text;
+    EXPECT_TRUE(fs::is_empty(d.path));
+  }
+  // No terminal at all: a new session without one, standard input and output not a terminal.
+  ScratchDir d;
+  std::string cmd = "cd '" + d.path + "' && setsid '" TAVORN_BIN "' </dev/null >out.txt 2>err.txt";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(1, WEXITSTATUS(status));
+  std::ifstream err(d.file("err.txt"));
+  std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, said.find("needs a terminal")) << said;
+  EXPECT_FALSE(fs::exists(d.file("BASE.FBD")));
+}
+
 } // namespace
