@@ -10,8 +10,10 @@
 #include "screen/video.h"
 #include "screen/warnings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -33,6 +35,19 @@ long capacity() {
 void close_catalog_on_signal() {
   closef(fcfbd);
 }
+
+// Opening the catalog for reading and writing would create it; opening it only to read does
+// not, so a start that fails early can still name a catalog that is there and cannot be had.
+void report_unusable_catalog(const char* name) {
+  int fd = openf_read(name);
+  if (fd >= 0) {
+    closef(fd);
+    return;
+  }
+  std::string why = openf_error();
+  if (why != "in use" && why != std::strerror(ENOENT))
+    std::fprintf(stderr, "tavorn: cannot open or create the catalog %s: %s\n", name, why.c_str());
+}
 } // namespace
 
 // What can be checked comes before anything is created: a start without a usable terminal
@@ -41,6 +56,7 @@ int start_tavorn(int* mode) {
   std::string why;
   if (!console_ready(&why)) {
     std::fprintf(stderr, "tavorn: %s\n", why.c_str());
+    report_unusable_catalog("BASE.FBD");
     return 0;
   }
   lbuff = sizeof(FILE_ZAP);
