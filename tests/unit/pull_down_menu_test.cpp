@@ -1,8 +1,6 @@
 // The pull-down menu driven by scripted keys and mouse states on a small catalog: the bar and its
 // pads as the screen shows them, moving along them, hot keys that mark without running, the
 // mouse's press and release, and the command each item runs through the command table.
-#include "catalog/blank_strings.h"
-#include "catalog/catalog_file.h"
 #include "commands/commands.h"
 #include "commands/help_file.h"
 #include "commands/menus.h"
@@ -45,16 +43,7 @@ struct PullDown : PanelFixture {
   void SetUp() override {
     PanelFixture::SetUp();
     inmouse_reset();
-    lbuff = 175;
-    fcfbd = openf("BASE.FBD");
-    ASSERT_GE(fcfbd, 0) << openf_error();
-    for (const char* n : {"alpha.txt", "beta.txt", "gamma.doc"}) {
-      clear_buff(&outbuff, lbuff);
-      outbuff.drive = 'S';
-      namesplit((std::string(n) + "    ").c_str(), outbuff.name, outbuff.ext);
-      outbuff.attr = ATTR_FILE;
-      ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(open_catalog({"alpha.txt", "beta.txt", "gamma.doc"}));
     init_inf(1);
     installed_help = dir.file("no-such-help");
   }
