@@ -2,30 +2,40 @@
 # make test: install, build with AddressSanitizer and UBSan, run every test through ctest.
 # make test-release: the same tests on the optimised build that users get.
 # make bench: optimised build, then the benchmarks under bench/.
+# make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
+#   (PREFIX=/usr/local unless given; DESTDIR is honoured).
+# make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
 # WERROR=ON turns warnings into errors (CI does).
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
-            libgmock-dev mtools dosfstools clang-format
+            libgmock-dev mtools dosfstools clang-format groff-base man-db
 BENCH_PACKAGES := libbenchmark-dev hyperfine
+SHOT_PACKAGES := ansilove
+PREFIX ?= /usr/local
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: run test test-release bench deps bench-deps build demo format format-check clean
+.PHONY: run test test-release bench deps bench-deps shot-deps build demo install screenshot \
+        format format-check clean
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+# Installs those of the Debian packages $(1) that are missing.
+define install-missing
+	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive \
 	    apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
 
 bench-deps: deps
-	@missing=$$(for p in $(BENCH_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive \
-	    apt-get install -y -qq $$missing; \
-	fi
+	$(call install-missing,$(BENCH_PACKAGES))
+
+shot-deps: deps
+	$(call install-missing,$(SHOT_PACKAGES))
 
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORN_TESTS=OFF
@@ -33,6 +43,14 @@ build: deps
 
 demo: build
 	sh tools/make-demo.sh demo build
+	cp build/tavorn.hlp demo/
+
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+screenshot: shot-deps build
+	cmake --build build -j $(JOBS) --target screen-capture
+	sh tools/screenshot.sh build doc/screenshot.png
 
 run: demo
 	cd demo && ../build/tavorn

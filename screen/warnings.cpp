@@ -17,6 +17,13 @@ const char* const warnings[] = {
     " Warning \nSorry there is no TAVORN.HLP\nin the current directory.\n%12c\n",
 };
 constexpr int warning_count = sizeof warnings / sizeof warnings[0];
+
+// A window drawn as the warnings are, answered with " Ok ".
+void answer_ok(WINDW* ws) {
+  const char* ok[] = {" Ok ", ""};
+  get_chc(ws, ok, 0x70);
+  clear_msg(ws);
+}
 } // namespace
 
 void message(int num, long limit) {
@@ -29,9 +36,7 @@ void message(int num, long limit) {
   else
     draw_msg(&ws, warnings[num], ' ');
 #pragma GCC diagnostic pop
-  const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
-  clear_msg(&ws);
+  answer_ok(&ws);
 }
 
 void warn_torn_catalog(long bytes) {
@@ -41,7 +46,12 @@ void warn_torn_catalog(long bytes) {
       " Warning \nBASE.FBD ends in a record cut short\n(%li bytes, left by an interrupted write).\n"
       "It is not listed; the next item stored\nat the end of the catalog goes over it.\n%12c\n",
       bytes, ' ');
-  const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
-  clear_msg(&ws);
+  answer_ok(&ws);
+}
+
+void warn_damaged_help() {
+  WINDW ws = msg_window(5, 1, 0x4F);
+  draw_msg(&ws, " Warning \nThe help file TAVORN.HLP is damaged:\nit has no first page.\n%12c\n",
+           ' ');
+  answer_ok(&ws);
 }

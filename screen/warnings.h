@@ -8,3 +8,5 @@ void message(int num, long limit = 0);
 // Tells the user that the catalog ends in a record cut short, which is not listed and which the
 // next record stored at the end goes over.
 void warn_torn_catalog(long bytes);
+// Tells the user that the help file holds no page to show.
+void warn_damaged_help();

@@ -2,6 +2,8 @@
 // item tables of 576 entries and the two save areas allocated, rows 24; items built directly.
 #pragma once
 
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
 #include "commands/command_table.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
@@ -97,6 +99,20 @@ struct PanelFixture : ::testing::Test {
   }
 
   void path(int nt, const std::string& p) { put_field(inf[nt].path, 79, p); }
+
+  // BASE.FBD opened in the folder, holding these files (NAME.EXT) at the catalog's root.
+  void open_catalog(std::initializer_list<const char*> files) {
+    lbuff = 175;
+    fcfbd = openf("BASE.FBD");
+    ASSERT_GE(fcfbd, 0) << openf_error();
+    for (const char* n : files) {
+      clear_buff(&outbuff, lbuff);
+      outbuff.drive = 'S';
+      namesplit((std::string(n) + "    ").c_str(), outbuff.name, outbuff.ext);
+      outbuff.attr = ATTR_FILE;
+      ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+    }
+  }
 };
 
 // Columns x1 to x2 of screen row y, as UTF-8.

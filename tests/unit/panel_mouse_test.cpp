@@ -14,9 +14,7 @@ struct PanelMouse : PanelFixture {
   void SetUp() override {
     PanelFixture::SetUp();
     inmouse_reset();
-    lbuff = 175;
-    fcfbd = openf("BASE.FBD");
-    ASSERT_GE(fcfbd, 0) << openf_error();
+    ASSERT_NO_FATAL_FAILURE(open_catalog({}));
     put("", "GAMES", ATTR_PART);
     put("\\GAMES", "..", ATTR_PART);
     put("\\GAMES", "doom.exe", ATTR_FILE);

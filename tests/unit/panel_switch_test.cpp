@@ -12,16 +12,7 @@ constexpr uint16_t KEY_ENTER = 0x1C0D, KEY_ESC = 0x011B;
 struct PanelSwitch : PanelFixture {
   void SetUp() override {
     PanelFixture::SetUp();
-    lbuff = 175;
-    fcfbd = openf("BASE.FBD");
-    ASSERT_GE(fcfbd, 0) << openf_error();
-    for (const char* n : {"alpha.txt", "beta.txt", "gamma.txt"}) {
-      clear_buff(&outbuff, lbuff);
-      outbuff.drive = 'S';
-      namesplit((std::string(n) + "    ").c_str(), outbuff.name, outbuff.ext);
-      outbuff.attr = ATTR_FILE;
-      ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(open_catalog({"alpha.txt", "beta.txt", "gamma.txt"}));
     init_inf(1);
   }
   void TearDown() override {

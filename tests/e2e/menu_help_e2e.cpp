@@ -1,0 +1,109 @@
+// The real tavorn in an 80 x 25 pseudo-terminal: the pull-down menu by keys and by the mouse, the
+// shipped help file shown by F1, and the program installed by cmake --install, which finds its
+// help in any folder and has its manual page.
+#include "tests/e2e/vterm_terminal.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char* const key_bar_base =
+    "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
+const char* const menu_bar = "       Left     Files     Commands     Options     Right";
+
+struct MenuHelp : testing::Test {
+  ScratchDir dir;
+  std::unique_ptr<VtermTerminal> t;
+
+  void start(const std::string& program = TAVORN_BIN) {
+    TermOptions opt;
+    opt.cwd = dir.path;
+    t = std::make_unique<VtermTerminal>(std::vector<std::string>{program}, opt);
+    ASSERT_TRUE(t->wait_for_text(key_bar_base)) << describe_screen(*t);
+    t->settle(50);
+  }
+  bool panel_shown() { return t->cell(0, 40).text == "╔"; }
+};
+
+// What a shell command wrote on its standard output and standard error, and its status.
+int run(const std::string& cmd, std::string* out) {
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, n);
+  return pclose(p);
+}
+
+TEST_F(MenuHelp, F1ShowsTheShippedHelpPageByPage) {
+  std::filesystem::copy_file(TAVORN_HLP_FILE, dir.file("tavorn.hlp"));
+  ASSERT_NO_FATAL_FAILURE(start());
+  t->send_key("F1");
+  ASSERT_TRUE(t->wait_for_text("TAVORN help                               1 of 8"))
+      << describe_screen(*t);
+  EXPECT_NE(t->row_text(21).find("[ Next ]      [ Previous ]     [ Cancel ]"), std::string::npos);
+  EXPECT_EQ(0x0F, pc_attr(t->cell(21, 21))) << "[ Next ] current";
+  t->send_key("Enter");
+  ASSERT_TRUE(t->wait_for_text("TAVORN help: keys in a panel              2 of 8"))
+      << describe_screen(*t);
+  t->send_key("Esc");
+  ASSERT_TRUE(t->wait_for_gone("TAVORN help")) << describe_screen(*t);
+  EXPECT_TRUE(t->wait_for_text(key_bar_base));
+}
+
+TEST_F(MenuHelp, TheMenuRunsThePanelItemByKeysAndByTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  t->send_key("F9");
+  ASSERT_TRUE(t->wait_for_text(menu_bar)) << describe_screen(*t);
+  t->send_key("Enter");
+  ASSERT_TRUE(t->wait_for_text("│  Panel       │")) << describe_screen(*t);
+  t->send_key("Enter"); // Panel: both panels hidden, the menu gone
+  ASSERT_TRUE(t->wait_for_gone("Commands")) << describe_screen(*t);
+  t->settle(50);
+  EXPECT_FALSE(panel_shown()) << describe_screen(*t);
+
+  // A press on "  Left  " held a moment, let go there, opens the pad; a click on Panel runs it.
+  t->mouse_press(0, 7);
+  ASSERT_TRUE(t->wait_for_text(menu_bar)) << describe_screen(*t);
+  t->settle(50);
+  t->mouse_release(0, 7);
+  ASSERT_TRUE(t->wait_for_text("│  Panel       │")) << describe_screen(*t);
+  t->click(2, 8);
+  ASSERT_TRUE(t->wait_for_gone("Commands")) << describe_screen(*t);
+  EXPECT_TRUE(t->wait_until([&] { return panel_shown(); })) << describe_screen(*t);
+}
+
+// The installed program: its files in their usual places, its help found from any folder, and a
+// manual page that formats without a warning.
+TEST_F(MenuHelp, TheInstalledProgramFindsItsHelpAndHasItsManualPage) {
+  std::string prefix = dir.file("prefix"), out;
+  ASSERT_EQ(0, run("cmake --install '" TAVORN_BUILD_DIR "' --prefix '" + prefix + "'", &out))
+      << out;
+  for (const char* f :
+       {"bin/tavorn", "bin/tavorn-fbd", "share/tavorn/tavorn.hlp", "share/man/man1/tavorn.1"})
+    EXPECT_TRUE(std::filesystem::exists(prefix + "/" + f)) << f << "\n" << out;
+
+  std::filesystem::create_directory(dir.file("work"));
+  TermOptions opt;
+  opt.cwd = dir.file("work"); // no tavorn.hlp here
+  t = std::make_unique<VtermTerminal>(std::vector<std::string>{prefix + "/bin/tavorn"}, opt);
+  ASSERT_TRUE(t->wait_for_text(key_bar_base)) << describe_screen(*t);
+  t->send_key("F1");
+  ASSERT_TRUE(t->wait_for_text("1 of 8")) << describe_screen(*t);
+  t->send_key("Esc");
+  ASSERT_TRUE(t->wait_for_gone("1 of 8"));
+
+  out.clear();
+  std::string page = prefix + "/share/man/man1/tavorn.1";
+  EXPECT_EQ(0, run("groff -man -Tutf8 -ww -z '" + page + "'", &out));
+  EXPECT_EQ(out, "") << "groff warnings";
+  out.clear();
+  ASSERT_EQ(0, run("MANWIDTH=80 man -l '" + page + "'", &out)) << out;
+  for (const char* s : {"OPTIONS", "-a image", "-b image", "--help", "--version", "KEYS", "F10",
+                        "FILES", "BASE.FBD", "tavorn.hlp", "EXIT STATUS"})
+    EXPECT_NE(out.find(s), std::string::npos) << s;
+}
+
+} // namespace
