@@ -3,6 +3,8 @@
 // an image, for comparing the program's listings and labels with theirs.
 #pragma once
 
+#include "platform/fat_layout.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,8 +71,17 @@ inline void put_file(const std::string& img, const std::string& dos_path, long b
   std::remove(tmp.c_str());
 }
 
-inline void make_dir(const std::string& img, const std::string& dos_path) {
-  shell("mmd -i " + shq(img) + " " + shq("::/" + dos_path));
+// A directory dos_path ("GAMES", "GAMES/OLD") dated `when`, copied in as a folder so that
+// mcopy keeps its date.
+inline void make_dir(const std::string& img, const std::string& dos_path,
+                     const std::string& when = "1995-06-07 12:34:56") {
+  size_t slash = dos_path.rfind('/');
+  std::string name = slash == std::string::npos ? dos_path : dos_path.substr(slash + 1);
+  std::string parent = slash == std::string::npos ? "" : dos_path.substr(0, slash + 1);
+  std::string tmp = img + ".dir", folder = tmp + "/" + name;
+  shell("rm -rf " + shq(tmp) + " && mkdir -p " + shq(folder) + " && touch -d " + shq(when) + " " +
+        shq(folder) + " && mcopy -s -m -i " + shq(img) + " " + shq(folder) + " " +
+        shq("::/" + parent) + " && rm -rf " + shq(tmp));
 }
 
 inline void set_label(const std::string& img, const std::string& label) {
@@ -96,12 +107,37 @@ inline std::vector<unsigned char> file_bytes(const std::string& path) {
   return v;
 }
 
+// The offsets where two images differ.
+inline std::vector<long> changed_bytes(const std::vector<unsigned char>& a,
+                                       const std::vector<unsigned char>& b) {
+  std::vector<long> v;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++)
+    if (a[i] != b[i]) v.push_back(static_cast<long>(i));
+  return v;
+}
+
 // Writes bytes over the image at offset: every damaged image is a good one with a patch.
 inline void patch(const std::string& img, long offset, const std::vector<unsigned char>& bytes) {
   std::fstream f(img, std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(offset);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(f.good()) << "patch of " << img << " at " << offset;
+}
+
+// The image's first root-directory sector and the offset of its entries, read from the boot
+// sector as any FAT reader must.
+inline long root_offset(const std::string& img) {
+  std::vector<unsigned char> b = file_bytes(img);
+  return (le16(&b[BPB_RESERVED]) + b[BPB_FAT_COUNT] * le16(&b[BPB_FAT_SECTORS])) * 512L;
+}
+
+// Offset of the entry named name11 (11 bytes as stored) in the root, or -1.
+inline long root_entry(const std::string& img, const std::string& name11) {
+  std::vector<unsigned char> b = file_bytes(img);
+  long root = root_offset(img);
+  for (long e = root; e < root + le16(&b[BPB_ROOT_ENTRIES]) * 32L; e += 32)
+    if (std::string(b.begin() + e, b.begin() + e + 11) == name11) return e;
+  return -1;
 }
 
 // One line of mdir's listing: name and extension as stored, "<DIR>" or the size, the date as

@@ -42,22 +42,6 @@ std::string hm(uint16_t t) {
   return s;
 }
 
-// The image's first root-directory sector and the offset of its entries, read from the boot
-// sector as any FAT reader must.
-long root_offset(const std::string& img) {
-  std::vector<unsigned char> b = file_bytes(img);
-  return (le16(&b[BPB_RESERVED]) + b[BPB_FAT_COUNT] * le16(&b[BPB_FAT_SECTORS])) * 512L;
-}
-
-// Offset of the entry named name11 (11 bytes as stored) in the root, or -1.
-long root_entry(const std::string& img, const std::string& name11) {
-  std::vector<unsigned char> b = file_bytes(img);
-  long root = root_offset(img);
-  for (long e = root; e < root + le16(&b[BPB_ROOT_ENTRIES]) * 32L; e += 32)
-    if (std::string(b.begin() + e, b.begin() + e + 11) == name11) return e;
-  return -1;
-}
-
 uint16_t fat12(const std::vector<unsigned char>& b, uint32_t n) {
   long at = le16(&b[BPB_RESERVED]) * 512L + n + n / 2;
   uint16_t v = static_cast<uint16_t>(b[at] | b[at + 1] << 8);
@@ -281,15 +265,6 @@ TEST_F(Drives, TheLabelIsFoundAsDosGivesIt) {
 
 // ---- Creating the label -------------------------------------------------------------------
 
-// The offsets where two byte strings differ.
-std::vector<long> changed(const std::vector<unsigned char>& a,
-                          const std::vector<unsigned char>& b) {
-  std::vector<long> v;
-  for (size_t i = 0; i < a.size() && i < b.size(); i++)
-    if (a[i] != b[i]) v.push_back(static_cast<long>(i));
-  return v;
-}
-
 TEST_F(Drives, CreatingTheLabelWritesOneRootEntryOnly) {
   struct Case {
     const char* path;
@@ -312,7 +287,7 @@ TEST_F(Drives, CreatingTheLabelWritesOneRootEntryOnly) {
     std::vector<unsigned char> after = file_bytes(img);
     ASSERT_EQ(after.size(), before.size());
     long entry = root_offset(img); // the deleted FIRST.TXT's slot
-    for (long at : changed(before, after)) EXPECT_TRUE(at >= entry && at < entry + 32) << at;
+    for (long at : changed_bytes(before, after)) EXPECT_TRUE(at >= entry && at < entry + 32) << at;
     EXPECT_EQ(after[entry + 11], 0x08);
     EXPECT_EQ(le16(&after[entry + 22]), dos_pack_time(23, 58, 46));
     EXPECT_EQ(le16(&after[entry + 24]), dos_pack_date(1999, 12, 31));
