@@ -1,4 +1,5 @@
-# make run: install what is missing, build, prepare demo/ and start tavorn there.
+# make run: install what is missing, build, prepare demo/ (a catalog and two diskette images)
+# and start tavorn there with the images as drives A: and B:.
 # make test: install, build with AddressSanitizer and UBSan, run every test through ctest.
 # make test-release: the same tests on the optimised build that users get.
 # make bench: optimised build, then the benchmarks under bench/.
@@ -53,7 +54,7 @@ screenshot: shot-deps build
 	sh tools/screenshot.sh build doc/screenshot.png
 
 run: demo
-	cd demo && ../build/tavorn
+	cd demo && ../build/tavorn -a disk-a.img -b disk-b.img
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON \

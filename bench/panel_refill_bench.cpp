@@ -2,6 +2,8 @@
 // tavorn-fbd load in a temporary folder (and removed after), then each run scans the whole file
 // (fill_buff), sorts what belongs to the panel's part, and draws the panel as a refill after a
 // command does.
+#include "bench/bench_panels.h"
+#include "bench/bench_timing.h"
 #include "catalog/catalog_file.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
@@ -41,23 +43,6 @@ void write_csv(const std::string& name) {
   std::fclose(f);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <typename F> void measure(const char* what, int runs, F run) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; i++) {
-    auto t0 = std::chrono::steady_clock::now();
-    run();
-    ms.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::printf("%-52s median %8.2f ms  min %8.2f ms  (%d runs)\n", what, median(ms),
-              *std::min_element(ms.begin(), ms.end()), runs);
-}
-
 } // namespace
 
 int main() {
@@ -75,16 +60,7 @@ int main() {
   lbuff = 175;
   fcfbd = openf("BASE.FBD");
   if (fcfbd < 0) return std::fprintf(stderr, "open: %s\n", openf_error()), 1;
-  memcon_install();
-  bios_set_mode(3);
-  rows = 24;
-  maxitems = 576;
-  std::vector<ITEM_STRU> t0(576), t1(576);
-  std::vector<unsigned char> s0((rows + 1) * 80), s1((rows + 1) * 80);
-  tab[0] = t0.data();
-  tab[1] = t1.data();
-  inf[0].saptr = s0.data();
-  inf[1].saptr = s1.data();
+  BenchPanels panels;
   init_inf(1);
   std::printf("catalog: %ld records, %ld bytes\n", RECORDS, RECORDS * 175L);
 

@@ -7,6 +7,7 @@
 #include "panels/panel_navigation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -73,15 +74,28 @@ void leave_part(int nt) {
   activ_tabl(nt);
 }
 
+// A level of the path: the part's name; a drive's directory whose name has an extension keeps
+// it, since the name alone would not find that directory again.
+int level_name(const INFO_STRU& p, const ITEM_STRU& part, char* level /* 12 */) {
+  int n = blnlen(part.name, 8);
+  std::memcpy(level, part.name, static_cast<size_t>(n));
+  int x = p.drive == 'S' ? 0 : blnlen(part.ext, 3);
+  if (x == 0) return n;
+  level[n] = '.';
+  std::memcpy(level + n + 1, part.ext, static_cast<size_t>(x));
+  return n + 1 + x;
+}
+
 // A path that is full, or that the backslash and the name would overflow, takes no new level.
 void enter_part(int nt, const ITEM_STRU& part) {
   INFO_STRU& p = inf[nt];
-  int n = path_length(p), name_len = blnlen(part.name, 8);
+  char level[12];
+  int n = path_length(p), name_len = level_name(p, part, level);
   if (n >= FULL_AT || n + 1 + name_len > PATH_LEN) return;
   push(nt);
   drop_items(p);
   p.path[n] = '\\';
-  for (int i = 0; i < name_len; i++) p.path[n + 1 + i] = part.name[i];
+  for (int i = 0; i < name_len; i++) p.path[n + 1 + i] = level[i];
   draw_tabl(nt);
   draw_head(nt);
   fill_buff(nt);

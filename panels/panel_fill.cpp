@@ -1,8 +1,10 @@
 // Filling a panel's item table from its source: one sequential pass over the catalog for a
-// BASE table; the table is emptied first and sorted after. Filling never allocates.
+// BASE table, one directory search of the drive for a DISK table; the table is emptied first
+// and sorted after. Filling never allocates.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "panels/panel_model.h"
+#include "platform/drives.h"
 #include "screen/warnings.h"
 
 #include <cstring>
@@ -27,6 +29,45 @@ void take_record(ITEM_STRU* it, const FILE_ZAP& rec) {
   std::memcpy(it->disk, rec.disk, sizeof it->disk);
   it->ndsk = rec.ndsk;
   std::memcpy(it->info, rec.info, sizeof it->info);
+}
+
+int lower(int c) {
+  return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+}
+int upper(int c) {
+  return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+}
+
+// A directory entry as a DISK table shows it: files in lower case, directories in upper case,
+// hidden and system entries with a capital first letter (Latin letters only).
+void take_entry(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
+  char full[14];
+  std::memset(full, ' ', sizeof full);
+  std::memcpy(full, f.name, std::strlen(f.name));
+  it->attr = ATTR_FILE;
+  for (char& c : full) c = static_cast<char>(lower(c));
+  if (f.attrib & FA_DIREC) {
+    for (char& c : full) c = static_cast<char>(upper(c));
+    it->attr = ATTR_PART;
+  }
+  if (f.attrib & (FA_HIDDEN | FA_SYSTEM)) {
+    full[0] = static_cast<char>(upper(full[0]));
+    it->attr = ATTR_HIDDEN;
+  }
+  std::memset(it->name, ' ', sizeof it->name);
+  std::memset(it->ext, ' ', sizeof it->ext);
+  if (full[0] == '.')
+    std::memcpy(it->name, "..", 2);
+  else
+    namesplit(full, it->name, it->ext);
+  it->date.w = f.date;
+  it->time.w = f.time;
+  it->size = static_cast<int32_t>(f.size);
+  it->color = COLOR_PLAIN;
+  std::memcpy(it->box, label, sizeof it->box);
+  std::memcpy(it->disk, label + 6, sizeof it->disk);
+  std::memset(it->info, ' ', sizeof it->info);
+  it->ndsk = 1;
 }
 
 } // namespace
@@ -57,5 +98,23 @@ void fill_from_base(int nt) {
   if (got) message(0, maxitems);
 }
 
-// The drive listing comes with the drive support; until then no panel is a DISK table.
-void fill_from_disk(int) {}
+// The pattern is X:, the path up to its first blank, and \*.*; its buffer holds any path.
+void fill_from_disk(int nt) {
+  INFO_STRU& p = inf[nt];
+  char pattern[2 + sizeof p.path + 5];
+  int len = blnlen(p.path, sizeof p.path);
+  pattern[0] = static_cast<char>(p.drive);
+  pattern[1] = ':';
+  std::memcpy(pattern + 2, p.path, static_cast<size_t>(len));
+  std::memcpy(pattern + 2 + len, "\\*.*", 5);
+  FIND_RESULT f;
+  int got = dos_findfirst(pattern, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
+  if (got == 0 && f.name[0] == '.') got = dos_findnext(&f); // "." of a subdirectory; ".." stays
+  for (; got == 0; got = dos_findnext(&f)) {
+    if (p.load >= maxitems) {
+      message(0, maxitems);
+      return;
+    }
+    take_entry(&tab[nt][p.load++], f, p.label);
+  }
+}

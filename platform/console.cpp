@@ -3,6 +3,7 @@
 // at the moments listed in console.h (key tests and reads, mouse reads, pauses).
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/drive_media.h"
 #include "platform/system.h"
 
 #include <cstdio>
@@ -139,7 +140,10 @@ void bios_clear() {
   }
 }
 
+// Showing the screen ends what the program does for one key: the drives are let go, so that a
+// diskette changed while the user looks is read afresh.
 void console_present() {
+  drives_release();
   if (taken_over) active()->present(grid, cursor_visible, cursor_y, cursor_x);
 }
 
