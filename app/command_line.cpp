@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* VERSION = "0.9";
+constexpr const char* VERSION = TAVORN_VERSION;
 
 const char* const USAGE = "usage: tavorn [-a IMAGE] [-b IMAGE] [--help] [--version]\n";
 
