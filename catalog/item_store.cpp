@@ -25,6 +25,8 @@ static int part_path(const FILE_ZAP* part, char* full /* 79 + 1 + 8 + 1 */) {
   return std::memchr(full, ' ', 80) != nullptr;
 }
 
+// Everything but the part's back-links counts: an item whose name begins with a dot is content
+// too, and a part holding one is not empty.
 int scan_files(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
   (void)lbuff;
   char full[89];
@@ -33,8 +35,8 @@ int scan_files(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
   CAT_SCAN s;
   scan_open(&s, fcn);
   while (scan_next(&s, inbuff))
-    count +=
-        blnsame(inbuff->path, full, len, 79) && inbuff->deleted != '*' && inbuff->name[0] != '.';
+    count += blnsame(inbuff->path, full, len, 79) && inbuff->deleted != '*' &&
+             std::memcmp(inbuff->name, "..      ", 8) != 0;
   scan_close(&s);
   return count;
 }

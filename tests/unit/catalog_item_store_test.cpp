@@ -46,16 +46,23 @@ TEST_F(ItemStore, ScanFilesCountsLiveItemsDirectlyInThePart) {
   FILE_ZAP gone = make_rec("\\GAMES", "GONE");
   gone.deleted = '*';
   std::string deep = "\\" + std::string(70, 'D'); // a part whose own path is 71 characters
-  write_records(base,
-                {
-                    make_rec("", "GAMES", "", ATTR_PART), make_rec("\\GAMES", "..", "", ATTR_PART),
-                    make_rec("", "EMPTY", "", ATTR_PART), make_rec("\\EMPTY", "..", "", ATTR_PART),
-                    make_rec("\\GAMES", "DOOM", "EXE"), make_rec("\\GAMES", "OLD", "", ATTR_PART),
-                    make_rec("\\GAMES\\OLD", "..", "", ATTR_PART),
-                    make_rec("\\GAMES\\OLD", "PONG", "COM"), gone, make_rec("\\GAMESX", "OTHER"),
-                    make_rec("", deep.substr(1, 8)), make_rec(deep, "FULL", "", ATTR_PART),
-                    make_rec(deep + "\\FULL", "INSIDE"), // 76 + 2 = 78 characters
-                });
+  write_records(base, {
+                          make_rec("", "GAMES", "", ATTR_PART),
+                          make_rec("\\GAMES", "..", "", ATTR_PART),
+                          make_rec("", "EMPTY", "", ATTR_PART),
+                          make_rec("\\EMPTY", "..", "", ATTR_PART),
+                          make_rec("\\GAMES", "DOOM", "EXE"),
+                          make_rec("\\GAMES", "OLD", "", ATTR_PART),
+                          make_rec("\\GAMES\\OLD", "..", "", ATTR_PART),
+                          make_rec("\\GAMES\\OLD", "PONG", "COM"),
+                          gone,
+                          make_rec("\\GAMESX", "OTHER"),
+                          make_rec("", deep.substr(1, 8)),
+                          make_rec(deep, "FULL", "", ATTR_PART),
+                          make_rec(deep + "\\FULL", "INSIDE"), // 76 + 2 = 78 characters
+                          make_rec("\\DOT", "..", "", ATTR_PART),
+                          make_rec("\\DOT", ".profile"),
+                      });
   open_base();
   struct {
     FILE_ZAP part;
@@ -64,6 +71,7 @@ TEST_F(ItemStore, ScanFilesCountsLiveItemsDirectlyInThePart) {
       {make_rec("", "GAMES", "", ATTR_PART), 2},      // DOOM.EXE and the part OLD
       {make_rec("\\GAMES", "OLD", "", ATTR_PART), 1}, // PONG.COM
       {make_rec("", "EMPTY", "", ATTR_PART), 0},      // only its ".."
+      {make_rec("", "DOT", "", ATTR_PART), 1},        // an item whose name begins with a dot
       {make_rec("", "NONE", "", ATTR_PART), 0},
       {make_rec(deep, "FULL", "", ATTR_PART), 1},
       {make_rec(std::string(79, 'Z'), "X", "", ATTR_PART), 0}, // its path would not fit

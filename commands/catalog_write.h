@@ -1,0 +1,21 @@
+// Every change a command makes to the catalog goes through here: a write that fails (a full
+// disk, a file-size limit, an error of the device) is shown at once in a window that names the
+// catalog and the reason, and the command stops; a catalog that can only be read is refused
+// before anything is asked. What was written is made durable by flush_catalog.
+#pragma once
+
+#include "catalog/record.h"
+
+// insert, change and delete_rec of the catalog: 1 when the record reached the file; 0 after
+// the error window was shown.
+int store_insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
+int store_change(int fcn, FILE_ZAP* buff, long lbuff);
+int store_delete(int fcn, FILE_ZAP* buff, long lbuff);
+// Makes what was written since the last flush survive a power cut; 0 after the error window.
+int flush_catalog(int fcn);
+// 1 when the catalog was opened for reading only.
+int catalog_read_only();
+// 1, after the warning, when the catalog can only be read; a command that would write stops.
+int refuse_read_only();
+// The window of start-up that says, once, that the catalog can only be read.
+void warn_read_only_catalog();

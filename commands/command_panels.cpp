@@ -1,0 +1,63 @@
+// The refill keeps the panel's invariants: sel counts the selected items (none, after a fill),
+// cap + csp < load, csp within the page, and cap > 0 only while every page after the first is
+// full.
+#include "commands/command_panels.h"
+#include "catalog/catalog_file.h"
+#include "panels/panel_draw.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool is_base(int nt) {
+  return inf[nt].drive == 'S';
+}
+
+bool is_shown(int nt) {
+  return inf[nt].flagm & PF_SHOWN;
+}
+
+ITEM_STRU& current_item(int nt) {
+  return tab[nt][inf[nt].cap + inf[nt].csp];
+}
+
+void refill(int nt) {
+  INFO_STRU& p = inf[nt];
+  fill_buff(nt);
+  p.sel = 0;
+  if (p.load == 0) {
+    p.cap = p.csp = 0;
+    return;
+  }
+  int w = 3 * p.nr;
+  int item = std::clamp(p.cap + p.csp, 0, p.load - 1);
+  p.cap = std::clamp(p.cap, 0, std::max(p.load - w, 0));
+  if (item - p.cap >= w) p.cap = item - w + 1;
+  p.csp = item - p.cap;
+}
+
+void refresh_panels(int nt) {
+  int ant = nt ^ 1;
+  refill(nt);
+  if (is_shown(ant) && is_base(ant)) {
+    refill(ant);
+    show_tabl(ant);
+  }
+  show_tabl(nt);
+  activ_tabl(nt);
+}
+
+void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path) {
+  clear_buff(rec, sizeof *rec);
+  rec->drive = static_cast<char>(drive);
+  std::memcpy(rec->path, path, sizeof rec->path);
+  std::memcpy(rec->name, it.name, sizeof rec->name);
+  std::memcpy(rec->ext, it.ext, sizeof rec->ext);
+  rec->attr = it.attr;
+  rec->date = it.date;
+  rec->time = it.time;
+  rec->size = it.size;
+  std::memcpy(rec->box, it.box, sizeof rec->box);
+  std::memcpy(rec->disk, it.disk, sizeof rec->disk);
+  std::memcpy(rec->info, it.info, sizeof rec->info);
+  rec->ndsk = 1;
+}

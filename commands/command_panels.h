@@ -1,0 +1,20 @@
+// What the catalog commands share about the panels: the refill after a change, the kind and
+// visibility of a panel, and the catalog record made from one of its items.
+#pragma once
+
+#include "catalog/record.h"
+#include "panels/panel_model.h"
+
+bool is_base(int nt);  // the panel lists the catalog
+bool is_shown(int nt); // the panel is drawn
+// The item under the bar.
+ITEM_STRU& current_item(int nt);
+// Refills panel nt from its source. No item is selected afterwards, so sel is 0, and the bar
+// stays on the item it was on as far as the new table allows, on a page that stays full.
+void refill(int nt);
+// After a change to the catalog: panel nt refilled and drawn, and the other panel as well when
+// it is a shown BASE table (it may show the same part); nt stays active.
+void refresh_panels(int nt);
+// A record after clear_buff with the item's name, extension, kind, date, time, size, box, disk
+// and note, in place `path` (79 characters) of `drive`, ndsk 1.
+void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path);

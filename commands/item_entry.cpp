@@ -1,0 +1,98 @@
+// The item dialogs and the store with its collision questions. An existing record is looked up
+// again just before it is written over, so that nothing between the question and the write (a
+// dialog, a scan) decides which slot is written.
+#include "commands/item_entry.h"
+#include "catalog/catalog_file.h"
+#include "catalog/item_store.h"
+#include "commands/catalog_write.h"
+#include "commands/command_texts.h"
+#include "screen/choices.h"
+#include "screen/keyboard.h"
+#include "screen/windows.h"
+
+#include <cstring>
+
+namespace {
+
+// One field of an item in its own dialog; the edited text is taken only on Enter.
+int ask_field(const char* head, const char* label, char* field, int width, int two_lines) {
+  char buf[80];
+  std::memset(buf, ' ', sizeof buf);
+  std::memcpy(buf, field, static_cast<size_t>(width));
+  buf[width] = 0;
+  WINDW ws = msg_window(5, 0, 0x70);
+  int done;
+  if (two_lines) {
+    draw_msg(&ws, " %s \n%s( %i characters )\n%30c\n%30c\n", head, label, width, ' ', ' ');
+    done = getstr_long(ws.ye - 4, ws.xb + 4, buf, 0x30);
+  } else {
+    draw_msg(&ws, " %s \n%s( %i characters )\n%6c\n", head, label, width, ' ');
+    done = getstr(ws.ye - 3, ws.xb + 4, buf, 0x30);
+  }
+  clear_msg(&ws);
+  if (done) std::memcpy(field, buf, static_cast<size_t>(width));
+  return done;
+}
+
+// The collision question of a copy or an input: 0 " Overwrite ", 1 "All", 2 " Skip ", -1 Esc.
+int ask_collision(const char* title, const char* item, const char* question) {
+  WINDW ws = msg_window(10, 1, 0x4F);
+  draw_msg(&ws, "%s\nThe item %s\nalready exist.\n%s\n%11c\n", title, item, question, ' ');
+  const char* buttons[] = {" Overwrite ", "All", " Skip ", ""};
+  int chc = get_chc(&ws, buttons, 0x70);
+  clear_msg(&ws);
+  return chc;
+}
+
+// S:\PATH\NAME.EXT for a copy, NAME.EXT alone for an input; cut so that "The item %s" fits.
+void collision_item(char* out, const FILE_ZAP* rec, int chc) {
+  char name[13];
+  item_name_text(name, rec->name, rec->ext);
+  if (chc == MK_COPY)
+    place_text(out, WINDOW_LINE - 9, 'S', rec->path, name);
+  else
+    std::memcpy(out, name, sizeof name);
+}
+
+// Written over the record of the same place and name, found again now; inserted if it has gone.
+int overwrite(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
+  if (!find(fcn, inbuff, outbuff, lbuff)) return store_insert(fcn, inbuff, outbuff, lbuff) ? 1 : -1;
+  return store_change(fcn, outbuff, lbuff) ? 1 : -1;
+}
+
+} // namespace
+
+int getrecs(FILE_ZAP* outbuff, const char* head) {
+  if (!ask_field(head, "Box", outbuff->box, 6, 0)) return 0;
+  if (!ask_field(head, "Disk", outbuff->disk, 5, 0)) return 0;
+  if (!ask_field(head, "Info", outbuff->info, 60, 1)) return 0;
+  setdatetime(outbuff);
+  return 1;
+}
+
+int mkfile(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff, int chc) {
+  if (!find(fcn, inbuff, outbuff, lbuff)) {
+    if (chc != MK_COPY && !getrecs(outbuff, " Input item ")) return 0;
+    return store_insert(fcn, inbuff, outbuff, lbuff) ? 1 : -1;
+  }
+  char item[WINDOW_LINE + 1];
+  collision_item(item, outbuff, chc);
+  if (chc == MK_COPY) {
+    if (!(owrwrt & 0x01)) {
+      int chosen = ask_collision(" Copy ", item, "Do you wish to write over the old file?");
+      if (chosen == 1) owrwrt |= 0x01;
+      if (chosen != 0 && chosen != 1) return 0;
+    }
+    return overwrite(fcn, inbuff, outbuff, lbuff);
+  }
+  if (chc == MK_INPUT) {
+    int chosen = ask_collision(" Input ", item, "Do you wish to overwrite it?");
+    if (chosen != 0 && chosen != 1) return 0;
+  }
+  std::memcpy(outbuff->box, inbuff->box, sizeof outbuff->box);
+  std::memcpy(outbuff->disk, inbuff->disk, sizeof outbuff->disk);
+  std::memcpy(outbuff->info, inbuff->info, sizeof outbuff->info);
+  outbuff->ndsk = inbuff->ndsk;
+  if (!getrecs(outbuff, " Edit item ")) return 0;
+  return overwrite(fcn, inbuff, outbuff, lbuff);
+}
