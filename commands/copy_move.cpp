@@ -1,0 +1,51 @@
+// The destination dialog and the progress window of Copy and Move. The progress window always
+// names the place the item really goes to, the other panel's part, whatever the dialog's field
+// was edited to. The bar runs on the window's blank line from its first text column up to the
+// blank before the right frame: characters 219 (full) and 177 (shaded), attribute 70h.
+#include "commands/copy_move.h"
+#include "catalog/catalog_file.h"
+#include "commands/command_texts.h"
+#include "commands/item_entry.h"
+#include "panels/panel_model.h"
+#include "platform/system.h"
+#include "screen/choices.h"
+#include "screen/video.h"
+
+namespace {
+
+void draw_bar(const WINDW* ws, int full) {
+  for (int x = ws->xb + 4; x < ws->xe - 5; x++)
+    write_char(ws->ye - 3, x, x - (ws->xb + 4) < full ? '\xDB' : '\xB1', 0x70);
+}
+
+} // namespace
+
+int ask_place(WINDW* ws, const char* title, const char* question, char* place, const char* button) {
+  *ws = msg_window(5, 0, 0x70);
+  draw_msg(ws, "%s\n%s\n%s\n%64c\n%64c\n", title, question, place, ' ', ' ');
+  const char* buttons[] = {button, " Cancel ", ""};
+  int chc = get_str_chc(ws, buttons, place, 0x30);
+  clear_msg(ws);
+  return chc == 0 || chc == 2;
+}
+
+int progress_store(WINDW* ws, const char* title, const char* verb, const char* name, int blank,
+                   int ant) {
+  char dest[WINDOW_LINE + 1];
+  place_text(dest, WINDOW_LINE, inf[ant].drive, inf[ant].path, name);
+  *ws = msg_window(4, 1, 0x70);
+  draw_msg(ws, "%s\n%s the item\n%s\nto\n%s\n%*c\n", title, verb, name, dest, blank, ' ');
+  draw_bar(ws, (ws->xe - ws->xb - 9) / 2);
+  return mkfile(fcfbd, &inbuff, &outbuff, lbuff, MK_COPY);
+}
+
+void progress_stored(WINDW* ws) {
+  draw_bar(ws, ws->xe - ws->xb);
+  pause_ms(100);
+}
+
+int last_selected(int nt) {
+  for (int i = inf[nt].load - 1; i >= 0; i--)
+    if (tab[nt][i].color == COLOR_SELECTED) return i;
+  return -1;
+}

@@ -1,0 +1,19 @@
+// What Copy and Move share: the dialog that names the destination, and the store of one item
+// under a progress window whose bar is half full while the item is stored and full for a tenth
+// of a second once it has been.
+#pragma once
+
+#include "screen/windows.h"
+
+// The destination dialog: title, question and the place as an editable field (63 characters)
+// over the buttons {button, " Cancel "}; 1 when accepted (the button or Enter in the field).
+int ask_place(WINDW* ws, const char* title, const char* question, char* place, const char* button);
+// Opens the progress window (title, "verb the item", the item's name, "to", its destination in
+// panel ant's part, over a blank line of `blank` characters) and stores outbuff in copy mode:
+// mkfile's result. The window stays open for the caller to close.
+int progress_store(WINDW* ws, const char* title, const char* verb, const char* name, int blank,
+                   int ant);
+// The item was stored: the bar filled, held for 100 ms.
+void progress_stored(WINDW* ws);
+// The last selected item of panel nt, or -1.
+int last_selected(int nt);
