@@ -1,0 +1,140 @@
+// F6, Move and rename, in the catalog only: the selected items, or the item under the bar, are
+// stored in the other panel's part and their old records marked deleted; or the item under the
+// bar gets the name typed for it, in its own part. Parts are never moved or renamed.
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "catalog/item_store.h"
+#include "commands/catalog_write.h"
+#include "commands/command_panels.h"
+#include "commands/command_texts.h"
+#include "commands/commands.h"
+#include "commands/copy_move.h"
+#include "panels/panel_draw.h"
+#include "screen/warnings.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int PATH_LEN = sizeof(INFO_STRU::path);
+
+bool same_part(int nt) {
+  return blncmp(inf[nt].path, inf[nt ^ 1].path, PATH_LEN);
+}
+
+// outbuff, built for the other panel's part, stored there; then the old record is marked. -1
+// when a write failed, after which the item may be in both parts but is in at least one.
+int move_item(WINDW* ws, int nt, const char* name, int blank) {
+  int stored = progress_store(ws, " Move ", "Moveing", name, blank, nt ^ 1);
+  if (stored != 1) return stored;
+  outbuff.drive = static_cast<char>(inf[nt].drive);
+  std::memcpy(outbuff.path, inf[nt].path, sizeof outbuff.path);
+  if (find(fcfbd, &inbuff, &outbuff, lbuff) && !store_delete(fcfbd, &outbuff, lbuff)) return -1;
+  progress_stored(ws);
+  return 1;
+}
+
+int move_selected(WINDW* ws, int nt) {
+  INFO_STRU& src = inf[nt];
+  int last = last_selected(nt), set = 0;
+  for (int i = 0; i <= last; i++) {
+    ITEM_STRU& it = tab[nt][i];
+    if (it.color != COLOR_SELECTED) continue;
+    char name[13];
+    item_name_text(name, it.name, it.ext);
+    record_from_item(&outbuff, it, inf[nt ^ 1].drive, inf[nt ^ 1].path);
+    int moved = move_item(ws, nt, name, 18);
+    if (moved >= 0) {
+      it.color = COLOR_PLAIN;
+      src.sel--;
+      set = 1;
+      if (i == last) flush_catalog(fcfbd);
+    }
+    clear_msg(ws);
+    if (moved < 0) return -1;
+  }
+  return set;
+}
+
+// The typed name in place of the item's own, in its own part. A name that a live record of the
+// part has already, or no name at all, changes nothing.
+void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
+  outbuff.drive = 'S';
+  std::memcpy(outbuff.path, inf[nt].path, sizeof outbuff.path);
+  namesplit(typed, outbuff.name, outbuff.ext);
+  if (outbuff.name[0] == ' ' || find(fcfbd, &inbuff, &outbuff, lbuff)) return;
+  std::memcpy(outbuff.name, it.name, sizeof outbuff.name);
+  std::memcpy(outbuff.ext, it.ext, sizeof outbuff.ext);
+  int found = find(fcfbd, &inbuff, &outbuff, lbuff);
+  namesplit(typed, outbuff.name, outbuff.ext);
+  if (found && store_change(fcfbd, &outbuff, lbuff)) flush_catalog(fcfbd);
+}
+
+// The item under the bar; 0 when the command ends without a refresh. *show is cleared when the
+// other panel is not to be reloaded.
+int move_single(WINDW* ws, int nt, int* show) {
+  int ant = nt ^ 1;
+  ITEM_STRU& it = current_item(nt);
+  if (!is_shown(ant)) *show = 0;
+  if (it.attr == ATTR_PART) return 1;
+  char name[13], place[64], question[40];
+  item_name_text(name, it.name, it.ext);
+  place_field(place, 63, inf[ant].drive, inf[ant].path);
+  std::snprintf(question, sizeof question, "Rename or move the item %s to", name);
+  if (refuse_read_only() || !ask_place(ws, " Rename ", question, place, " Move ")) return 0;
+  record_from_item(&outbuff, it, inf[ant].drive, inf[ant].path);
+  if (place[1] == ':') { // a place: the other panel's part, whatever else was typed
+    if (!is_base(ant)) {
+      message(2);
+      return 0;
+    }
+    if (same_part(nt)) return 0;
+    int moved = move_item(ws, nt, name, 19);
+    if (moved == 1) flush_catalog(fcfbd);
+    clear_msg(ws);
+  } else {
+    rename_item(nt, it, place);
+    *show = 0;
+  }
+  it.color = COLOR_PLAIN;
+  return 1;
+}
+
+} // namespace
+
+void key_f6(int nt) {
+  INFO_STRU& src = inf[nt];
+  int ant = nt ^ 1;
+  if (src.load == 0) return;
+  if (!is_base(nt)) {
+    message(7);
+    return;
+  }
+  owrwrt = 0;
+  WINDW ws = msg_window(4, 1, 0x70);
+  int show = 1, set = 0;
+  if (src.sel) {
+    if (same_part(nt)) return;
+    if (!is_base(ant)) {
+      message(1);
+      return;
+    }
+    char place[64], question[40];
+    place_field(place, 63, inf[ant].drive, inf[ant].path);
+    std::snprintf(question, sizeof question, "Move %i selected %s to", src.sel,
+                  count_word(src.sel));
+    if (refuse_read_only() || !ask_place(&ws, " Move ", question, place, " Move ")) return;
+    set = move_selected(&ws, nt);
+  }
+  if (set == 0 && !move_single(&ws, nt, &show)) return;
+  flush_catalog(fcfbd);
+  refill(nt);
+  if (show) {
+    refill(ant);
+    inf[ant].flagm |= PF_CREATED;
+    show_tabl(ant);
+  }
+  show_tabl(nt);
+  activ_tabl(nt);
+}
