@@ -1,0 +1,147 @@
+// F8, Delete, in the catalog only: the selected items after a two-stage confirmation, each shown
+// for half a second as it goes, or the item under the bar after one question; a part only when
+// nothing lies in it, with its own record and every ".." record it holds. Records are only
+// marked deleted, and their slots are reused by later items.
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "catalog/item_store.h"
+#include "commands/catalog_write.h"
+#include "commands/command_panels.h"
+#include "commands/command_texts.h"
+#include "commands/commands.h"
+#include "commands/copy_move.h"
+#include "platform/system.h"
+#include "screen/choices.h"
+#include "screen/warnings.h"
+#include "screen/windows.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* answ[] = {" Delete ", " Cancel ", ""};
+
+// The record that find looks for and delete_rec writes, marked, over the one found.
+void record_for_delete(const ITEM_STRU& it, const char* path) {
+  record_from_item(&outbuff, it, 'S', path);
+  std::memset(outbuff.info, ' ', sizeof outbuff.info);
+}
+
+// The blue question and the red one drawn over it, which recolours DELETING in yellow on red.
+int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
+  const char* word = count_word(sel);
+  draw_msg(ws, " Delete \nYou have selected %i %s\n%11c\n", sel, word, ' ');
+  if (get_chc(ws, answ, 0x30) != 0) {
+    clear_msg(ws);
+    return 0;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "You are DELETING %i selected %s", sel, word);
+  draw_msg(wm, " Delete \n%s\nfrom\n%s\n%11c\n", line, part, ' ');
+  int at = wm->xb + 3 + (wm->width - static_cast<int>(std::strlen(line))) / 2 + 8;
+  write_string_attr(wm->yb + 2, at, at + 7, 0x4E);
+  const char* repl[] = {" Ok ", " Cancel ", ""};
+  int chc = get_chc(wm, repl, 0x70);
+  clear_msg(wm);
+  clear_msg(ws);
+  return chc == 0;
+}
+
+// -1 when a write failed; else 1 when any selected item was deleted. An item whose record is
+// not found is passed over and stays selected.
+int delete_selected(WINDW* ws, int nt) {
+  INFO_STRU& p = inf[nt];
+  int last = last_selected(nt), set = 0;
+  for (int i = 0; i <= last; i++) {
+    ITEM_STRU& it = tab[nt][i];
+    if (it.color != COLOR_SELECTED) continue;
+    record_for_delete(it, p.path);
+    if (!find(fcfbd, &inbuff, &outbuff, lbuff)) continue;
+    char name[13];
+    item_name_text(name, it.name, it.ext);
+    draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
+    int done = store_delete(fcfbd, &outbuff, lbuff);
+    if (done) {
+      it.color = COLOR_PLAIN;
+      p.sel--;
+      set = 1;
+      if (i == last) flush_catalog(fcfbd);
+      pause_ms(500);
+    }
+    clear_msg(ws);
+    if (!done) return -1;
+  }
+  return set;
+}
+
+// A file item after its question; 0 when the user declined (no refresh then).
+int delete_file(WINDW* ws, int nt, ITEM_STRU& it) {
+  char name[13];
+  item_name_text(name, it.name, it.ext);
+  draw_msg(ws, " Delete \nDo you wish to delete\n%s\n%11c\n", name, ' ');
+  int chc = get_chc(ws, answ, 0x30);
+  clear_msg(ws);
+  if (chc != 0) return 0;
+  record_for_delete(it, inf[nt].path);
+  if (find(fcfbd, &inbuff, &outbuff, lbuff) && store_delete(fcfbd, &outbuff, lbuff))
+    it.color = COLOR_PLAIN;
+  return 1;
+}
+
+// A part, only when nothing but its back-links lies in it: its record, then its "..".
+int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
+  char name[9] = {};
+  std::memcpy(name, it.name, static_cast<size_t>(blnlen(it.name, 8)));
+  if (name[0] == '.') return 0;
+  if (refuse_read_only()) return 0;
+  draw_msg(ws, " Delete \nDo you wish to delete the part\n'%s'\n%11c\n", name, ' ');
+  int chc = get_chc(ws, answ, 0x30);
+  clear_msg(ws);
+  if (chc != 0) return 0;
+  record_for_delete(it, inf[nt].path);
+  if (scan_files(fcfbd, &inbuff, &outbuff, lbuff) != 0) {
+    draw_msg(wm, " Delete \nCan't delete the part\n'%s'\nbecause it is not empty\n%11c\n", name,
+             ' ');
+    const char* ok[] = {" Ok ", ""};
+    get_chc(wm, ok, 0x70);
+    clear_msg(wm);
+    return 0;
+  }
+  if (find(fcfbd, &inbuff, &outbuff, lbuff) && !store_delete(fcfbd, &outbuff, lbuff)) return 1;
+  blncat(outbuff.path, "\\ ", 1);
+  blncat(outbuff.path, it.name, 8);
+  std::memcpy(outbuff.name, "..      ", 8);
+  while (find(fcfbd, &inbuff, &outbuff, lbuff))
+    if (!store_delete(fcfbd, &outbuff, lbuff)) break;
+  return 1;
+}
+
+} // namespace
+
+void key_f8(int nt) {
+  INFO_STRU& p = inf[nt];
+  if (p.load == 0) return;
+  if (!is_base(nt)) {
+    message(5);
+    return;
+  }
+  WINDW ws = msg_window(5, 1, 0x70), wm = msg_window(8, 1, 0x4F);
+  int set = 0;
+  if (p.sel) {
+    char part[WINDOW_LINE + 1];
+    place_text(part, WINDOW_LINE, 'S', p.path);
+    if (refuse_read_only() || !confirm_selected(&ws, &wm, p.sel, part)) return;
+    set = delete_selected(&ws, nt);
+  }
+  if (set == 0) {
+    ITEM_STRU& it = current_item(nt);
+    if (it.attr != ATTR_PART) {
+      if (refuse_read_only() || !delete_file(&ws, nt, it)) return;
+    } else if (!delete_part(&ws, &wm, nt, it)) {
+      return;
+    }
+  }
+  flush_catalog(fcfbd);
+  refresh_panels(nt);
+}
