@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/tavorn.h"
 #include "catalog/catalog_file.h"
+#include "commands/catalog_write.h"
 #include "commands/command_table.h"
 #include "panels/panel_model.h"
 #include "platform/console.h"
@@ -86,6 +87,7 @@ int start_tavorn(int* mode) {
   install_key_bar();
   init_inf(1);
   if (long torn = torn_tail_bytes(fcfbd)) warn_torn_catalog(torn);
+  if (catalog_read_only()) warn_read_only_catalog();
   return 1;
 }
 
