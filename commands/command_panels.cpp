@@ -3,6 +3,7 @@
 // full.
 #include "commands/command_panels.h"
 #include "catalog/catalog_file.h"
+#include "commands/catalog_write.h"
 #include "panels/panel_draw.h"
 
 #include <algorithm>
@@ -44,6 +45,28 @@ void refresh_panels(int nt) {
   }
   show_tabl(nt);
   activ_tabl(nt);
+}
+
+int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
+  int last = -1, set = 0;
+  for (int i = inf[nt].load - 1; i >= 0 && last < 0; i--)
+    if (tab[nt][i].color == COLOR_SELECTED) last = i;
+  for (int i = 0; i <= last; i++) {
+    ITEM_STRU& it = tab[nt][i];
+    if (it.color != COLOR_SELECTED) continue;
+    ws->sa = nullptr;
+    int got = one(ws, nt, it);
+    if (got == ITEM_PASSED) continue;
+    if (got != ITEM_FAILED) {
+      it.color = COLOR_PLAIN;
+      inf[nt].sel--;
+      set = 1;
+      if (i == last) flush_catalog(fcfbd);
+    }
+    if (ws->sa) clear_msg(ws);
+    if (got == ITEM_FAILED) return -1;
+  }
+  return set;
 }
 
 void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path) {

@@ -4,6 +4,7 @@
 
 #include "catalog/record.h"
 #include "panels/panel_model.h"
+#include "screen/windows.h"
 
 bool is_base(int nt);  // the panel lists the catalog
 bool is_shown(int nt); // the panel is drawn
@@ -15,6 +16,13 @@ void refill(int nt);
 // After a change to the catalog: panel nt refilled and drawn, and the other panel as well when
 // it is a shown BASE table (it may show the same part); nt stays active.
 void refresh_panels(int nt);
+// What one selected item came to, as `each_selected` takes it.
+enum { ITEM_DONE = 1, ITEM_DECLINED = 0, ITEM_FAILED = -1, ITEM_PASSED = -2 };
+// Runs `one` on each selected item of panel nt in turn. An item done or declined is deselected
+// (sel lowered) and the window `one` left open is closed, after the catalog was flushed if it
+// was the last; one passed over stays selected; a failure stops the run there, that item and
+// those after it still selected. 1 when any item was dealt with, 0 when none, -1 on a failure.
+int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it));
 // A record after clear_buff with the item's name, extension, kind, date, time, size, box, disk
 // and note, in place `path` (79 characters) of `drive`, ndsk 1.
 void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path);

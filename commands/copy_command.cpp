@@ -51,36 +51,18 @@ int copy_item(WINDW* ws, int nt, const ITEM_STRU& it, bool ask, int blank) {
   return stored;
 }
 
-// Each selected item in turn, deselected once it has been dealt with; a write that fails stops
-// the run and leaves that item and the ones after it selected. 1 when any was dealt with.
-int copy_selected(WINDW* ws, int nt) {
-  INFO_STRU& src = inf[nt];
-  int last = last_selected(nt), set = 0;
-  for (int i = 0; i <= last; i++) {
-    ITEM_STRU& it = tab[nt][i];
-    if (it.color != COLOR_SELECTED) continue;
-    int stored = copy_item(ws, nt, it, !is_base(nt) && !(owrwrt & 0x80), 18);
-    if (stored >= 0) {
-      it.color = COLOR_PLAIN;
-      src.sel--;
-      set = 1;
-      if (i == last) flush_catalog(fcfbd);
-    }
-    clear_msg(ws);
-    if (stored < 0) return -1;
-  }
-  return set;
+// A selected item: from a DISK table its note is asked until the user answered " All ".
+int copy_selected(WINDW* ws, int nt, ITEM_STRU& it) {
+  return copy_item(ws, nt, it, !is_base(nt) && !(owrwrt & 0x80), 18);
 }
 
 // 0 when the user cancelled: the command then ends without a refresh.
 int copy_single(WINDW* ws, int nt) {
   ITEM_STRU& it = current_item(nt);
-  char name[13], place[64];
+  char name[13], place[64], question[40];
   item_name_text(name, it.name, it.ext);
-  place_field(place, 63, inf[nt ^ 1].drive, inf[nt ^ 1].path);
-  char question[40];
   std::snprintf(question, sizeof question, "Copy the item %s to", name);
-  if (refuse_read_only() || !ask_place(ws, " Copy ", question, place, " Copy ")) return 0;
+  if (!ask_place(ws, " Copy ", question, " Copy ", nt ^ 1, place)) return 0;
   int stored = copy_item(ws, nt, it, !is_base(nt), 19);
   if (stored >= 0) it.color = COLOR_PLAIN;
   if (stored == 1) flush_catalog(fcfbd);
@@ -103,11 +85,10 @@ void key_f5(int nt) {
   int set = 0;
   if (src.sel) {
     char place[64], question[40];
-    place_field(place, 63, inf[ant].drive, inf[ant].path);
     std::snprintf(question, sizeof question, "Copy %i selected %s to", src.sel,
                   count_word(src.sel));
-    if (refuse_read_only() || !ask_place(&ws, " Copy ", question, place, " Copy ")) return;
-    set = copy_selected(&ws, nt);
+    if (!ask_place(&ws, " Copy ", question, " Copy ", ant, place)) return;
+    set = each_selected(&ws, nt, copy_selected);
   }
   if (set == 0 && current_item(nt).attr != ATTR_PART && !copy_single(&ws, nt)) return;
   flush_catalog(fcfbd);

@@ -4,6 +4,7 @@
 // blank before the right frame: characters 219 (full) and 177 (shaded), attribute 70h.
 #include "commands/copy_move.h"
 #include "catalog/catalog_file.h"
+#include "commands/catalog_write.h"
 #include "commands/command_texts.h"
 #include "commands/item_entry.h"
 #include "panels/panel_model.h"
@@ -20,7 +21,10 @@ void draw_bar(const WINDW* ws, int full) {
 
 } // namespace
 
-int ask_place(WINDW* ws, const char* title, const char* question, char* place, const char* button) {
+int ask_place(WINDW* ws, const char* title, const char* question, const char* button, int ant,
+              char* place) {
+  if (refuse_read_only()) return 0;
+  place_field(place, 63, inf[ant].drive, inf[ant].path);
   *ws = msg_window(5, 0, 0x70);
   draw_msg(ws, "%s\n%s\n%s\n%64c\n%64c\n", title, question, place, ' ', ' ');
   const char* buttons[] = {button, " Cancel ", ""};
@@ -42,10 +46,4 @@ int progress_store(WINDW* ws, const char* title, const char* verb, const char* n
 void progress_stored(WINDW* ws) {
   draw_bar(ws, ws->xe - ws->xb);
   pause_ms(100);
-}
-
-int last_selected(int nt) {
-  for (int i = inf[nt].load - 1; i >= 0; i--)
-    if (tab[nt][i].color == COLOR_SELECTED) return i;
-  return -1;
 }

@@ -5,9 +5,12 @@
 
 #include "screen/windows.h"
 
-// The destination dialog: title, question and the place as an editable field (63 characters)
-// over the buttons {button, " Cancel "}; 1 when accepted (the button or Enter in the field).
-int ask_place(WINDW* ws, const char* title, const char* question, char* place, const char* button);
+// The destination dialog: title, question and the place of panel ant's part as an editable
+// field (63 characters, left in place[64]) over the buttons {button, " Cancel "}. 1 when
+// accepted (the button, or Enter in the field); 0 when cancelled, or when the catalog can only
+// be read, which is said instead of asking.
+int ask_place(WINDW* ws, const char* title, const char* question, const char* button, int ant,
+              char* place);
 // Opens the progress window (title, "verb the item", the item's name, "to", its destination in
 // panel ant's part, over a blank line of `blank` characters) and stores outbuff in copy mode:
 // mkfile's result. The window stays open for the caller to close.
@@ -15,5 +18,3 @@ int progress_store(WINDW* ws, const char* title, const char* verb, const char* n
                    int ant);
 // The item was stored: the bar filled, held for 100 ms.
 void progress_stored(WINDW* ws);
-// The last selected item of panel nt, or -1.
-int last_selected(int nt);

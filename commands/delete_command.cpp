@@ -9,7 +9,6 @@
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
-#include "commands/copy_move.h"
 #include "platform/system.h"
 #include "screen/choices.h"
 #include "screen/warnings.h"
@@ -48,31 +47,16 @@ int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
   return chc == 0;
 }
 
-// -1 when a write failed; else 1 when any selected item was deleted. An item whose record is
-// not found is passed over and stays selected.
-int delete_selected(WINDW* ws, int nt) {
-  INFO_STRU& p = inf[nt];
-  int last = last_selected(nt), set = 0;
-  for (int i = 0; i <= last; i++) {
-    ITEM_STRU& it = tab[nt][i];
-    if (it.color != COLOR_SELECTED) continue;
-    record_for_delete(it, p.path);
-    if (!find(fcfbd, &inbuff, &outbuff, lbuff)) continue;
-    char name[13];
-    item_name_text(name, it.name, it.ext);
-    draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
-    int done = store_delete(fcfbd, &outbuff, lbuff);
-    if (done) {
-      it.color = COLOR_PLAIN;
-      p.sel--;
-      set = 1;
-      if (i == last) flush_catalog(fcfbd);
-      pause_ms(500);
-    }
-    clear_msg(ws);
-    if (!done) return -1;
-  }
-  return set;
+// A selected item whose record is not found is passed over and stays selected.
+int delete_selected(WINDW* ws, int nt, ITEM_STRU& it) {
+  record_for_delete(it, inf[nt].path);
+  if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return ITEM_PASSED;
+  char name[13];
+  item_name_text(name, it.name, it.ext);
+  draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
+  if (!store_delete(fcfbd, &outbuff, lbuff)) return ITEM_FAILED;
+  pause_ms(500);
+  return ITEM_DONE;
 }
 
 // A file item after its question; 0 when the user declined (no refresh then).
@@ -132,7 +116,7 @@ void key_f8(int nt) {
     char part[WINDOW_LINE + 1];
     place_text(part, WINDOW_LINE, 'S', p.path);
     if (refuse_read_only() || !confirm_selected(&ws, &wm, p.sel, part)) return;
-    set = delete_selected(&ws, nt);
+    set = each_selected(&ws, nt, delete_selected);
   }
   if (set == 0) {
     ITEM_STRU& it = current_item(nt);

@@ -35,26 +35,11 @@ int move_item(WINDW* ws, int nt, const char* name, int blank) {
   return 1;
 }
 
-int move_selected(WINDW* ws, int nt) {
-  INFO_STRU& src = inf[nt];
-  int last = last_selected(nt), set = 0;
-  for (int i = 0; i <= last; i++) {
-    ITEM_STRU& it = tab[nt][i];
-    if (it.color != COLOR_SELECTED) continue;
-    char name[13];
-    item_name_text(name, it.name, it.ext);
-    record_from_item(&outbuff, it, inf[nt ^ 1].drive, inf[nt ^ 1].path);
-    int moved = move_item(ws, nt, name, 18);
-    if (moved >= 0) {
-      it.color = COLOR_PLAIN;
-      src.sel--;
-      set = 1;
-      if (i == last) flush_catalog(fcfbd);
-    }
-    clear_msg(ws);
-    if (moved < 0) return -1;
-  }
-  return set;
+int move_selected(WINDW* ws, int nt, ITEM_STRU& it) {
+  char name[13];
+  item_name_text(name, it.name, it.ext);
+  record_from_item(&outbuff, it, inf[nt ^ 1].drive, inf[nt ^ 1].path);
+  return move_item(ws, nt, name, 18);
 }
 
 // The typed name in place of the item's own, in its own part. A name that a live record of the
@@ -80,9 +65,8 @@ int move_single(WINDW* ws, int nt, int* show) {
   if (it.attr == ATTR_PART) return 1;
   char name[13], place[64], question[40];
   item_name_text(name, it.name, it.ext);
-  place_field(place, 63, inf[ant].drive, inf[ant].path);
   std::snprintf(question, sizeof question, "Rename or move the item %s to", name);
-  if (refuse_read_only() || !ask_place(ws, " Rename ", question, place, " Move ")) return 0;
+  if (!ask_place(ws, " Rename ", question, " Move ", ant, place)) return 0;
   record_from_item(&outbuff, it, inf[ant].drive, inf[ant].path);
   if (place[1] == ':') { // a place: the other panel's part, whatever else was typed
     if (!is_base(ant)) {
@@ -121,11 +105,10 @@ void key_f6(int nt) {
       return;
     }
     char place[64], question[40];
-    place_field(place, 63, inf[ant].drive, inf[ant].path);
     std::snprintf(question, sizeof question, "Move %i selected %s to", src.sel,
                   count_word(src.sel));
-    if (refuse_read_only() || !ask_place(&ws, " Move ", question, place, " Move ")) return;
-    set = move_selected(&ws, nt);
+    if (!ask_place(&ws, " Move ", question, " Move ", ant, place)) return;
+    set = each_selected(&ws, nt, move_selected);
   }
   if (set == 0 && !move_single(&ws, nt, &show)) return;
   flush_catalog(fcfbd);

@@ -188,23 +188,6 @@ TEST_F(Catalog, TornTailIsNoRecordAndTheNextAppendWritesAtTheBoundary) {
   EXPECT_EQ(1, find(fd, &got, &want, 175));
 }
 
-// A file size limit makes the kernel refuse the write (SIGXFSZ ignored, EFBIG) or cut it short.
-struct FileSizeLimit {
-  rlimit old{};
-  void (*old_handler)(int);
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old);
-    old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit l = old;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
-  }
-};
-
 TEST_F(Catalog, FailedWriteIsReportedAndLeavesNoMisalignedRecord) {
   struct {
     rlim_t limit;

@@ -7,8 +7,10 @@
 #include "catalog/record.h"
 #include "test_support.h"
 
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 inline std::string field(const char* f, int n) {
@@ -83,5 +85,22 @@ struct CatalogTest : ::testing::Test {
   void add(FILE_ZAP r) {
     FILE_ZAP scratch;
     ASSERT_EQ(1, insert(fd, &scratch, &r, 175));
+  }
+};
+
+// A file size limit makes the kernel refuse the write (SIGXFSZ ignored, EFBIG) or cut it short.
+struct FileSizeLimit {
+  rlimit old{};
+  void (*old_handler)(int);
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old);
+    old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit l = old;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
   }
 };

@@ -3,9 +3,6 @@
 #include "catalog/item_store.h"
 #include "commands_fixture.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 struct Copy : CommandTest {
@@ -268,23 +265,6 @@ TEST_F(Copy, FiveSelectedItemsShowFiveProgressWindowsEachFullForATenthOfASecond)
               std::string::npos);
   EXPECT_EQ(live(""), (std::vector<std::string>{"f1", "f2", "f3", "f4", "f5"}));
 }
-
-// A file size limit makes the kernel refuse a write (SIGXFSZ ignored: EFBIG) or cut it short.
-struct FileSizeLimit {
-  rlimit old{};
-  void (*old_handler)(int);
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old);
-    old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit l = old;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
-  }
-};
 
 TEST_F(Copy, AWriteFailureStopsTheCopyAndTheCatalogHoldsExactlyWhatWasReportedStored) {
   struct {
