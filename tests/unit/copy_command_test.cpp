@@ -2,6 +2,7 @@
 // "All", the progress windows; between catalog parts; a write that fails half-way.
 #include "catalog/item_store.h"
 #include "commands_fixture.h"
+#include "screen/keyboard.h"
 
 namespace {
 
@@ -246,6 +247,17 @@ TEST_F(Copy, IntoThePartTheSourceShowsEveryItemCollidesWithItself) {
   ASSERT_EQ(1u, records().size());
   doom.ndsk = 1;
   EXPECT_TRUE(same_bytes(doom, records()[0]));
+}
+
+TEST_F(Copy, ThePanelNeverShownBeforeIsShownAsTheTargetAndCanTakeTheFocus) {
+  start({item_rec("", "a", "txt", "B", "D")});
+  ASSERT_EQ(0, inf[0].flagm); // the left panel of start-up: the root, never drawn
+  keys({K_ENTER, K_ENTER});   // the dialog, " Overwrite " (the same part as the right panel)
+  run(KC_F5, 1);
+  EXPECT_EQ(PF_CREATED | PF_SHOWN, inf[0].flagm & (PF_CREATED | PF_SHOWN));
+  EXPECT_EQ("a.txt", names(0));
+  EXPECT_EQ(0, dispatch_key(KC_TAB, 1));
+  EXPECT_TRUE(inf[0].flagm & PF_ACTIVE);
 }
 
 TEST_F(Copy, FiveSelectedItemsShowFiveProgressWindowsEachFullForATenthOfASecond) {
