@@ -1,0 +1,21 @@
+// F2, Label: the label of the diskette a DISK table lists is created, edited or deleted, and
+// every item of the table takes its new box and disk, as the copies made from it next will.
+#include "commands/command_panels.h"
+#include "commands/commands.h"
+#include "disk/volume_label.h"
+#include "screen/warnings.h"
+
+#include <cstring>
+
+void key_f2(int nt) {
+  INFO_STRU& p = inf[nt];
+  if (is_base(nt)) {
+    message(4);
+    return;
+  }
+  work_disk_label(nt, p.drive - 'A');
+  for (int i = 0; i < p.load; i++) {
+    std::memcpy(tab[nt][i].box, p.label, 6);
+    std::memcpy(tab[nt][i].disk, p.label + 6, 5);
+  }
+}
