@@ -272,4 +272,22 @@ TEST_F(ItemCommands, MakePartRefusesATakenNameAPathTooLongAndANameThatWouldMisle
   EXPECT_EQ(live(deep + "\\ABCDEFG"), std::vector<std::string>{".."});
 }
 
+TEST_F(ItemCommands, APartWhoseBackLinkCannotBeWrittenIsTakenBackAndTheFailureShown) {
+  start({item_rec("", "z", "txt", "B", "D")});
+  type("games");
+  memcon_snap();
+  keys({K_ENTER}); // " Ok " to the error
+  {
+    FileSizeLimit limit(2 * 175); // room for the part's record, not for its ".."
+    run(KC_F7, 1);
+  }
+  EXPECT_NE(memcon_snaps()[0].find("Can't write the catalog BASE.FBD:"), std::string::npos);
+  EXPECT_NE(memcon_snaps()[0].find("File too large"), std::string::npos);
+  ASSERT_EQ(2u, records().size());
+  EXPECT_EQ('*', records()[1].deleted);
+  EXPECT_EQ("GAMES", field(records()[1].name, 8));
+  EXPECT_EQ(live(""), std::vector<std::string>{"z.txt"});
+  EXPECT_EQ("z.txt", names(1));
+}
+
 } // namespace

@@ -203,4 +203,22 @@ TEST_F(Move, RefusedInADiskTableAndNothingInAnEmptyPanel) {
   EXPECT_NE(memcon_snaps()[0].find("You can't Move/Rename the item"), std::string::npos);
 }
 
+TEST_F(Move, AWriteThatFailsStopsTheMoveWithNothingLost) {
+  two_parts();
+  select(0, {"a.txt", "c.txt"});
+  std::string file = read_file(base);
+  keys({K_ENTER});
+  memcon_snap();
+  keys({K_ENTER}); // " Ok " to the error
+  {
+    FileSizeLimit limit(file.size()); // no room for a new record
+    run(KC_F6, 0);
+  }
+  EXPECT_NE(memcon_snaps()[0].find("Can't write the catalog BASE.FBD:"), std::string::npos);
+  EXPECT_EQ(file, read_file(base));
+  EXPECT_EQ(".. a.txt b.txt c.txt", names(0)); // refilled: what is still here shows
+  EXPECT_EQ("..", names(1));
+  EXPECT_TRUE(memcon_pauses().empty());
+}
+
 } // namespace
