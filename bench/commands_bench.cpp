@@ -4,6 +4,7 @@
 // them again from there (both confirmations, every record marked, the refills). Pauses take no
 // time on the in-memory console. Goal: each command under 1 s; the exit status is 1 when missed.
 #include "app/startup.h"
+#include "bench/bench_timing.h"
 #include "catalog/catalog_file.h"
 #include "commands/commands.h"
 #include "panels/panel_draw.h"
@@ -12,7 +13,6 @@
 #include "platform/memory_console.h"
 #include "screen/video.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,11 +98,6 @@ double timed(void (*command)(int)) {
   auto t0 = std::chrono::steady_clock::now();
   command(0);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Three copies and deletions on a catalog of `records`; false when a goal was missed.
