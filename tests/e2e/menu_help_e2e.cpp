@@ -75,6 +75,25 @@ TEST_F(MenuHelp, TheMenuRunsThePanelItemByKeysAndByTheMouse) {
   EXPECT_TRUE(t->wait_until([&] { return panel_shown(); })) << describe_screen(*t);
 }
 
+// F9, Right, Enter, m, Enter: Make part from the Files pad, as F7 would; the part is in the
+// panel once its name is typed.
+TEST_F(MenuHelp, MakePartFromTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  t->send_key("F9");
+  ASSERT_TRUE(t->wait_for_text(menu_bar)) << describe_screen(*t);
+  t->send_key("Right");
+  t->send_key("Enter");
+  ASSERT_TRUE(t->wait_for_text("  MkPart         F7 ")) << describe_screen(*t);
+  t->send("m");
+  t->send_key("Enter");
+  ASSERT_TRUE(t->wait_for_text("Create the part")) << describe_screen(*t);
+  t->send("games");
+  t->send_key("Enter");
+  ASSERT_TRUE(t->wait_for_gone("Create the part")) << describe_screen(*t);
+  EXPECT_TRUE(t->wait_until([&] { return t->row_text(2).find("GAMES") != std::string::npos; }))
+      << describe_screen(*t);
+}
+
 // The installed program: its files in their usual places, its help found from any folder, and a
 // manual page that formats without a warning.
 TEST_F(MenuHelp, TheInstalledProgramFindsItsHelpAndHasItsManualPage) {

@@ -144,6 +144,34 @@ TEST_F(PullDown, ItemsRunTheCommandsOfTheirKeys) {
   EXPECT_EQ(choice_of({K_SPACE, K_ENTER, K_UP, K_ENTER}), command_for_key(KC_F1 + 7));
 }
 
+// Right, Enter, Down four times, Enter: Copy runs as F5 does, here from the catalog's root into
+// the part shown on the right.
+TEST_F(PullDown, TheFilesPadsFifthItemCopies) {
+  clear_buff(&outbuff, lbuff);
+  outbuff.drive = 'S';
+  put_field(outbuff.name, 8, "GAMES");
+  outbuff.attr = ATTR_PART;
+  ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+  put_field(outbuff.path, 79, "\\GAMES");
+  put_field(outbuff.name, 8, "..");
+  ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+  inf[1].load = 0;
+  fill_buff(1);
+  show_tabl(1);
+  enter(1);           // the right panel in \GAMES
+  show_left_active(); // the left panel at the root, the bar on GAMES
+  down(0);            // on alpha.txt
+  keys({K_RIGHT, K_ENTER, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_ENTER, K_ENTER});
+  EXPECT_EQ(key_f9(0), 0);
+  EXPECT_EQ(memcon_keys_left(), 0);
+  EXPECT_EQ(inf[1].load, 2) << "\"..\" and alpha.txt";
+  EXPECT_EQ(std::string(tab[1][1].name, 8), "alpha   ");
+  put_field(outbuff.path, 79, "\\GAMES");
+  put_field(outbuff.name, 8, "alpha");
+  put_field(outbuff.ext, 3, "txt");
+  EXPECT_EQ(find(fcfbd, &inbuff, &outbuff, lbuff), 1) << "the record is in the catalog";
+}
+
 TEST_F(PullDown, AHotKeyMarksItsItemWithoutRunningIt) {
   std::string shown = screen_after({K_RIGHT, K_ENTER, 'c'});
   expect_golden_text("menu-files-pad-copy-marked", shown);
