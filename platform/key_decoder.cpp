@@ -336,13 +336,21 @@ bool parse_numbers(const unsigned char* p, size_t n, int* nums, int* count, int 
   return true;
 }
 
+// The wheel: button 64 up, 65 down (66 and 67, the sideways wheel, mean nothing here), with
+// Shift, Alt and Ctrl added as for the buttons.
+Step wheel(size_t used, int b, int row, int col) {
+  if (b & 2) return swallow(used);
+  return mouse(used, b & 1 ? MouseAction::wheel_down : MouseAction::wheel_up, -1, row, col);
+}
+
 // ESC [ < b ; x ; y M (press or motion) or m (release); x and y 1-based.
 Step sgr_mouse(size_t used, const unsigned char* body, size_t n, unsigned char final) {
   int v[3], count;
   if (!parse_numbers(body, n, v, &count, 3) || count != 3 || v[0] < 0 || v[1] < 0 || v[2] < 0)
     return swallow(used);
   int b = v[0];
-  if (b & (64 | 128)) return swallow(used); // wheel and extra buttons: the PC mouse had none
+  if (b & 128) return swallow(used); // buttons 8 to 11: the PC mouse had none
+  if (b & 64) return final == 'm' ? swallow(used) : wheel(used, b, v[2] - 1, v[1] - 1);
   int button = b & 3;
   if (final == 'm')
     return mouse(used, MouseAction::release, button == 3 ? -1 : button, v[2] - 1, v[1] - 1);
@@ -355,7 +363,8 @@ Step sgr_mouse(size_t used, const unsigned char* body, size_t n, unsigned char f
 // ESC [ M b x y, each byte 32 more than its value, x and y 1-based.
 Step x10_mouse(const unsigned char* p) {
   int b = p[3] - 32, col = p[4] - 33, row = p[5] - 33;
-  if (b & 64) return swallow(6);
+  if (b & 128) return swallow(6);
+  if (b & 64) return wheel(6, b, row, col);
   if (b & 32) return mouse(6, MouseAction::motion, (b & 3) == 3 ? -1 : b & 3, row, col);
   if ((b & 3) == 3) return mouse(6, MouseAction::release, -1, row, col);
   return mouse(6, MouseAction::press, b & 3, row, col);

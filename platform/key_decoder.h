@@ -10,11 +10,12 @@
 
 constexpr int ESC_QUIET_MS = 25;
 
-enum class MouseAction { press, release, motion };
+// The wheel comes as a press of its own button, one a notch, with no release.
+enum class MouseAction { press, release, motion, wheel_up, wheel_down };
 
 // A mouse report as the terminal sent it. button: 0 left, 1 middle, 2 right; -1 for a release
-// that does not say which button (X10 encoding) and for motion with no button down. row and col
-// are 0-based cells, not clamped to any grid.
+// that does not say which button (X10 encoding), for motion with no button down and for the
+// wheel. row and col are 0-based cells, not clamped to any grid.
 struct MouseReport {
   MouseAction action;
   int button;

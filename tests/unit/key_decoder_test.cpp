@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -73,7 +74,13 @@ const KeyCase key_cases[] = {
     {"linux", E + "[34~", 0x5D00},
     {"rxvt", E + "[11^", 0x5E00},
     {"rxvt", E + "[13$", 0x5600},
+    // Alt+F1 and Alt+F2 as Esc and the key, which some terminals send.
     {"rxvt", E + E + "[11~", 0x6800},
+    {"screen-256color", E + E + "[12~", 0x6900},
+    {"xterm-256color", E + E + "OP", 0x6800},
+    {"xterm-256color", E + E + "OQ", 0x6900},
+    {"linux", E + E + "[[A", 0x6800},
+    {"linux", E + E + "[[B", 0x6900},
     // Editing and cursor keys in both cursor modes, with modifiers.
     {"xterm-256color", E + "[A", 0x4800},
     {"xterm-256color", E + "OA", 0x4800},
@@ -169,8 +176,10 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       E + "P1$r0m" + E + "\\",
       E + "[>0;95;0c",
       E + "[2J",
-      E + "[<65;10;5M",
-      E + "[<64;3;3M",
+      E + "[<66;10;5M", // the sideways wheel
+      E + "[<65;10;5m", // a wheel has no release
+      E + "[<128;3;3M", // button 8
+
       "\xf0\x9f\x98\x80",
       "\xe2\x82\xac",
       "\xff",
@@ -230,6 +239,22 @@ TEST(KeyDecoder, LoneEscAfterQuietAltWhenTogether) {
   out = feed(&d, "3");
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].word, 0x3D00);
+
+  // Esc followed at once by F1 or F2 is Alt+F1 or Alt+F2; after the quiet time, Esc and the key.
+  for (auto [key, alt, plain] : {std::tuple{"OP", 0x6800, 0x3B00}, {"[12~", 0x6900, 0x3C00}}) {
+    feed(&d, E);
+    quiet(&d, 10);
+    out = feed(&d, E + key);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].word, alt) << key;
+    feed(&d, E);
+    out = quiet(&d, 30);
+    more = feed(&d, E + key);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(more.size(), 1u);
+    EXPECT_EQ(out[0].word, 0x011B);
+    EXPECT_EQ(more[0].word, plain) << key;
+  }
 }
 
 TEST(KeyDecoder, UnfinishedSequencesAfterQuiet) {
@@ -274,6 +299,13 @@ TEST(KeyDecoder, MouseReports) {
       {E + "[M\"+%", MouseAction::press, 2, 4, 10},
       {E + "[M#+%", MouseAction::release, -1, 4, 10},
       {E + "[M@+%", MouseAction::motion, 0, 4, 10},
+      // The wheel, one report a notch, with Ctrl (16) as well; off the grid too.
+      {E + "[<64;3;3M", MouseAction::wheel_up, -1, 2, 2},
+      {E + "[<65;10;5M", MouseAction::wheel_down, -1, 4, 9},
+      {E + "[<81;10;5M", MouseAction::wheel_down, -1, 4, 9},
+      {E + "[<64;95;28M", MouseAction::wheel_up, -1, 27, 94},
+      {E + "[M`+%", MouseAction::wheel_up, -1, 4, 10},
+      {E + "[Ma+%", MouseAction::wheel_down, -1, 4, 10},
   };
   for (const MouseCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
