@@ -8,3 +8,6 @@ int run_tavorn();
 // The dispatch of one key code through the command table; returns the active panel. A key
 // without a command does nothing.
 int dispatch_key(int key, int nt);
+// One pass of the main loop: the mouse (a press, the wheel), then a waiting key, then the
+// dispatch; returns the active panel.
+int main_pass(int nt);

@@ -68,7 +68,7 @@ unsigned char disk_error(int drive) {
       c = pending_scan;
       pending_scan = -1;
     } else {
-      key k = read_key();
+      key k = prompt_key(); // a keyboard-only prompt: clicks meanwhile are dropped
       c = static_cast<unsigned char>(k.ch[0]);
       if (c == 0) pending_scan = static_cast<unsigned char>(k.ch[1]);
     }

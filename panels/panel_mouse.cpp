@@ -1,6 +1,7 @@
 // What a mouse press does on the panels: move the bar, select, scroll while held above or below
-// the items, enter on a double click, switch the focus; and the pointer picture that tells
-// where a press would scroll. Cells, not pixels; item rows are 2 to nr + 1 of each panel.
+// the items (at the pace of a held key), enter on a double click, switch the focus; what the
+// wheel does; and the pointer picture that tells where a press would scroll. Cells, not pixels;
+// item rows are 2 to nr + 1 of each panel.
 #include "panels/panel_mouse.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
@@ -37,12 +38,14 @@ void chord() {
 }
 
 // Held on the row above the items: the bar goes to the top of the page and the page scrolls
-// back one item per pass.
+// back one item at a time, as a held Up would.
 void scroll_up(int wnt, int mous) {
   INFO_STRU& p = inf[wnt];
   MOUSE_CELL m;
+  MOUSE_REPEAT pace;
   do {
     m = m_event_cell();
+    if (!m_repeat_due(&pace)) continue;
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = 0;
     if (mous == ME_LEFT) toggle_item(wnt, p.cap + p.csp);
@@ -55,8 +58,10 @@ void scroll_up(int wnt, int mous) {
 void scroll_down(int wnt, int mous) {
   INFO_STRU& p = inf[wnt];
   MOUSE_CELL m;
+  MOUSE_REPEAT pace;
   do {
     m = m_event_cell();
+    if (!m_repeat_due(&pace)) continue;
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = p.load < p.nr * 3 ? p.load - 1 : p.nr * 3 - 1;
     if (mous == ME_LEFT) toggle_item(wnt, p.cap + p.csp);
@@ -114,9 +119,25 @@ int mousepress(int nt, int mous, int mouy, int moux) {
   return wnt;
 }
 
+// The panel under the pointer takes the focus, as a press there would, and its bar moves three
+// items a notch, as Up and Down would, selecting nothing.
+int mousewheel(int nt, int notches, int mouy, int moux) {
+  if (!m_on_screen(mouy, moux) || mouy >= rows) return nt;
+  int wnt = panel_under(moux);
+  INFO_STRU& p = inf[wnt];
+  if (!(p.flagm & PF_SHOWN)) return nt;
+  if (!(p.flagm & PF_ACTIVE)) {
+    passiv_tabl(wnt ^ 1);
+    activ_tabl(wnt);
+  }
+  for (int n = 3 * (notches < 0 ? -notches : notches); n > 0; n--)
+    notches < 0 ? up(wnt) : down(wnt);
+  return wnt;
+}
+
 void mouseformcursor(int y, int x) {
   const INFO_STRU& p = inf[panel_under(x)];
-  if (!(p.flagm & PF_SHOWN))
+  if (!m_on_screen(y, x) || !(p.flagm & PF_SHOWN))
     cursors_list(0);
   else if (y == 1)
     cursors_list(3);

@@ -1,6 +1,7 @@
 // The text screen, cursor, keyboard queue and mouse queue shared by both console backends.
 // The grid is the PC's text memory: drawing writes it directly, and it reaches the backend only
-// at the moments listed in console.h (key tests and reads, mouse reads, pauses).
+// when a loop is about to wait for input that has not come (and at pauses), so that input
+// already waiting is handled before anything is sent.
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/drive_media.h"
@@ -25,13 +26,29 @@ int cursor_y = 0, cursor_x = 0;
 struct MouseState {
   int status, y_px, x_px;
   long at;
+  int wheel;
 };
 // Keyboard words, and marks among them: when the program comes to read the key after a mark,
 // the backend is told (the in-memory console records the screen there).
 constexpr uint32_t KEY_MARK = 0x10000;
 std::deque<uint32_t> keys;
 std::deque<MouseState> mouse_changes;
-MouseState mouse_now{0, 0, 0, -1};
+MouseState mouse_now{0, 0, 0, -1, 0};
+int wheel_now = 0; // the notches that came with mouse_now
+// The driver's buttons, and those of them pressed where nothing could see the press (off the
+// grid, or while the grid was not shown): they are not reported down until let go.
+int buttons_down = 0, buttons_unseen = 0;
+bool grid_shown = true;
+// Whether the loop now running reads both devices: each kind of read sets its own flag and
+// takes the other's, so a loop that only reads the keys does not count on mouse changes being
+// read, nor one that only follows the mouse on keys.
+bool keys_looked = false, mouse_looked = false;
+// A mouse read gave a change since the last key test: the loop has something to act on, so the
+// key test must not wait.
+bool mouse_changed = false;
+// How long a read waits for a change while a button is held: loops that follow a held button
+// (scrolling, the key bar, a chord) poll, and must not spin.
+constexpr int HELD_WAIT_MS = 10;
 std::string deferred_stdout;
 void (*signal_hook)() = nullptr;
 
@@ -48,6 +65,25 @@ void take_snaps() {
   }
 }
 
+bool off_grid(int y_px, int x_px) {
+  return y_px < 0 || x_px < 0 || y_px >= SCREEN_ROWS * 8 || x_px >= SCREEN_COLS * 8;
+}
+
+// Input the running loop will read next: keys if it tests the keyboard, mouse changes if it
+// reads the mouse.
+bool input_waiting(bool for_keys, bool for_mouse) {
+  return (for_keys && !keys.empty()) || (for_mouse && !mouse_changes.empty());
+}
+
+// Takes in what the terminal has already sent; true when input for the running loop is
+// waiting. When none is, the loop is about to wait, and the screen is presented.
+bool take_in(bool for_keys, bool for_mouse) {
+  if (input_waiting(for_keys, for_mouse)) return true;
+  active()->wait_input(0);
+  if (for_keys) take_snaps();
+  return input_waiting(for_keys, for_mouse);
+}
+
 } // namespace
 
 unsigned char* vid_mem = grid;
@@ -57,7 +93,11 @@ void console_use(ConsoleBackend* b) {
   backend = b;
   keys.clear();
   mouse_changes.clear();
-  mouse_now = {0, 0, 0, -1};
+  mouse_now = {0, 0, 0, -1, 0};
+  wheel_now = 0;
+  buttons_down = buttons_unseen = 0;
+  grid_shown = true;
+  keys_looked = mouse_looked = mouse_changed = false;
   deferred_stdout.clear();
   current_mode = 2;
   taken_over = false;
@@ -65,12 +105,34 @@ void console_use(ConsoleBackend* b) {
   cursor_y = cursor_x = 0;
 }
 
-void console_push_key(uint16_t word) {
+bool console_push_key(uint16_t word) {
+  if (!grid_shown) return false;
   keys.push_back(word);
+  return true;
 }
 
-void console_push_mouse(int status, int y_px, int x_px, long at) {
-  mouse_changes.push_back({status, y_px, x_px, at});
+bool console_push_mouse(int status, int y_px, int x_px, long at, int wheel) {
+  bool unseen = !grid_shown || off_grid(y_px, x_px);
+  if (unseen) buttons_unseen |= status & ~buttons_down;
+  buttons_unseen &= status;
+  buttons_down = status;
+  if (!grid_shown) return false;
+  MouseState m{status & ~buttons_unseen, y_px, x_px, at, unseen ? 0 : wheel};
+  // Notches of a wheel turned without anything else changing go with the state before them,
+  // so that a quick turn is one read.
+  if (m.wheel != 0 && at < 0 && !mouse_changes.empty()) {
+    MouseState& last = mouse_changes.back();
+    if (last.at < 0 && last.status == m.status && last.y_px == y_px && last.x_px == x_px) {
+      last.wheel += m.wheel;
+      return true;
+    }
+  }
+  mouse_changes.push_back(m);
+  return true;
+}
+
+void console_grid_shown(bool shown) {
+  grid_shown = shown;
 }
 
 void console_push_mark() {
@@ -148,15 +210,23 @@ void console_present() {
 }
 
 bool bios_key_waiting() {
-  console_present();
+  bool for_mouse = mouse_looked, acting = mouse_changed;
+  mouse_looked = mouse_changed = false;
+  keys_looked = true;
   take_snaps();
-  if (keys.empty()) active()->wait_input(10);
+  if (!take_in(true, for_mouse) && !acting) {
+    console_present();
+    // Nothing time-based is pending unless a button is held: wait for input of either kind.
+    active()->wait_input(mouse_now.status != 0 ? HELD_WAIT_MS : -1);
+    take_snaps();
+  }
   return !keys.empty();
 }
 
 uint16_t bios_key_read() {
-  console_present();
+  keys_looked = true;
   take_snaps();
+  if (!take_in(true, false)) console_present();
   while (keys.empty()) {
     active()->wait_input(-1);
     take_snaps();
@@ -167,16 +237,37 @@ uint16_t bios_key_read() {
 }
 
 int mouse_read(int* y_px, int* x_px) {
-  console_present();
-  if (mouse_changes.empty()) active()->wait_input(0);
+  bool for_keys = keys_looked;
+  keys_looked = false;
+  mouse_looked = true;
+  if (!take_in(for_keys, true)) {
+    console_present();
+    if (mouse_now.status != 0) active()->wait_input(HELD_WAIT_MS);
+  }
+  wheel_now = 0;
   if (!mouse_changes.empty()) {
     mouse_now = mouse_changes.front();
     mouse_changes.pop_front();
+    wheel_now = mouse_now.wheel;
+    mouse_changed = true;
     if (mouse_now.at >= 0) clock_fix_hundredths(mouse_now.at);
   }
   *y_px = mouse_now.y_px;
   *x_px = mouse_now.x_px;
   return mouse_now.status;
+}
+
+int mouse_wheel() {
+  return wheel_now;
+}
+
+void mouse_drop_changes() {
+  if (!mouse_changes.empty()) {
+    mouse_now = mouse_changes.back();
+    mouse_changes.clear();
+    if (mouse_now.at >= 0) clock_fix_hundredths(mouse_now.at);
+  }
+  wheel_now = 0;
 }
 
 void mouse_picture(int n) {

@@ -21,15 +21,23 @@ struct ConsoleBackend {
   virtual void wait_input(int timeout_ms) = 0;
   virtual void set_picture(int n) = 0;
   virtual void bell() = 0;
-  // A pause of ms milliseconds, after the screen was presented.
+  // A pause of ms milliseconds, after the screen was presented; a signal or a resize during it
+  // is handled as in the wait.
   virtual void pause(int ms) = 0;
   // The program came to read the key after a mark that a test put among the keys.
   virtual void mark() {}
 };
 
-// Input arriving from a backend.
-void console_push_key(uint16_t word);
-void console_push_mouse(int status, int y_px, int x_px, long at);
+// Input arriving from a backend; false when it was dropped (while the grid is not shown).
+// A mouse state is the driver's: the buttons down, the pointer in pixels (anywhere, off the
+// grid too), `at` hundredths of the hour for a test's clock (or -1), and the wheel's notches
+// that came with it.
+bool console_push_key(uint16_t word);
+bool console_push_mouse(int status, int y_px, int x_px, long at, int wheel = 0);
+// Whether the terminal shows the whole grid. While it does not (a terminal smaller than 80 x 25
+// shows a notice instead), keys and mouse reports are dropped as they arrive, and a button
+// pressed meanwhile is not reported down until it is let go.
+void console_grid_shown(bool shown);
 // Makes backend the active one and resets the console (an empty grid's queues, the cursor, the
 // reported mode); the platform owns the backend from then on.
 void console_use(ConsoleBackend* backend);

@@ -6,7 +6,6 @@
 #include "platform/key_decoder.h"
 #include "platform/terminal_parts.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,7 +17,6 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -31,11 +29,18 @@ const char* const MOUSE_OFF = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 using Clock = std::chrono::steady_clock;
 
-// A short wait for input, asked for by a polling loop, is stretched to IDLE_WAIT once nothing has
-// come for IDLE_AFTER and no mouse button is held: input still ends the wait at once, but an idle
-// program wakes ten times a second instead of a hundred.
-constexpr auto IDLE_AFTER = std::chrono::seconds(1);
-constexpr int IDLE_WAIT_MS = 100;
+// A button held with no mouse report for this long is taken as let go when a key comes: the
+// release may never come (a multiplexer switched panes mid-press, the terminal lost the focus),
+// and the keyboard must not wait for it.
+constexpr auto HOLD_LOST_AFTER = std::chrono::seconds(1);
+
+int cell_px(int cell) {
+  return cell * 8;
+}
+
+timespec timespec_of(int ms) {
+  return {ms / 1000, (ms % 1000) * 1000000L};
+}
 
 // Writes all of it, through interruptions; a terminal that is gone is noticed by the next read.
 void write_all(int fd, const std::string& s) {
@@ -55,7 +60,7 @@ struct TerminalConsole : ConsoleBackend {
   TermRender render;
   KeyDecoder decoder;
   Clock::time_point last_tick = Clock::now();
-  Clock::time_point last_input = Clock::now();
+  Clock::time_point last_mouse_report = Clock::now();
   bool mouse_on = false;
   int buttons = 0, mouse_status = -1, mouse_row = -1, mouse_col = -1;
   int delivered = 0; // keys and mouse states handed to the console
@@ -74,7 +79,7 @@ struct TerminalConsole : ConsoleBackend {
   void wait_input(int timeout_ms) override;
   void set_picture(int n) override;
   void bell() override { send(render.caps.bel); }
-  void pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void pause(int ms) override;
   // Bytes of our own go out at once, after everything the renderer has sent.
   void send(const std::string& s) {
     if (!opened) return; // nothing goes to a terminal not yet taken over
@@ -96,12 +101,14 @@ struct TerminalConsole : ConsoleBackend {
   void forget_screen();
   void handle_resize();
   void handle_resume();
+  bool handle_signals();
   [[noreturn]] void end_on_signal();
   [[noreturn]] void end_program(int sig);
   void tick();
   void read_input();
   void deliver(const std::vector<TermInput>& in);
   void mouse_report(const MouseReport& m);
+  void end_lost_hold();
 };
 
 // Finds the terminal and loads its description; false with the reason when there is none that
@@ -224,6 +231,7 @@ bool TerminalConsole::check_size() {
     need_clear = true;
   }
   too_small = small;
+  console_grid_shown(!small); // what is typed at a notice would act unseen
   return small;
 }
 
@@ -276,7 +284,22 @@ void TerminalConsole::set_picture(int n) {
   send(std::string("\x1b]22;") + name + "\x07");
 }
 
-// An orderly end on SIGTERM, SIGHUP or SIGINT, or when the terminal went away: the program
+// What a signal asked for, if anything: the end, the terminal taken again after a stop, a
+// redraw after a resize. True when a stop or a resize was handled.
+bool TerminalConsole::handle_signals() {
+  if (term_signal_pending()) end_on_signal();
+  if (term_resume_pending()) {
+    handle_resume();
+    return true;
+  }
+  if (term_resize_pending()) {
+    handle_resize();
+    return true;
+  }
+  return false;
+}
+
+// An orderly end on a signal that ends the program, or when the terminal went away: the program
 // closes its files, the terminal is given back, and the program ends.
 void TerminalConsole::end_on_signal() {
   end_program(term_signal_pending());
@@ -301,28 +324,37 @@ void TerminalConsole::tick() {
 
 void TerminalConsole::mouse_report(const MouseReport& m) {
   static constexpr int bits[3] = {1, 4, 2}; // left, middle, right as the driver numbers them
+  last_mouse_report = Clock::now();
   int bit = m.button >= 0 && m.button <= 2 ? bits[m.button] : 0;
+  int wheel = m.action == MouseAction::wheel_up ? -1 : m.action == MouseAction::wheel_down ? 1 : 0;
   if (m.action == MouseAction::press)
     buttons |= bit;
   else if (m.action == MouseAction::release)
     buttons = m.button < 0 ? 0 : buttons & ~bit;
-  else
+  else if (m.action == MouseAction::motion)
     buttons = m.button < 0 ? 0 : buttons | bit;
-  int row = std::clamp(m.row, 0, SCREEN_ROWS - 1), col = std::clamp(m.col, 0, SCREEN_COLS - 1);
-  if (buttons == mouse_status && row == mouse_row && col == mouse_col) return;
+  // The position as reported, off the grid too: the console decides what a press there means.
+  if (wheel == 0 && buttons == mouse_status && m.row == mouse_row && m.col == mouse_col) return;
   mouse_status = buttons;
-  mouse_row = row;
-  mouse_col = col;
-  console_push_mouse(buttons, row * 8, col * 8, -1);
-  delivered++;
+  mouse_row = m.row;
+  mouse_col = m.col;
+  if (console_push_mouse(buttons, cell_px(m.row), cell_px(m.col), -1, wheel)) delivered++;
+}
+
+void TerminalConsole::end_lost_hold() {
+  if (buttons == 0 || Clock::now() - last_mouse_report < HOLD_LOST_AFTER) return;
+  buttons = mouse_status = 0;
+  if (console_push_mouse(0, cell_px(mouse_row), cell_px(mouse_col), -1)) delivered++;
 }
 
 void TerminalConsole::deliver(const std::vector<TermInput>& in) {
   for (const TermInput& t : in) {
-    if (t.is_mouse)
+    if (t.is_mouse) {
       mouse_report(t.mouse);
-    else
-      console_push_key(t.word), delivered++;
+      continue;
+    }
+    end_lost_hold();
+    if (console_push_key(t.word)) delivered++;
   }
 }
 
@@ -334,27 +366,23 @@ void TerminalConsole::read_input() {
   tick();
   std::vector<TermInput> in;
   key_decoder_feed(&decoder, buf, static_cast<size_t>(n), &in);
-  last_tick = last_input = Clock::now();
+  last_tick = Clock::now();
   deliver(in);
 }
 
+// Sleeps in ppoll with the signals the wait handles let through only there, so that one that
+// arrives just before the sleep still ends it. With no timeout and no Esc to decide, nothing
+// wakes the program but input, a signal or a resize.
 void TerminalConsole::wait_input(int timeout_ms) {
   auto start = Clock::now();
-  if (timeout_ms > 0 && timeout_ms < IDLE_WAIT_MS && buttons == 0 &&
-      start - last_input > IDLE_AFTER)
-    timeout_ms = IDLE_WAIT_MS;
+  sigset_t was;
+  term_signals_hold(&was);
   for (;;) {
-    if (term_signal_pending()) end_on_signal();
-    if (term_resume_pending()) {
-      handle_resume();
-      continue;
-    }
-    if (term_resize_pending()) {
-      handle_resize();
-      continue;
+    while (handle_signals()) {
     }
     int before = delivered;
     tick();
+    if (delivered > before) break;
     int wait = -1;
     if (timeout_ms >= 0) {
       auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -363,16 +391,33 @@ void TerminalConsole::wait_input(int timeout_ms) {
     int due = key_decoder_due_ms(&decoder);
     if (due >= 0 && (wait < 0 || due < wait)) wait = due;
     pollfd p{in_fd, POLLIN, 0};
-    int r = poll(&p, 1, wait);
+    timespec ts = timespec_of(wait);
+    int r = ppoll(&p, 1, wait < 0 ? nullptr : &ts, &was);
     if (r < 0 && errno != EINTR) end_program(SIGHUP);
     if (r > 0)
       read_input();
     else if (r == 0)
       tick();
-    if (delivered > before) return;
-    if (r >= 0 && timeout_ms >= 0 && wait == 0) return;
-    if (timeout_ms >= 0 && Clock::now() - start >= std::chrono::milliseconds(timeout_ms)) return;
+    if (delivered > before) break;
+    if (r >= 0 && timeout_ms >= 0 && wait == 0) break;
+    if (timeout_ms >= 0 && Clock::now() - start >= std::chrono::milliseconds(timeout_ms)) break;
   }
+  term_signals_release(&was);
+}
+
+// Input that comes during a pause waits in the terminal until the pause is over.
+void TerminalConsole::pause(int ms) {
+  auto end = Clock::now() + std::chrono::milliseconds(ms);
+  sigset_t was;
+  term_signals_hold(&was);
+  for (;;) {
+    handle_signals();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    timespec ts = timespec_of(static_cast<int>(left));
+    ppoll(nullptr, 0, &ts, &was);
+  }
+  term_signals_release(&was);
 }
 
 } // namespace

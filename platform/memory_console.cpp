@@ -5,13 +5,21 @@
 #include "platform/cp866.h"
 
 #include <cstdio>
+#include <deque>
 
 namespace {
+
+// What a mark among the keys does: record the screen, or give a mouse state.
+struct MarkAction {
+  bool snap;
+  int status, row, col;
+};
 
 struct MemoryConsole : ConsoleBackend {
   int starved_polls = 0;
   int picture = 0;
   int bells = 0;
+  std::deque<MarkAction> marks;
   std::vector<std::string> snaps;
   std::vector<MEMCON_PAUSE> pauses;
   void take_over() override {}
@@ -28,7 +36,14 @@ struct MemoryConsole : ConsoleBackend {
   void set_picture(int n) override { picture = n; }
   void bell() override { bells++; }
   void pause(int ms) override { pauses.push_back({ms, memcon_dump()}); }
-  void mark() override { snaps.push_back(memcon_dump()); }
+  void mark() override {
+    MarkAction a = marks.front();
+    marks.pop_front();
+    if (a.snap)
+      snaps.push_back(memcon_dump());
+    else
+      console_push_mouse(a.status, a.row * 8, a.col * 8, -1);
+  }
 };
 
 MemoryConsole* installed = nullptr;
@@ -60,11 +75,26 @@ void memcon_mouse(int status, int row, int col, long at) {
   console_push_mouse(status, row * 8, col * 8, at);
 }
 
+void memcon_mouse_among_keys(int status, int row, int col) {
+  memory()->marks.push_back({false, status, row, col});
+  console_push_mark();
+}
+
+void memcon_wheel(int notches, int row, int col) {
+  memory()->starved_polls = 0;
+  console_push_mouse(0, row * 8, col * 8, -1, notches);
+}
+
+void memcon_resize(int rows, int cols) {
+  console_grid_shown(rows >= SCREEN_ROWS && cols >= SCREEN_COLS);
+}
+
 int memcon_keys_left() {
   return console_keys_queued();
 }
 
 void memcon_snap() {
+  memory()->marks.push_back({true, 0, 0, 0});
   console_push_mark();
 }
 

@@ -20,6 +20,14 @@ void memcon_install();
 void memcon_key(uint16_t word);
 void memcon_keys(const std::string& text_cp866); // each byte as a key with its character code
 void memcon_mouse(int status, int row, int col, long at = -1);
+// A mouse state queued among the keys: it comes while the program waits for the key after it,
+// as a click made while a prompt waits.
+void memcon_mouse_among_keys(int status, int row, int col);
+// The wheel turned by `notches` (negative up) with no button down, the pointer at a cell.
+void memcon_wheel(int notches, int row, int col);
+// The terminal's size: while it is smaller than the grid, keys and mouse states given are
+// dropped as they arrive, as the terminal backend drops them while it shows its notice.
+void memcon_resize(int rows, int cols);
 int memcon_keys_left();
 // Queues a marker among the keys: when the program comes to read the key after it, the screen
 // is recorded (memcon_dump) into memcon_snaps(), so a test sees what a window showed while it

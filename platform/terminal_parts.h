@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 
+#include <csignal>
 #include <string>
 #include <termios.h>
 
@@ -65,11 +66,15 @@ const char* term_pointer_name(int n);
 // The sequence that gives the terminal its own pointer back, or "" where none is sent.
 std::string term_pointer_reset();
 
-// Handlers: SIGTERM, SIGHUP and SIGINT set a flag (term_signal_pending); SIGWINCH sets the
-// resize flag; SIGTSTP gives the terminal back before the stop and flags the continue; fatal
-// signals restore the terminal with write() and tcsetattr() only and re-raise. Also registers
-// the atexit and std::terminate paths (once).
+// Handlers: every signal whose default ends the process sets a flag (term_signal_pending),
+// except the faults and SIGQUIT, which restore the terminal with write() and tcsetattr() only
+// and re-raise; SIGWINCH sets the resize flag; SIGTSTP gives the terminal back before the stop
+// and flags the continue. Also registers the atexit and std::terminate paths (once).
 void term_signals_install();
+// Blocks the signals the input wait handles, so that their flags can be checked with no gap
+// before the wait sleeps; `was` is the mask to sleep with (ppoll) and to restore afterwards.
+void term_signals_hold(sigset_t* was);
+void term_signals_release(const sigset_t* was);
 // What the fatal and stop paths write and restore; disarmed when the terminal is given back.
 void term_signals_arm(int out_fd, const std::string& restore, int in_fd, const termios& saved);
 void term_signals_disarm();

@@ -1,7 +1,7 @@
-// The ways the terminal is given back: an orderly end on SIGTERM, SIGHUP and SIGINT (a flag the
-// input wait checks, so nothing unsafe runs inside a handler), exit() and an uncaught exception,
-// a stop (SIGTSTP) and as a last resort a crash, where only write() and tcsetattr() are used
-// before the signal is raised again.
+// The ways the terminal is given back: an orderly end on every signal whose default is to end
+// the process (a flag the input wait checks, so nothing unsafe runs inside a handler), exit()
+// and an uncaught exception, a stop (SIGTSTP) and as a last resort a crash or SIGQUIT, where
+// only write() and tcsetattr() are used before the signal is raised again with its default.
 #include "platform/console_backend.h"
 #include "platform/terminal_parts.h"
 
@@ -44,6 +44,34 @@ void on_fatal(int sig) {
   }
   signal(sig, SIG_DFL);
   raise(sig); // delivered with the default action once this handler returns
+}
+
+// Signals that end the process by default and can wait for the input wait: the program closes
+// its files and gives the terminal back in order. SIGXFSZ and SIGXCPU come from limits (ulimit
+// -f, -t); with a handler, a write past the file-size limit fails instead of killing.
+constexpr int orderly_signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGUSR1,  SIGUSR2,
+                                   SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,  SIGVTALRM,
+                                   SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Faults cannot wait (the faulting instruction would run again), nor SIGQUIT, which is asked
+// for a core dump: the terminal is restored in the handler and the default action follows.
+constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                 SIGILL,  SIGTRAP, SIGSYS, SIGQUIT};
+
+// The orderly signals, the real-time ones (which also end the process by default), and those
+// the wait handles besides: a resize and a stop.
+sigset_t wait_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : orderly_signals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) sigaddset(&set, sig);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGTSTP);
+  return set;
+}
+
+bool ignored(int sig) {
+  struct sigaction was {};
+  return sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN;
 }
 
 void set_handler(int sig, void (*handler)(int)) {
@@ -93,12 +121,15 @@ void term_signals_install() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) set_handler(sig, on_quit);
+  // A signal the program was started with ignored (nohup, a background job) stays ignored.
+  for (int sig : orderly_signals)
+    if (!ignored(sig)) set_handler(sig, on_quit);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+    if (!ignored(sig)) set_handler(sig, on_quit);
   set_handler(SIGWINCH, on_resize);
-  struct sigaction was {};
-  if (sigaction(SIGTSTP, nullptr, &was) == 0 && was.sa_handler == SIG_DFL) // not if ignored
-    set_handler(SIGTSTP, on_stop);
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) set_handler(sig, on_fatal);
+  if (!ignored(SIGTSTP)) set_handler(SIGTSTP, on_stop);
+  for (int sig : fatal_signals)
+    if (!ignored(sig)) set_handler(sig, on_fatal);
   std::atexit(shutdown_at_exit);
   previous_terminate = std::set_terminate(shutdown_on_terminate);
 }
@@ -131,4 +162,13 @@ bool term_resume_pending() {
   if (!resumed) return false;
   resumed = 0;
   return true;
+}
+
+void term_signals_hold(sigset_t* was) {
+  static const sigset_t set = wait_signals();
+  sigprocmask(SIG_BLOCK, &set, was);
+}
+
+void term_signals_release(const sigset_t* was) {
+  sigprocmask(SIG_SETMASK, was, nullptr);
 }

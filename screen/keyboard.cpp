@@ -39,6 +39,12 @@ key read_key() {
   return k;
 }
 
+key prompt_key() {
+  key k = read_key();
+  mouse_drop_changes();
+  return k;
+}
+
 int inkey() {
   key k = read_key();
   if (k.ch[0] != 0) return character_code(static_cast<signed char>(k.ch[0]));

@@ -48,6 +48,9 @@ enum { SC_UP = 0x48, SC_LEFT = 0x4B, SC_RIGHT = 0x4D, SC_DOWN = 0x50, SC_DEL = 0
 
 // Waits for one keystroke and gives its raw keyboard word, as the editors and menus read it.
 key read_key();
+// The same for a prompt that reads only the keyboard (the line editors, the retry prompt):
+// clicks made while it waited are dropped, so that they do nothing once it closes.
+key prompt_key();
 int inkey();
 void del_char(char* p, int pos, int direct);
 void ins_char(char* p, int pos, char ch);

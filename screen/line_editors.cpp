@@ -1,5 +1,6 @@
 // The line editors: a one-line field and a field shown as two lines, always in insert mode,
-// edited in place in the caller's buffer until Enter (1) or Esc (0).
+// edited in place in the caller's buffer until Enter (1) or Esc (0). They read only the
+// keyboard: clicks made meanwhile are dropped.
 #include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
@@ -31,7 +32,7 @@ int getstr(int y, int x, char* p, int attr) {
   for (;;) {
     write_string(y, x, p, attr);
     goto_yx(y, x + xc - 1);
-    key k = read_key();
+    key k = prompt_key();
     char c = k.ch[0];
     if (c == 13 || c == 27) {
       setcursor(0);
@@ -83,7 +84,7 @@ int getstr_long(int y, int x, char* p, int attr) {
     draw_half(y, x, p, c.half, attr);
     draw_half(y + 1, x, p + c.half, c.half, attr);
     goto_yx(y + c.yc, x + c.xc - 1);
-    key k = read_key();
+    key k = prompt_key();
     char ch = k.ch[0];
     if (ch == 13 || ch == 27) {
       setcursor(0);

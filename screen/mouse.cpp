@@ -8,6 +8,9 @@ namespace {
 
 constexpr long HOUR = 360000;     // hundredths in the clock's cycle
 constexpr long DOUBLE_CLICK = 30; // hundredths between the first click and the second press
+// The keyboard's typematic defaults: the delay before a held key repeats, and its rate.
+constexpr long REPEAT_DELAY = 50; // hundredths
+constexpr long REPEAT_EVERY = 10; // hundredths
 
 // What inmouse saw at its previous call, shared by every caller so that a click seen by one
 // counts toward a double click seen by the next. 3 is no working button, so the first press
@@ -52,12 +55,30 @@ int m_event(int* y, int* x) {
   return mouse_read(y, x);
 }
 
+int m_wheel() {
+  return mouse_wheel();
+}
+
 MOUSE_CELL m_event_cell() {
   MOUSE_CELL m;
   m.status = m_event(&m.y, &m.x);
   m.y /= 8;
   m.x /= 8;
+  m.wheel = m_wheel();
   return m;
+}
+
+bool m_on_screen(int y, int x) {
+  return y >= 0 && y < SCREEN_ROWS && x >= 0 && x < SCREEN_COLS;
+}
+
+bool m_repeat_due(MOUSE_REPEAT* r) {
+  long now = clock_hundredths();
+  if (r->steps > 0 && since(r->last, now) < (r->steps == 1 ? REPEAT_DELAY : REPEAT_EVERY))
+    return false;
+  r->last = now;
+  r->steps++;
+  return true;
 }
 
 int inmouse(int* y, int* x, int* work_button) {
@@ -88,5 +109,6 @@ int mousefunkey(int, int) {
   int y, x;
   while (m_event(&y, &x) != 0) {
   }
+  if (!m_on_screen(y / 8, x / 8)) return 0;
   return 59 + (x / 8) / 8;
 }

@@ -15,14 +15,29 @@ enum {
 };
 
 int m_event(int* y, int* x);
-// The pointer in cells, with the button status.
+// The wheel's notches read with the last status (negative up, positive down), as a wheel
+// driver gives them with its button status.
+int m_wheel();
+// The pointer in cells, with the button status and the wheel's notches.
 struct MOUSE_CELL {
-  int status, y, x;
+  int status, y, x, wheel;
 };
 MOUSE_CELL m_event_cell();
+// Whether a cell is on the 80 x 25 grid: a terminal larger than the grid reports the pointer
+// beyond it, where nothing acts.
+bool m_on_screen(int y, int x);
+// A held press that repeats as a held key does: one step at once, then after half a second ten
+// steps a second. m_repeat_due says whether a step is due now (always on its first call).
+struct MOUSE_REPEAT {
+  long last = 0; // hundredths of the hour of the last step
+  int steps = 0;
+};
+bool m_repeat_due(MOUSE_REPEAT* r);
 void m_draw_cursorg(int y, int x, unsigned int* picture);
 void cursors_list(int numb);
 int inmouse(int* y, int* x, int* work_button);
+// Waits until the buttons are let go; the function key under the pointer then, or 0 when it
+// was let go off the grid.
 int mousefunkey(int y, int x);
 // Forgets the click memory of inmouse (for tests starting afresh).
 void inmouse_reset();

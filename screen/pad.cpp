@@ -89,9 +89,15 @@ int get_resp_pad(int y, int x, const char** menu, int* bulf, int count, const ch
     draw_items(y, x, menu, bulf, count, cur, colors, coloru, colorn);
     int my, mx, work = 2;
     int ev = inmouse(&my, &mx, &work);
+    int wheel = m_wheel();
     bool on_item = my >= y && my < y + count;
     if ((ev == ME_LEFT || ev == ME_RIGHT) && on_item) cur = settle(my - y, dir, bulf, count);
     if (ev == ME_DOUBLE) return on_item ? cur : -1;
+    if (wheel != 0) { // one item a notch, as Up and Down
+      dir = wheel < 0 ? -1 : 1;
+      for (int n = wheel < 0 ? -wheel : wheel; n > 0; n--)
+        cur = settle(cur + dir, dir, bulf, count);
+    }
     if (bios_key_waiting()) {
       key k = read_key();
       char c = k.ch[0];

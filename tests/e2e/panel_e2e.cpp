@@ -72,8 +72,7 @@ struct TavornPanel : testing::Test {
     make_catalog(rows);
   }
 
-  void start() {
-    TermOptions opt;
+  void start(TermOptions opt = {}) {
     opt.cwd = dir.path;
     t = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);
     ASSERT_TRUE(t->wait_for_text(key_bar_base)) << describe_screen(*t);
@@ -175,6 +174,82 @@ TEST_F(TavornPanel, PartsEnteredByEnterAndByRightDoubleClick) {
     EXPECT_EQ("DOCS        ", slot_text(*t, 2, 41));
     EXPECT_EQ("ALPHA    TXT", slot_text(*t, 3, 41));
   }
+}
+
+// Keys that come faster than the screen is sent (one read holds them all) end on the screen
+// the same keys give one by one.
+TEST_F(TavornPanel, ABurstOfKeysEndsOnTheScreenOfTheKeysOneByOne) {
+  ASSERT_NO_FATAL_FAILURE(make_catalog(100));
+  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+  // Down, Ins, Right, PgDn and Up as xterm sends them with the cursor keys in normal mode.
+  std::vector<std::string> keys(40, "\x1b[B");
+  for (const char* k : {"\x1b[2~", "\x1b[2~", "\x1b[C", "\x1b[6~", "\x1b[A", "\x1b[2~"})
+    keys.push_back(k);
+  std::string burst;
+  for (const auto& k : keys) burst += k;
+  t->send(burst);
+  t->settle(200);
+  std::string after_burst = t->screen_image();
+  EXPECT_NE(std::string::npos, t->screen_text().find("You have selected")) << describe_screen(*t);
+
+  ScratchDir again_dir;
+  std::swap(dir.path, again_dir.path); // the same catalog, fresh
+  ASSERT_NO_FATAL_FAILURE(make_catalog(100));
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+  for (const auto& k : keys) {
+    t->send(k);
+    t->settle(30);
+  }
+  t->settle(200);
+  EXPECT_EQ(after_burst, t->screen_image()) << describe_screen(*t);
+}
+
+// In a terminal larger than the grid the pointer is reported beyond it: a click there does
+// nothing, neither the key under it on the key bar nor an item at the right panel's edge.
+TEST_F(TavornPanel, ClicksOffTheGridDoNothing) {
+  ASSERT_NO_FATAL_FAILURE(make_catalog(20));
+  if (IsSkipped()) return;
+  TermOptions opt;
+  opt.rows = 30;
+  opt.cols = 100;
+  ASSERT_NO_FATAL_FAILURE(start(opt));
+  ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+  t->click(27, 75); // below "10Quit"
+  t->click(5, 90);  // right of an item of the right panel
+  t->click(12, 85, 2);
+  t->click(12, 85, 2);       // a right double click there
+  t->mouse_press(6, 95, 65); // the wheel
+  t->settle(300);
+  EXPECT_EQ(find_bar(*t), (BarAt{2, 41})) << describe_screen(*t);
+  EXPECT_EQ(std::string::npos, t->screen_text().find("You have selected")) << describe_screen(*t);
+  EXPECT_EQ(std::string::npos, t->screen_text().find("Do you wish to quit")) << describe_screen(*t);
+  EXPECT_TRUE(t->running());
+
+  t->click(5, 45); // on the grid a click acts
+  ASSERT_TRUE(t->wait_for_text("You have selected 1 item. ")) << describe_screen(*t);
+  EXPECT_TRUE(wait_bar({5, 41}));
+}
+
+// A click below the items scrolls one item; the wheel moves the bar three items a notch.
+TEST_F(TavornPanel, AClickBelowTheItemsScrollsOneItemAndTheWheelThree) {
+  ASSERT_NO_FATAL_FAILURE(make_catalog(100));
+  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(wait_bar({2, 41})) << describe_screen(*t);
+  t->click(20, 50, 2);
+  ASSERT_TRUE(wait_bar({15, 67})) << describe_screen(*t);
+  t->settle(300);
+  EXPECT_EQ("FILE02   DAT", slot_text(*t, 2, 41)) << describe_screen(*t);
+
+  t->mouse_press(5, 45, 64); // up a notch, then two down
+  ASSERT_TRUE(wait_bar({12, 67})) << describe_screen(*t);
+  t->send("\x1b[<65;46;6M\x1b[<65;46;6M");
+  ASSERT_TRUE(wait_bar({15, 67})) << describe_screen(*t);
+  EXPECT_EQ("FILE05   DAT", slot_text(*t, 2, 41)) << describe_screen(*t);
+  EXPECT_EQ(std::string::npos, t->screen_text().find("You have selected")) << describe_screen(*t);
 }
 
 } // namespace

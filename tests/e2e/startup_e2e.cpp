@@ -49,6 +49,7 @@ void expect_terminal_restored(VtermTerminal& t) {
   EXPECT_FALSE(t.altscreen) << describe_screen(t);
   EXPECT_TRUE(t.cursor_visible);
   EXPECT_EQ(0, t.mouse_mode) << "mouse reports still on";
+  EXPECT_TRUE(t.line_mode_restored()) << "keys still raw";
 }
 
 // The right half is one framed panel whose divider ends meet the frame as plain sides; the left
@@ -112,8 +113,12 @@ TEST_F(TavornStart, FramesDrawnUnderEveryLocale) {
   }
 }
 
+// Every signal whose default ends the process gives the terminal back first; the program then
+// ends with status 128 + the signal. SIGQUIT asks for a core dump and gets it, after the
+// terminal is restored.
 TEST_F(TavornStart, SignalsGiveTheTerminalBack) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                  SIGPROF, SIGPIPE, SIGIO, SIGPWR, SIGRTMIN + 1, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     auto t = start();
     ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
@@ -211,11 +216,20 @@ TEST_F(TavornStart, TooSmallWindowWaitsForALargerOne) {
   t->settle();
   EXPECT_EQ(std::string::npos, t->screen_text().find("Quit")) << describe_screen(*t);
   EXPECT_TRUE(t->running());
+  // What is typed at the notice would act unseen: it is dropped.
+  t->send_key("F10");
+  t->send_key("Enter");
+  t->click(10, 30);
+  t->settle(200);
+  EXPECT_TRUE(t->running());
 
   t->resize(25, 80);
   ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
   EXPECT_EQ(std::string::npos, t->screen_text().find("80 x 25"));
+  EXPECT_EQ(std::string::npos, t->screen_text().find(quit_question));
   expect_right_panel_only(*t);
+  t->send_key("F10");
+  EXPECT_TRUE(t->wait_for_text(quit_question)) << describe_screen(*t);
 }
 
 // A larger window shows the grid at its top left; shrinking it below 80 x 25 and back brings the

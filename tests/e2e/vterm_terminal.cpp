@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -205,6 +206,12 @@ VtermTerminal::VtermTerminal(const std::vector<std::string>& argv, const TermOpt
   pid = forkpty(&master, nullptr, nullptr, &ws);
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
+    // As a terminal starts its shell: every signal at its default and none blocked, whatever
+    // the test runner inherited.
+    for (int sig = 1; sig < NSIG; sig++) std::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (err_pipe[1] >= 0) dup2(err_pipe[1], 2);
     if (chdir(opt.cwd.c_str()) != 0) _exit(126);
     execvpe(c_args[0], c_args.data(), c_env.data());
@@ -285,6 +292,29 @@ void VtermTerminal::settle(int quiet_ms, int timeout_ms) {
   }
 }
 
+size_t VtermTerminal::pump_slowly(int ms, int bytes_per_second) {
+  using namespace std::chrono;
+  auto start = steady_clock::now();
+  size_t got = 0;
+  char buf[4096];
+  for (;;) {
+    auto spent = duration_cast<milliseconds>(steady_clock::now() - start).count();
+    if (spent >= ms || pty_closed) break;
+    size_t allowed = size_t(spent) * size_t(bytes_per_second) / 1000;
+    if (allowed > got) {
+      ssize_t n = read(master, buf, std::min(allowed - got, sizeof buf));
+      if (n > 0) {
+        feed(buf, size_t(n));
+        got += size_t(n);
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        pty_closed = true;
+      }
+    }
+    poll(nullptr, 0, 2);
+  }
+  return got;
+}
+
 bool VtermTerminal::wait_for_text(std::string_view text, int timeout_ms) {
   return wait_until([&] { return screen_text().find(text) != std::string::npos; }, timeout_ms);
 }
@@ -333,6 +363,13 @@ std::string VtermTerminal::row_text(int row) const {
 std::string VtermTerminal::screen_text() const {
   std::string s;
   for (int row = 0; row < rows(); row++) s += row_text(row) + "\n";
+  return s;
+}
+
+std::string VtermTerminal::screen_image() const {
+  std::string s = screen_text();
+  for (int row = 0; row < rows(); row++)
+    for (int col = 0; col < cols(); col++) s += std::to_string(pc_attr(cell(row, col))) + ",";
   return s;
 }
 
@@ -402,6 +439,12 @@ bool VtermTerminal::reap(bool block) {
     wait_status = status;
   }
   return reaped;
+}
+
+bool VtermTerminal::line_mode_restored() const {
+  termios t{};
+  if (tcgetattr(master, &t) != 0) return false;
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
 }
 
 bool VtermTerminal::running() {

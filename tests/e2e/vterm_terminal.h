@@ -62,11 +62,16 @@ struct VtermTerminal {
   void pump(int timeout_ms);
   // Pumps until the program has been silent for quiet_ms (or has ended).
   void settle(int quiet_ms = 100, int timeout_ms = 3000);
+  // Reads for ms milliseconds as a slow line would, at most bytes_per_second; returns the bytes
+  // read. What the program writes meanwhile waits in the pseudo-terminal, then in the program.
+  size_t pump_slowly(int ms, int bytes_per_second);
   bool wait_for_text(std::string_view text, int timeout_ms = 3000);
   bool wait_for_gone(std::string_view text, int timeout_ms = 3000);
   template <class Pred> bool wait_until(Pred pred, int timeout_ms = 3000);
 
   std::string screen_text() const; // the rows as UTF-8, each ended by '\n'
+  // The rows and every cell's PC attribute (pc_attr), to compare two screens whole.
+  std::string screen_image() const;
   std::string row_text(int row) const;
   VtCell cell(int row, int col) const;
   int rows() const;
@@ -84,6 +89,9 @@ struct VtermTerminal {
   void resize(int rows, int cols);
   void signal(int sig);
 
+  // Whether the terminal's line discipline is back to canonical input with echo, as a shell
+  // expects it.
+  bool line_mode_restored() const;
   bool running(); // the program has not exited yet
   // Waits for the program to end and drains its last output; false on timeout.
   bool wait_exit(int timeout_ms = 3000);

@@ -304,6 +304,19 @@ TEST_F(PadTest, TheMouseMovesAndADoubleClickChooses) {
   EXPECT_EQ(run(), 3);
 }
 
+// The wheel moves one item a notch, over disabled items as Up and Down do.
+TEST_F(PadTest, TheWheelMovesOneItemANotch) {
+  bulf[1] = 0;
+  struct Case {
+    int notches, strpos, result;
+  } cases[] = {{1, 0, 2}, {2, 0, 3}, {-1, 0, 3}, {-1, 2, 0}, {3, 3, 3}};
+  for (Case c : cases) {
+    memcon_wheel(c.notches, 12, 40);
+    memcon_key(ENTER);
+    EXPECT_EQ(run(c.strpos), c.result) << c.notches << " from " << c.strpos;
+  }
+}
+
 TEST_F(PadTest, ADoubleClickOffTheItemsCancels) {
   memcon_mouse(2, 20, 12, 1000);
   memcon_mouse(0, 20, 12, 1005);

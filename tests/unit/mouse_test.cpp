@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,6 +137,40 @@ TEST_F(MouseTest, TheKeyBarKeyIsWhereTheButtonIsLetGo) {
     EXPECT_EQ(mousefunkey(24, 3), c.code) << c.col;
     EXPECT_EQ(memcon_mouse_left(), 0);
   }
+  // Let go off the grid (a larger terminal): no key.
+  for (auto [row, col] : {std::pair{27, 75}, {24, 85}, {30, 100}}) {
+    memcon_mouse(1, 24, 75);
+    memcon_mouse(1, row, col);
+    memcon_mouse(0, row, col);
+    EXPECT_EQ(mousefunkey(24, 75), 0) << row << "," << col;
+  }
+}
+
+// A press off the grid is not reported down until it is let go; the pointer is reported where
+// it is; the wheel comes with the state it was turned in, and only with it.
+TEST_F(MouseTest, TheDriverStateOffTheGridAndTheWheel) {
+  struct Case {
+    int status, row, col, wheel; // given
+    int seen, wheel_seen;        // read
+  } cases[] = {
+      {1, 27, 75, 0, 0, 0}, {1, 20, 75, 0, 0, 0}, {0, 20, 75, 0, 0, 0}, // pressed off the grid
+      {2, 10, 75, 0, 2, 0}, {2, 10, 90, 0, 2, 0}, {0, 10, 90, 0, 0, 0}, // pressed on it
+      {0, 5, 5, 1, 0, 1},   {0, 5, 90, -2, 0, 0},                       // the wheel on and off
+  };
+  for (const Case& c : cases) {
+    if (c.wheel)
+      memcon_wheel(c.wheel, c.row, c.col);
+    else
+      memcon_mouse(c.status, c.row, c.col);
+  }
+  for (const Case& c : cases) {
+    MOUSE_CELL m = m_event_cell();
+    EXPECT_EQ(m.status, c.seen) << c.row << "," << c.col;
+    EXPECT_EQ(m.y, c.row);
+    EXPECT_EQ(m.x, c.col);
+    EXPECT_EQ(m.wheel, c.wheel_seen) << c.row << "," << c.col;
+  }
+  EXPECT_EQ(m_event_cell().wheel, 0) << "only with the state it came with";
 }
 
 // A picture drawn as pixels: '.' the screen shows through, '#' black, 'o' white, '~' inverted.

@@ -181,29 +181,53 @@ TEST_F(PanelMouseTable, ItemColumnsAreThirteenWide) {
   }
 }
 
-TEST_F(PanelMouseTable, HeldBelowTheItemsScrollsOneItemPerPass) {
-  load_items(1, numbered(50));
-  show_active(1);
-  memcon_mouse(2, 20, 50);
-  memcon_mouse(2, 18, 60); // still below the items
-  memcon_mouse(0, 18, 60);
-  EXPECT_EQ(mousepress(1, ME_RIGHT, 20, 50), 1);
-  EXPECT_EQ(inf[1].cap, 3);
-  EXPECT_EQ(inf[1].csp, 41);
-  EXPECT_EQ(inf[1].sel, 0);
-  EXPECT_EQ(cols(15, 67, 78), "F0045    TXT");
+// The button held from `from` for `held` hundredths on `row`, then let go there: one state a
+// hundredth, each setting the clock.
+void hold(int button, int row, long from, int held) {
+  for (int k = 0; k <= held; k++) memcon_mouse(k < held ? button : 0, row, 50, from + k);
+}
+
+// A press held below or above the items scrolls as a held key repeats: one item at once, the
+// next after half a second, then ten a second; so a click moves one item.
+TEST_F(PanelMouseTable, AHeldScrollPressRepeatsAsAHeldKey) {
+  struct Case {
+    int held; // hundredths
+    int items;
+  } cases[] = {{0, 1}, {20, 1}, {49, 1}, {50, 2}, {59, 2}, {60, 3}, {100, 7}, {300, 27}};
+  for (bool below : {true, false}) {
+    for (Case c : cases) {
+      SCOPED_TRACE((below ? "below, held " : "above, held ") + std::to_string(c.held));
+      load_items(1, numbered(200));
+      inf[1].cap = inf[1].csp = 0;
+      show_active(1);
+      if (!below)
+        for (int i = 0; i < 141; i++) down(1);
+      int cap = inf[1].cap;
+      int row = below ? 20 : 1;
+      hold(2, row, 1000, c.held);
+      EXPECT_EQ(mousepress(1, ME_RIGHT, row, 50), 1);
+      EXPECT_EQ(inf[1].cap, below ? cap + c.items : cap - c.items);
+      EXPECT_EQ(inf[1].csp, below ? 41 : 0);
+      EXPECT_EQ(inf[1].sel, 0);
+      EXPECT_EQ(memcon_mouse_left(), 0);
+    }
+  }
+  // The page that began at item 100 scrolled back 27 items, the bar on its first.
+  EXPECT_EQ(cols(2, 41, 52), "F0074    TXT");
+  EXPECT_EQ(memcon_attr(2, 41), 0x30);
+  clock_real();
 }
 
 TEST_F(PanelMouseTable, HeldWithTheLeftButtonSelectsAsItScrolls) {
   load_items(1, numbered(50));
   show_active(1);
-  memcon_mouse(1, 20, 50);
-  memcon_mouse(0, 20, 50);
+  hold(1, 20, 2000, 50);
   mousepress(1, ME_LEFT, 20, 50);
   EXPECT_EQ(inf[1].cap, 2);
   EXPECT_EQ(inf[1].sel, 2); // the items at the end of each page scrolled past
   EXPECT_EQ(tab[1][41].color, COLOR_SELECTED);
   EXPECT_EQ(tab[1][42].color, COLOR_SELECTED);
+  clock_real();
 }
 
 TEST_F(PanelMouseTable, MovingOffTheScrollRowStopsTheScrolling) {
@@ -216,18 +240,34 @@ TEST_F(PanelMouseTable, MovingOffTheScrollRowStopsTheScrolling) {
   EXPECT_EQ(memcon_mouse_left(), 1);
 }
 
-TEST_F(PanelMouseTable, HeldOnTheRowAboveTheItemsScrollsBack) {
+// The wheel moves the bar of the panel under the pointer three items a notch, as Up and Down
+// would, selecting nothing; a passive panel takes the focus first, as for a press.
+TEST_F(PanelMouseTable, TheWheelMovesTheBarOfThePanelUnderThePointer) {
   load_items(1, numbered(50));
   show_active(1);
-  for (int i = 0; i < 45; i++) down(1);
-  ASSERT_EQ(inf[1].cap, 4);
-  memcon_mouse(2, 1, 50);
-  memcon_mouse(0, 1, 50);
-  EXPECT_EQ(mousepress(1, ME_RIGHT, 1, 50), 1);
-  EXPECT_EQ(inf[1].cap, 2);
-  EXPECT_EQ(inf[1].csp, 0);
-  EXPECT_EQ(cols(2, 41, 52), "F0003    TXT");
+  struct Step {
+    int notches, row, col;
+    int nt, csp0, csp1;
+  };
+  auto check = [](int nt, const Step& s) {
+    EXPECT_EQ(mousewheel(nt, s.notches, s.row, s.col), s.nt);
+    EXPECT_EQ(inf[0].csp, s.csp0);
+    EXPECT_EQ(inf[1].csp, s.csp1);
+    EXPECT_EQ(inf[0].sel + inf[1].sel, 0);
+  };
+  for (Step s : {Step{1, 5, 50, 1, 0, 3}, Step{2, 9, 60, 1, 0, 9}, Step{-1, 2, 79, 1, 0, 6},
+                 Step{-5, 5, 50, 1, 0, 0}, Step{1, 5, 10, 1, 0, 0}, Step{1, 24, 50, 1, 0, 0},
+                 Step{1, 5, 80, 1, 0, 0}}) { // up at the top; the hidden half; the key bar; off
+    SCOPED_TRACE(std::to_string(s.notches) + " at " + std::to_string(s.col));
+    check(1, s);
+  }
   EXPECT_EQ(memcon_attr(2, 41), 0x30);
+  load_items(0, numbered(20));
+  inf[0].flagm |= PF_CREATED;
+  show_tabl(0);
+  check(1, {1, 5, 10, 0, 3, 0});
+  EXPECT_TRUE(inf[0].flagm & PF_ACTIVE);
+  EXPECT_FALSE(inf[1].flagm & PF_ACTIVE);
 }
 
 TEST_F(PanelMouseTable, AnEmptyPanelOnlyTakesTheFocus) {
@@ -248,9 +288,9 @@ TEST_F(PanelMouseTable, ThePointerPictureFollowsThePlace) {
   struct Case {
     int row, col, picture;
   };
-  for (Case c :
-       {Case{1, 50, 3}, Case{0, 50, 0}, Case{2, 50, 0}, Case{15, 79, 0}, Case{16, 40, 4},
-        Case{22, 60, 4}, Case{23, 60, 0}, Case{24, 60, 0}, Case{1, 10, 0}, Case{16, 10, 0}}) {
+  for (Case c : {Case{1, 50, 3}, Case{0, 50, 0}, Case{2, 50, 0}, Case{15, 79, 0}, Case{16, 40, 4},
+                 Case{22, 60, 4}, Case{23, 60, 0}, Case{24, 60, 0}, Case{1, 10, 0}, Case{16, 10, 0},
+                 Case{1, 85, 0}, Case{20, 90, 0}, Case{27, 50, 0}}) { // off the grid: the arrow
     cursors_list(c.picture == 0 ? 1 : 0);
     mouseformcursor(c.row, c.col);
     EXPECT_EQ(memcon_picture(), c.picture) << c.row << "," << c.col;
