@@ -217,7 +217,10 @@ bool bios_key_waiting() {
   if (!take_in(true, for_mouse) && !acting) {
     console_present();
     // Nothing time-based is pending unless a button is held: wait for input of either kind.
-    active()->wait_input(mouse_now.status != 0 ? HELD_WAIT_MS : -1);
+    // Mouse changes already waiting may be read by the loop after this test (its first pass
+    // cannot tell), so then the wait is short too.
+    bool soon = mouse_now.status != 0 || !mouse_changes.empty();
+    active()->wait_input(soon ? HELD_WAIT_MS : -1);
     take_snaps();
   }
   return !keys.empty();

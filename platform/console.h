@@ -34,7 +34,8 @@ void console_present();
 // keys or mouse changes the loop will read are already waiting, nothing is sent, so that a burst
 // of keys costs one frame. bios_key_waiting waits when no key is waiting and the loop's mouse
 // read (if it reads the mouse) gave no change to act on: until input of either kind comes (a
-// mouse change ends the wait, for the loop to read), or about 10 ms while a button is held.
+// mouse change ends the wait, for the loop to read), or about 10 ms while a button is held or
+// mouse changes wait that the loop may read after the test.
 uint16_t bios_key_read();
 bool bios_key_waiting();
 
