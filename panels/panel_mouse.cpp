@@ -97,16 +97,23 @@ void press_item(int wnt, int mous, int mouy, int moux) {
   if (mous == ME_DOUBLE) confirm_enter(wnt, pos);
 }
 
-} // namespace
-
-int mousepress(int nt, int mous, int mouy, int moux) {
-  int wnt = panel_under(moux);
-  INFO_STRU& p = inf[wnt];
-  if (!(p.flagm & PF_SHOWN)) return nt;
-  if (!(p.flagm & PF_ACTIVE)) {
+// The panel under column x, made the active one; -1 when it is not shown.
+int focus_under(int x) {
+  int wnt = panel_under(x);
+  if (!(inf[wnt].flagm & PF_SHOWN)) return -1;
+  if (!(inf[wnt].flagm & PF_ACTIVE)) {
     passiv_tabl(wnt ^ 1);
     activ_tabl(wnt);
   }
+  return wnt;
+}
+
+} // namespace
+
+int mousepress(int nt, int mous, int mouy, int moux) {
+  int wnt = focus_under(moux);
+  if (wnt < 0) return nt;
+  INFO_STRU& p = inf[wnt];
   if (p.load == 0) return wnt;
   if (mous == ME_CHORD || mous == ME_ALL)
     chord();
@@ -123,13 +130,8 @@ int mousepress(int nt, int mous, int mouy, int moux) {
 // items a notch, as Up and Down would, selecting nothing.
 int mousewheel(int nt, int notches, int mouy, int moux) {
   if (!m_on_screen(mouy, moux) || mouy >= rows) return nt;
-  int wnt = panel_under(moux);
-  INFO_STRU& p = inf[wnt];
-  if (!(p.flagm & PF_SHOWN)) return nt;
-  if (!(p.flagm & PF_ACTIVE)) {
-    passiv_tabl(wnt ^ 1);
-    activ_tabl(wnt);
-  }
+  int wnt = focus_under(moux);
+  if (wnt < 0) return nt;
   for (int n = 3 * (notches < 0 ? -notches : notches); n > 0; n--)
     notches < 0 ? up(wnt) : down(wnt);
   return wnt;

@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,15 +32,24 @@ void pump_for(VtermTerminal& t, int ms) {
 const char* const key_bar_base =
     "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
 
+// tavorn started in an empty folder, its first screen up.
+struct TavornTerminal : testing::Test {
+  ScratchDir dir;
+  std::unique_ptr<VtermTerminal> term;
+  VtermTerminal& start() {
+    TermOptions opt;
+    opt.cwd = dir.path;
+    term = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);
+    EXPECT_TRUE(term->wait_for_text(key_bar_base)) << describe_screen(*term);
+    term->settle(50);
+    return *term;
+  }
+};
+
 // Here the program's process group has no parent in the terminal's session, so the kernel does
 // not stop it: the stop path runs straight through to the continue.
-TEST(TavornTerminal, StopGivesTheTerminalBackAndContinueRedrawsAll) {
-  ScratchDir dir;
-  TermOptions opt;
-  opt.cwd = dir.path;
-  VtermTerminal t({TAVORN_BIN}, opt);
-  ASSERT_TRUE(t.wait_for_text(key_bar_base)) << describe_screen(t);
-  t.settle(50);
+TEST_F(TavornTerminal, StopGivesTheTerminalBackAndContinueRedrawsAll) {
+  VtermTerminal& t = start();
   t.keep_output = true;
   t.output.clear();
   t.signal(SIGTSTP);
@@ -69,13 +80,8 @@ TEST(TavornTerminal, StopGivesTheTerminalBackAndContinueRedrawsAll) {
 // A press on the key bar whose release never comes (a multiplexer switched panes mid-press):
 // the program waits without spinning, and a key typed after a second with no mouse report ends
 // the hold, so F10 is answered.
-TEST(TavornTerminal, AHeldPressWithoutAReleaseLeavesTheKeyboardWorking) {
-  ScratchDir dir;
-  TermOptions opt;
-  opt.cwd = dir.path;
-  VtermTerminal t({TAVORN_BIN}, opt);
-  ASSERT_TRUE(t.wait_for_text(key_bar_base)) << describe_screen(t);
-  t.settle(50);
+TEST_F(TavornTerminal, AHeldPressWithoutAReleaseLeavesTheKeyboardWorking) {
+  VtermTerminal& t = start();
   t.mouse_press(24, 75);
   pump_for(t, 50);
   double before = cpu_seconds(t.pid);
@@ -90,7 +96,7 @@ TEST(TavornTerminal, AHeldPressWithoutAReleaseLeavesTheKeyboardWorking) {
 
 // A pause (a tone's, a message shown for a while) handles a resize as the wait does, and a
 // signal ends the program at once, not when the pause is over.
-TEST(TavornTerminal, APauseAnswersResizesAndSignals) {
+TEST(TerminalPause, APauseAnswersResizesAndSignals) {
   VtermTerminal t({CONSOLE_CHILD_BIN, "pause", "5000"});
   ASSERT_TRUE(t.wait_for_text("pausing")) << describe_screen(t);
   t.settle(50);
