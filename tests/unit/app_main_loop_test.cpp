@@ -31,8 +31,8 @@ void make_catalog(int files) {
   for (int k = 1; k <= files; k++) {
     clear_buff(&outbuff, lbuff);
     outbuff.drive = 'S';
-    char name[9];
-    std::snprintf(name, sizeof name, "FILE%02d  ", k);
+    char name[16];
+    std::snprintf(name, sizeof name, "FILE%02d  ", k % 100);
     std::memcpy(outbuff.name, name, 8);
     std::memcpy(outbuff.ext, "DAT", 3);
     outbuff.ndsk = 1;
