@@ -122,6 +122,7 @@ int pad_item_at(const MENU_STATE& s, int y, int x) {
 // menu when it is over neither.
 void menu_mouse(MENU_STATE& s) {
   MOUSE_CELL m = m_event_cell();
+  if (s.prss && m.wheel != 0) step_pad(s, m.wheel); // an open pad's mark, one item a notch
   if (m.status == 1 || m.status == 2) {
     int b = bar_item_at(s, m.y, m.x);
     if (b >= 0) {

@@ -202,6 +202,14 @@ TEST_F(PullDown, UpOnTheFirstItemMarksTheLastAndDownOnTheLastTheFirst) {
   EXPECT_EQ(choice_of({K_UP, K_DOWN, K_DOWN, K_ENTER, K_ENTER}), command_for_key(KC_CTRL_F1));
 }
 
+// The wheel moves an open pad's mark one item a notch; with no pad open it does nothing.
+TEST_F(PullDown, TheWheelMovesAnOpenPadsMark) {
+  memcon_wheel(3, 10, 10); // read on the first pass, before any pad is open
+  memcon_mouse(0, 10, 10);
+  memcon_wheel(4, 10, 10); // the Files pad is open by then: Help, Label, ... Copy
+  EXPECT_EQ(choice_of({K_RIGHT, K_ENTER, 'x', K_ENTER}), command_for_key(KC_F1 + 4));
+}
+
 TEST_F(PullDown, OptionsAndEscCloseTheMenuRunningNothingAndPutTheScreenBack) {
   std::string before = memcon_dump();
   // Options has no pad: Enter opens nothing to show, Enter again closes the menu.
