@@ -23,6 +23,7 @@ namespace {
 constexpr int MAX_OPEN = 16;
 CAT_FILE* open_files[MAX_OPEN];
 std::string open_error;
+bool read_beside_writer; // the last openf_read found a writer holding the catalog
 
 int fail_open(int fd, const std::string& why) {
   if (fd >= 0) close(fd);
@@ -59,11 +60,15 @@ void unregister_file(CAT_FILE* f) {
   if (cat_last_found == f) cat_last_found = nullptr;
 }
 
-int open_catalog(const char* name, int flags, int lock) {
+// A new catalog gets mode 0666 less the umask, as every file a program creates.
+int open_catalog(const char* name, int flags, int lock, bool scan_only) {
   int fd = open(name, flags | O_CLOEXEC, 0666);
   if (fd < 0) return fail_open(-1, std::strerror(errno));
-  if (flock(fd, lock | LOCK_NB) != 0)
-    return fail_open(fd, errno == EWOULDBLOCK ? "in use" : std::strerror(errno));
+  if (flock(fd, lock | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK || lock != LOCK_SH)
+      return fail_open(fd, errno == EWOULDBLOCK ? "in use" : std::strerror(errno));
+    read_beside_writer = true; // reading is harmless: see openf_read
+  }
   struct stat st;
   if (fstat(fd, &st) != 0) return fail_open(fd, std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail_open(fd, "not a regular file");
@@ -76,7 +81,10 @@ int open_catalog(const char* name, int flags, int lock) {
   int err = 0;
   errno = 0;
   try {
-    if (!build_index(f)) err = errno ? errno : EIO;
+    if (scan_only)
+      idx_build_table(&f->idx); // empty: a catalog opened to be scanned needs no index
+    else if (!build_index(f))
+      err = errno ? errno : EIO;
   } catch (const std::bad_alloc&) {
     err = ENOMEM;
   }
@@ -130,11 +138,16 @@ long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf) {
 }
 
 int openf(const char* name) {
-  return open_catalog(name, O_RDWR | O_CREAT, LOCK_EX);
+  return open_catalog(name, O_RDWR | O_CREAT, LOCK_EX, false);
 }
 
-int openf_read(const char* name) {
-  return open_catalog(name, O_RDONLY, LOCK_SH);
+int openf_read(const char* name, int flags) {
+  read_beside_writer = false;
+  return open_catalog(name, O_RDONLY, LOCK_SH, (flags & OPEN_SCAN_ONLY) != 0);
+}
+
+int openf_read_busy() {
+  return read_beside_writer;
 }
 
 const char* openf_error() {

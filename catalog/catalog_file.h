@@ -17,9 +17,13 @@ constexpr unsigned char SCRAMBLE_K = 0x5A;
 // with the reason in openf_error().
 int openf(const char* name);
 const char* openf_error();
-// Opens an existing catalog for reading only, under a lock shared with other readers and
-// refused while a writer holds the catalog; for the tools. -1 with openf_error() on failure.
-int openf_read(const char* name);
+// Opens an existing catalog for reading only, for the tools, under a lock shared with other
+// readers. A writer's lock (a running tavorn) does not keep a reader out, since every record is
+// written with one positioned write; openf_read_busy() then says 1. With OPEN_SCAN_ONLY no
+// index is built, for a reader that only scans (find then finds nothing). -1 with openf_error().
+constexpr int OPEN_SCAN_ONLY = 1;
+int openf_read(const char* name, int flags = 0);
+int openf_read_busy();
 void crypt(unsigned char* buff, long lbuff);
 void decrypt(char* buff, long lbuff);
 // Bytes read: lbuff for a record, 0 at the end (or at a torn tail), -1 on error.

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -236,7 +237,6 @@ TEST_F(Catalog, SecondOpenerIsRefusedWhileTheCatalogIsOpen) {
   std::string before = read_file(base);
   EXPECT_EQ(-1, openf("BASE.FBD"));
   EXPECT_STREQ("in use", openf_error());
-  EXPECT_EQ(-1, openf_read("BASE.FBD"));
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -254,6 +254,57 @@ TEST_F(Catalog, SecondOpenerIsRefusedWhileTheCatalogIsOpen) {
   if (pid == 0) _exit(openf("BASE.FBD") >= 0 ? 0 : 1);
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closef kept the lock";
+}
+
+// Every record is written with one positioned write, so a reader beside the writer sees whole
+// records; it is told that a writer holds the catalog. A reader's shared lock keeps a writer
+// out, as before.
+TEST_F(Catalog, ReaderOpensBesideAWriterAndIsToldSo) {
+  write_records(base, {make_rec("", "A"), make_rec("", "B")});
+  for (int flags : {0, OPEN_SCAN_ONLY}) {
+    SCOPED_TRACE(flags ? "scan only" : "with the index");
+    int alone = openf_read("BASE.FBD", flags);
+    ASSERT_GE(alone, 0) << openf_error();
+    EXPECT_EQ(0, openf_read_busy());
+    EXPECT_EQ(-1, openf("BASE.FBD"));
+    closef(alone);
+
+    open_base();
+    int beside = openf_read("BASE.FBD", flags);
+    ASSERT_GE(beside, 0) << openf_error();
+    EXPECT_EQ(1, openf_read_busy());
+    FILE_ZAP r, scratch, c = make_rec("", "C");
+    add(c); // the writer appends while the reader is open
+    CAT_SCAN s;
+    scan_open(&s, beside);
+    std::vector<std::string> names;
+    while (scan_next(&s, &r)) names.push_back(field(r.name, 8));
+    scan_close(&s);
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), names); // as it stood when opened
+    EXPECT_EQ(0, insert(beside, &scratch, &c, 175));        // a reader never writes
+    FILE_ZAP want = make_rec("", "B");
+    EXPECT_EQ(flags ? 0 : 1, find(beside, &r, &want, 175)); // no index: find finds nothing
+    closef(beside);
+    closef(fd);
+    fd = -1;
+    write_records(base, {make_rec("", "A"), make_rec("", "B")});
+  }
+}
+
+// A new catalog gets 0666 less the umask, as any file a program makes; an existing one keeps
+// its mode.
+TEST(CatalogOpen, NewCatalogTakesTheUmask) {
+  for (mode_t mask : {077, 022, 0}) {
+    TempDir dir;
+    mode_t old = umask(mask);
+    int fd = openf("BASE.FBD");
+    umask(old);
+    ASSERT_GE(fd, 0) << openf_error();
+    closef(fd);
+    struct stat st;
+    ASSERT_EQ(0, stat("BASE.FBD", &st));
+    EXPECT_EQ(0666 & ~mask, st.st_mode & 07777) << std::oct << mask;
+  }
 }
 
 TEST_F(Catalog, PathsSharingMoreThan64CharactersStayApart) {
