@@ -6,11 +6,35 @@
 
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
+// Stored byte i is K and every plain byte from i to the end XORed together. Sixteen bytes at a
+// time from the end: the block's own bytes folded downwards, then the stored byte after the
+// block in every byte. That byte is carried as a number, so the blocks depend on each other
+// through one XOR only. The first block is read before anything is stored, since the blocks
+// from the end overlap it.
 void crypt(unsigned char* buff, long lbuff) {
-  if (lbuff <= 0) return;
-  buff[lbuff - 1] ^= SCRAMBLE_K;
-  for (long i = lbuff - 2; i >= 0; i--) buff[i] ^= buff[i + 1];
+  unsigned after = SCRAMBLE_K; // the last byte is mixed with K, as if K were stored after it
+  auto fold = [](__m128i v) {
+    v = _mm_xor_si128(v, _mm_srli_si128(v, 1));
+    v = _mm_xor_si128(v, _mm_srli_si128(v, 2));
+    v = _mm_xor_si128(v, _mm_srli_si128(v, 4));
+    return _mm_xor_si128(v, _mm_srli_si128(v, 8));
+  };
+  if (lbuff <= 16) {
+    for (long i = lbuff - 1; i >= 0; i--) after = buff[i] ^= static_cast<unsigned char>(after);
+    return;
+  }
+  __m128i first = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buff)));
+  for (long i = lbuff - 16; i > 0; i -= 16) {
+    __m128i v = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buff + i)));
+    __m128i c = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(after)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buff + i), c);
+    after = (after ^ static_cast<unsigned>(_mm_cvtsi128_si32(v))) & 0xFF;
+  }
+  after = buff[16]; // the blocks from the end have all begun at 16 or before
+  __m128i c = _mm_xor_si128(first, _mm_set1_epi8(static_cast<char>(after)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(buff), c);
 }
 
 // out[i] = in[i] ^ in[i + 1]; out may be in itself, since word k is stored before word k + 1,
