@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/tavorn.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_name.h"
 #include "commands/catalog_write.h"
 #include "commands/command_table.h"
 #include "panels/panel_model.h"
@@ -61,9 +62,10 @@ int start_tavorn(int* mode) {
     return 0;
   }
   lbuff = sizeof(FILE_ZAP);
-  fcfbd = openf("BASE.FBD");
+  std::string ambiguous, name = catalog_name(".", "BASE.FBD", &ambiguous);
+  fcfbd = name.empty() ? -1 : openf(name.c_str());
   if (fcfbd < 0) {
-    why = openf_error();
+    why = name.empty() ? ambiguous : openf_error();
     if (why == "in use")
       std::fprintf(stderr, "tavorn: the catalog BASE.FBD is in use by another tavorn\n");
     else
