@@ -1,16 +1,24 @@
-// The structural check of a catalog. Texts are compared as the catalog compares them (up to
+// The check of a catalog in one scan. Texts are compared as the catalog compares them (up to
 // their first blank); the root always exists. Faults are listed in UTF-8 on standard output.
 #include "tools/fbd_check.h"
 #include "catalog/catalog_file.h"
 #include "platform/cp866.h"
+#include "tools/fbd_catalog_arg.h"
+#include "tools/fbd_faults.h"
+#include "tools/fbd_output.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+constexpr size_t NAMED_AT_MOST = 10; // records named in one line, the rest counted
 
 std::string text(const char* f, int width) {
   std::string s(f, static_cast<size_t>(width));
@@ -34,40 +42,105 @@ void note(PLACES* p, const FILE_ZAP& r, long slot) {
   it->second.second++;
 }
 
-int fault(const std::string& what) {
-  std::printf("%s\n", cp866_text_to_utf8(what).c_str());
-  return 1;
+struct CHECK {
+  int fd;
+  OUT_BUF out;
+  long faults = 0;
+  PLACES places;
+  KEY_TABLE keys;
+  std::map<long, std::vector<long>> repeats; // first slot of a key -> later slots with it
+};
+
+void fault(CHECK* c, const std::string& what) {
+  std::string line = what + "\n";
+  out_text(&c->out, line.c_str());
+  c->faults++;
 }
 
-} // namespace
+bool read_record(int fd, long slot, FILE_ZAP* rec) {
+  if (pread(fd, rec, 175, static_cast<off_t>(slot) * 175) != 175) return false;
+  decrypt(reinterpret_cast<char*>(rec), 175);
+  return true;
+}
 
-int check_catalog(int fd, const char* name) {
-  int faults = 0;
+void check_record(CHECK* c, const FILE_ZAP& r, long slot) {
+  note(&c->places, r, slot);
+  std::string why = record_fault(r);
+  if (!why.empty()) fault(c, "record " + std::to_string(slot) + ": " + why);
+  long first = key_first(&c->keys, key_hash64(r), static_cast<uint32_t>(slot), [&](long s) {
+    FILE_ZAP other;
+    return read_record(c->fd, s, &other) && same_key(other, r);
+  });
+  if (first >= 0) c->repeats[first].push_back(slot);
+}
+
+void report_structure(CHECK* c) {
+  const PLACES& p = c->places;
+  for (const auto& [path, at] : p.parts)
+    if (!p.backlinks.count(path))
+      fault(c, "part " + cp866_text_to_utf8(path) + " (record " + std::to_string(at) +
+                   ") has no \"..\" record");
+  for (const auto& [path, first] : p.used)
+    if (!p.parts.count(path))
+      fault(c, std::to_string(first.second) + " records in " + cp866_text_to_utf8(path) +
+                   ", a part that does not exist (first at record " + std::to_string(first.first) +
+                   ")");
+}
+
+void report_repeats(CHECK* c) {
+  for (const auto& [first, later] : c->repeats) {
+    FILE_ZAP r;
+    std::string key = read_record(c->fd, first, &r) ? key_text(r) : "?";
+    std::string list = "records " + std::to_string(first);
+    size_t named = std::min(later.size(), NAMED_AT_MOST - 1);
+    for (size_t k = 0; k < named; k++)
+      list += (k + 1 == later.size() ? " and " : ", ") + std::to_string(later[k]);
+    if (named < later.size()) list += " and " + std::to_string(later.size() - named) + " more";
+    fault(c, list + " have the same path, name and extension " + key + "; only record " +
+                 std::to_string(first) + " is ever found");
+  }
+}
+
+// The faults found, or -1 after a read error.
+long check_all(CHECK* c, const char* name) {
   struct stat st;
-  if (fstat(fd, &st) == 0 && st.st_size % 175 != 0)
-    faults += fault("torn tail: " + std::to_string(st.st_size % 175) + " bytes after record " +
-                    std::to_string(st.st_size / 175));
-  PLACES places;
+  if (fstat(c->fd, &st) == 0 && st.st_size % 175 != 0)
+    fault(c, "torn tail: " + std::to_string(st.st_size % 175) + " bytes after record " +
+                 std::to_string(st.st_size / 175));
   CAT_SCAN s;
-  scan_open(&s, fd);
+  scan_open(&s, c->fd);
   FILE_ZAP r;
   long slot = 0, live = 0;
   for (; scan_next(&s, &r); slot++)
-    if (r.deleted != '*') note(&places, r, slot), live++;
+    if (r.deleted != '*') check_record(c, r, slot), live++;
   bool failed = s.failed;
   scan_close(&s);
   if (failed) {
     std::fprintf(stderr, "tavorn-fbd: %s: read error\n", name);
     return -1;
   }
-  for (const auto& [path, at] : places.parts)
-    if (!places.backlinks.count(path))
-      faults += fault("part " + path + " (record " + std::to_string(at) + ") has no \"..\" record");
-  for (const auto& [path, first] : places.used)
-    if (!places.parts.count(path))
-      faults += fault(std::to_string(first.second) + " records in " + path +
-                      ", a part that does not exist (first at record " +
-                      std::to_string(first.first) + ")");
-  if (faults == 0) std::printf("%s: %ld records, %ld live, no faults\n", name, slot, live);
-  return faults;
+  report_structure(c);
+  report_repeats(c);
+  if (c->faults == 0)
+    out_text(&c->out, (std::string(name) + ": " + std::to_string(slot) + " records, " +
+                       std::to_string(live) + " live, no faults\n")
+                          .c_str());
+  return c->faults;
+}
+
+} // namespace
+
+int check_catalog(const char* file) {
+  CHECK c;
+  c.fd = open_for_reading(file, OPEN_SCAN_ONLY);
+  if (c.fd < 0) return 1;
+  out_open(&c.out, 1);
+  long faults = check_all(&c, file);
+  key_free(&c.keys);
+  closef(c.fd);
+  if (!out_close(&c.out)) {
+    std::fprintf(stderr, "tavorn-fbd: standard output: %s\n", std::strerror(c.out.err));
+    return 1;
+  }
+  return faults == 0 ? 0 : 1;
 }

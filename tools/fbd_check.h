@@ -1,6 +1,8 @@
-// The structural check of a catalog: a torn tail, parts without their ".." record, and records
-// whose part does not exist.
+// tavorn-fbd check: the faults of a catalog. Structure: a torn tail, parts without their ".."
+// record, records whose part does not exist. Records: what the catalog cannot hold (see
+// record_fault), and live records that share a path, name and extension, of which only the
+// first is ever found.
 #pragma once
 
-// Reports each fault on standard output; returns how many it found (-1 on a read error).
-int check_catalog(int fd, const char* name);
+// Lists each fault on standard output; returns the exit status (0 for a sound catalog).
+int check_catalog(const char* file);

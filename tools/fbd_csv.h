@@ -1,26 +1,32 @@
 // The CSV form of catalog records used by tavorn-fbd: one row a live record, UTF-8 text from
-// code page 866, columns in the order of CSV_HEADER; and a reader of RFC 4180 rows that counts
-// lines so that a fault can be named by the line it is on.
+// code page 866, columns in the order of CSV_HEADER. Text fields are written without their
+// trailing blanks and quoted only where a comma, a quote or a leading blank needs it.
 #pragma once
 
 #include "catalog/record.h"
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 extern const char* const CSV_HEADER;
+constexpr int CSV_FIELDS = 11;
+// Room for the longest row record_to_csv writes: 161 characters of text, each of 3 UTF-8 bytes
+// at most, their quotes, the numbers and the commas.
+constexpr size_t CSV_ROW_MAX = 1024;
 
-std::string record_to_csv(const FILE_ZAP& rec);
-// Fills rec from one row's fields; false with the reason in err.
-bool csv_to_record(const std::vector<std::string>& fields, FILE_ZAP* rec, std::string* err);
+// Writes the row of rec, newline included, at out; returns its length.
+size_t record_to_csv(const FILE_ZAP& rec, char* out);
 
-struct CSV_READER {
-  std::FILE* in;
-  long line;     // the line the next row starts on, from 1
-  long row_line; // the line the row read last started on
+// One field of a row as the reader found it, quotes taken off. At least CSV_FIELD_ROOM bytes
+// may be read at p, whatever n is, so that a field is copied without a loop on its length.
+constexpr size_t CSV_FIELD_ROOM = 80;
+struct CSV_FIELD {
+  const char* p;
+  size_t n;
 };
-// 1 with the fields of the next row, 0 at the end of the input, -1 with err on a broken row.
-int csv_read_row(CSV_READER* r, std::vector<std::string>* fields, std::string* err);
-// The header row's names, each as the reader returns them.
-std::vector<std::string> csv_header_fields();
+// Fills rec from a row's CSV_FIELDS fields; false with the reason in err. *sound says true only
+// where record_fault is sure to find nothing in rec (false says nothing either way), so that
+// the common row is checked while it is copied.
+bool csv_to_record(const CSV_FIELD* fields, FILE_ZAP* rec, std::string* err, bool* sound);
+// Whether the fields are the header row's names.
+bool csv_is_header(const CSV_FIELD* fields, int n);

@@ -1,0 +1,136 @@
+// The unnamed file (O_TMPFILE) and its linking into place, or the named temporary with its
+// removal from a signal handler. Every signal whose default ends the program is caught while a
+// named temporary exists, except those the program was started ignoring; SIGKILL cannot be,
+// which is why the unnamed file comes first.
+#include "tools/fbd_new_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+char temp_path[PATH_MAX];
+volatile sig_atomic_t temp_made;
+
+const int ending_signals[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                              SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+
+void remove_temp_and_die(int sig) {
+  if (temp_made) unlink(temp_path);
+  signal(sig, SIG_DFL);
+  raise(sig); // delivered as the handler returns, with the default action
+}
+
+void each_ending_signal(void (*f)(int)) {
+  for (int sig : ending_signals) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) f(sig);
+}
+
+void catch_signal(int sig) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_handler = remove_temp_and_die;
+  sigfillset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+void release_signal(int sig) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == remove_temp_and_die)
+    signal(sig, SIG_DFL);
+}
+
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A fresh name beside the target, made with O_EXCL so that nothing there is ever opened.
+int open_named_temp(NEW_FILE* f) {
+  if (f->target.size() + 16 >= sizeof temp_path) return errno = ENAMETOOLONG, -1;
+  each_ending_signal(catch_signal);
+  sigset_t all, old;
+  sigfillset(&all);
+  for (unsigned k = 0; k < 100; k++) {
+    f->temp = f->target + ".load-" +
+              std::to_string((static_cast<unsigned>(getpid()) * 7919u + k * 104729u +
+                              static_cast<unsigned>(std::time(nullptr))) %
+                             1000000u);
+    std::memcpy(temp_path, f->temp.c_str(), f->temp.size() + 1);
+    sigprocmask(SIG_BLOCK, &all, &old); // a signal between the open and the flag would leave it
+    int fd = open(temp_path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temp_made = fd >= 0;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (fd >= 0 || errno != EEXIST) {
+      if (fd < 0) f->temp.clear();
+      return fd;
+    }
+  }
+  f->temp.clear();
+  return errno = EEXIST, -1;
+}
+
+void forget_temp(NEW_FILE* f) {
+  if (!f->temp.empty()) {
+    unlink(f->temp.c_str());
+    temp_made = 0;
+    each_ending_signal(release_signal);
+    f->temp.clear();
+  }
+}
+
+bool sync_folder(const std::string& target) {
+  int dir = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool ok = fsync(dir) == 0 || errno == EINVAL; // some filesystems cannot sync a folder
+  close(dir);
+  return ok;
+}
+
+bool link_into_place(NEW_FILE* f) {
+  if (!f->temp.empty()) return link(f->temp.c_str(), f->target.c_str()) == 0;
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", f->fd);
+  if (linkat(AT_FDCWD, proc, AT_FDCWD, f->target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT) return false; // no /proc: the call that needs a privilege
+  return linkat(f->fd, "", AT_FDCWD, f->target.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+} // namespace
+
+bool new_file_open(NEW_FILE* f, const std::string& target) {
+  f->target = target;
+  f->temp.clear();
+  f->fd = open(folder_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (f->fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+    f->fd = open_named_temp(f);
+  return f->fd >= 0;
+}
+
+bool new_file_commit(NEW_FILE* f) {
+  bool ok = fsync(f->fd) == 0 && link_into_place(f);
+  if (ok && !sync_folder(f->target)) { // its name might not last: better none at all
+    int err = errno;
+    unlink(f->target.c_str());
+    errno = err;
+    ok = false;
+  }
+  int err = errno;
+  new_file_discard(f);
+  errno = err;
+  return ok;
+}
+
+void new_file_discard(NEW_FILE* f) {
+  if (f->fd >= 0) close(f->fd);
+  f->fd = -1;
+  forget_temp(f);
+}
