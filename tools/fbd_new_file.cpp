@@ -95,13 +95,15 @@ bool sync_folder(const std::string& target) {
   return ok;
 }
 
+// An unnamed file is linked through /proc, as any user may; without /proc only through the
+// call that needs a privilege.
 bool link_into_place(NEW_FILE* f) {
   if (!f->temp.empty()) return link(f->temp.c_str(), f->target.c_str()) == 0;
+  if (access("/proc/self/fd", F_OK) != 0)
+    return linkat(f->fd, "", AT_FDCWD, f->target.c_str(), AT_EMPTY_PATH) == 0;
   char proc[64];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", f->fd);
-  if (linkat(AT_FDCWD, proc, AT_FDCWD, f->target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != ENOENT) return false; // no /proc: the call that needs a privilege
-  return linkat(f->fd, "", AT_FDCWD, f->target.c_str(), AT_EMPTY_PATH) == 0;
+  return linkat(AT_FDCWD, proc, AT_FDCWD, f->target.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 } // namespace
