@@ -1,6 +1,9 @@
 // The catalog's speed and memory on a catalog of a million records (TAVORN_BENCH_RECORDS to
 // change it), made with tavorn-fbd load: a full scan against `cat BASE.FBD > /dev/null` in the
-// same run, find and insert against their 1 ms goal, and the peak memory of an open and a scan.
+// same run, find and insert against their 1 ms goal, the peak memory of an open and a scan, and
+// the open of catalogs whose records all share one key (one name, or all-zero bytes as a crash
+// leaves them) against the open of the ordinary one.
+#include "bench/bench_support.h"
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 
@@ -9,23 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+using Clock = BenchClock;
 
 constexpr int ITEMS_PER_PART = 998;
 
@@ -70,22 +66,6 @@ FILE_ZAP key(const std::string& path, const std::string& name, const std::string
   return r;
 }
 
-// One run of cat with its output on /dev/null, started directly (no shell in the time).
-double time_cat(const std::string& file) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  char* args[] = {const_cast<char*>("cat"), const_cast<char*>(file.c_str()), nullptr};
-  auto t = Clock::now();
-  pid_t pid;
-  int status = 0;
-  if (posix_spawnp(&pid, "cat", &fa, nullptr, args, environ) != 0) return -1;
-  waitpid(pid, &status, 0);
-  double ms = ms_since(t);
-  posix_spawn_file_actions_destroy(&fa);
-  return status == 0 ? ms : -1;
-}
-
 // One full scan: every record delivered, the live ones counted.
 long scan_all(int fd) {
   CAT_SCAN s;
@@ -104,6 +84,39 @@ long scan_part(int fd, const FILE_ZAP& part) {
   while (scan_next(&s, &inbuff)) n += inbuff.deleted != '*' && blncmp(inbuff.path, part.path, 79);
   scan_close(&s);
   return n;
+}
+
+// n records that all share one key: each one the same place and name with its own size, or (with
+// zeros set) every byte zero, as blocks zeroed by a crash read back.
+bool write_one_key(const std::string& file, long n, bool zeros) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return false;
+  std::vector<unsigned char> block(1024 * 175);
+  for (long done = 0; done < n;) {
+    long k = std::min(1024L, n - done);
+    for (long i = 0; i < k && !zeros; i++) {
+      FILE_ZAP r = key("\\SAME", "FILE", "DAT");
+      r.size = static_cast<int32_t>(done + i);
+      crypt(reinterpret_cast<unsigned char*>(&r), 175);
+      std::memcpy(&block[static_cast<size_t>(i) * 175], &r, 175);
+    }
+    std::fwrite(block.data(), 175, static_cast<size_t>(k), f);
+    done += k;
+  }
+  return std::fclose(f) == 0;
+}
+
+// The best of three opens of a catalog (its index built), in ms; -1 when it cannot be opened.
+double best_open(const std::string& file) {
+  double best = 1e9;
+  for (int k = 0; k < 3; k++) {
+    auto t = Clock::now();
+    int fd = openf(file.c_str());
+    if (fd < 0) return -1;
+    best = std::min(best, ms_since(t));
+    closef(fd);
+  }
+  return best;
 }
 
 struct OPS {
@@ -125,7 +138,7 @@ template <class F> OPS time_ops(int count, F op) {
 int failures = 0;
 
 void report(const char* what, double value, const char* unit, double goal, const char* goal_text) {
-  bool ok = goal <= 0 || value <= goal;
+  bool ok = goal <= 0 || (value >= 0 && value <= goal);
   failures += !ok;
   std::printf("  %-34s %10.3f %-3s %s%s\n", what, value, unit, goal_text,
               goal <= 0 ? ""
@@ -161,9 +174,7 @@ int main(int argc, char** argv) {
     return child_open_and_scan(argv[2]);
   long n = 1000000;
   if (const char* e = std::getenv("TAVORN_BENCH_RECORDS")) n = std::atol(e);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir_tmpl = std::string(tmp ? tmp : "/tmp") + "/tavorn-bench-XXXXXX";
-  std::string dir = mkdtemp(dir_tmpl.data());
+  std::string dir = bench_dir("catalog-bench");
   std::string csv = dir + "/big.csv", base = dir + "/BASE.FBD";
 
   auto t = Clock::now();
@@ -240,6 +251,11 @@ int main(int argc, char** argv) {
   });
   closef(fd);
   double peak_kb = peak_kb_of_child(argv[0], base);
+  std::string shaped = dir + "/SHAPED.FBD";
+  double one_key_ms = -1, zeros_ms = -1;
+  if (write_one_key(shaped, n, false)) one_key_ms = best_open(shaped);
+  if (write_one_key(shaped, n, true)) zeros_ms = best_open(shaped);
+  std::filesystem::remove(shaped);
 
   std::printf("results (warm page cache):\n");
   report("cat BASE.FBD > /dev/null", cat_ms, "ms", 0, "");
@@ -257,6 +273,10 @@ int main(int argc, char** argv) {
   report("insert at the end (worst)", append.max_us, "us", 0, "");
   report("find + delete + insert (mean)", reuse.mean_us, "us", 1000, "goal < 1 ms (3 ops)");
   report("peak memory, open + scan", peak_kb / 1024, "MB", 16, "goal < 16 MB");
+  report("openf, every record one key", one_key_ms, "ms", 2 * open_best, "goal <= 2 x openf");
+  std::printf("  %-34s %10.2f x openf\n", "one key / ordinary", one_key_ms / open_best);
+  report("openf, every record all zeros", zeros_ms, "ms", 2 * open_best, "goal <= 2 x openf");
+  std::printf("  %-34s %10.2f x openf\n", "all zeros / ordinary", zeros_ms / open_best);
   if (found != 10000 + 0) std::printf("  unexpected: %ld of 10000 present keys found\n", found);
   std::filesystem::remove_all(dir);
   return failures ? 1 : 0;
