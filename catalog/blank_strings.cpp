@@ -40,11 +40,6 @@ static int copy_name_part(char* name, const char* src) {
   return i;
 }
 
-int blnlen(const char* p, int width) {
-  const void* b = std::memchr(p, ' ', static_cast<size_t>(width));
-  return b ? static_cast<int>(static_cast<const char*>(b) - p) : width;
-}
-
 int blnsame(const char* field, const char* text, int len, int width) {
   return std::memcmp(field, text, static_cast<size_t>(len)) == 0 &&
          (len == width || field[len] == ' ');

@@ -4,15 +4,19 @@
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_handle.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 int fcfbd = -1;
 long lbuff = 175;
@@ -24,6 +28,7 @@ constexpr int MAX_OPEN = 16;
 CAT_FILE* open_files[MAX_OPEN];
 std::string open_error;
 bool read_beside_writer; // the last openf_read found a writer holding the catalog
+int open_errno; // why the open itself failed, 0 when it did not
 
 int fail_open(int fd, const std::string& why) {
   if (fd >= 0) close(fd);
@@ -31,18 +36,28 @@ int fail_open(int fd, const std::string& why) {
   return -1;
 }
 
-// Reads the whole records into the index; a read error fails the open.
+// Reads the whole records into the index, a block at a time; a read error fails the open.
 bool build_index(CAT_FILE* f) {
-  idx_reserve(&f->idx, f->nslots);
-  CAT_SCAN s;
-  scan_open(&s, f->fd);
-  FILE_ZAP rec;
-  while (scan_next(&s, &rec)) idx_push(&f->idx, &rec);
-  bool ok = !s.failed;
-  scan_close(&s);
-  if (ok) idx_build_table(&f->idx);
+  constexpr long BLOCK = 1024, BYTES = (BLOCK * REC_LEN + 4095) / 4096 * 4096;
+  if (!idx_reserve(&f->idx, f->nslots)) return false;
+  // Page-aligned, as the kernel copies fastest into whole pages.
+  std::unique_ptr<unsigned char, decltype(&std::free)> raw(
+      static_cast<unsigned char*>(std::aligned_alloc(4096, BYTES)), &std::free);
+  std::vector<FILE_ZAP> recs(BLOCK);
+  if (!raw) return false;
+  posix_fadvise(f->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  for (long slot = 0; slot < f->nslots;) {
+    long got = read_slots(f, slot, std::min(BLOCK, f->nslots - slot), raw.get());
+    if (got <= 0) return false; // a file that shrank meanwhile is as bad as a read error
+    for (long k = 0; k < got; k++)
+      decrypt_head(reinterpret_cast<unsigned char*>(&recs[static_cast<size_t>(k)]),
+                   raw.get() + k * REC_LEN);
+    idx_push(&f->idx, recs.data(), static_cast<int>(got));
+    slot += got;
+  }
+  idx_finish(&f->idx);
   f->pos = 0;
-  return ok;
+  return true;
 }
 
 int register_file(CAT_FILE* f) {
@@ -63,6 +78,7 @@ void unregister_file(CAT_FILE* f) {
 // A new catalog gets mode 0666 less the umask, as every file a program creates.
 int open_catalog(const char* name, int flags, int lock, bool scan_only) {
   int fd = open(name, flags | O_CLOEXEC, 0666);
+  open_errno = fd < 0 ? errno : 0;
   if (fd < 0) return fail_open(-1, std::strerror(errno));
   if (flock(fd, lock | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK || lock != LOCK_SH)
@@ -72,8 +88,10 @@ int open_catalog(const char* name, int flags, int lock, bool scan_only) {
   struct stat st;
   if (fstat(fd, &st) != 0) return fail_open(fd, std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail_open(fd, "not a regular file");
-  if (st.st_size / REC_LEN >= static_cast<long>(IDX_EMPTY)) return fail_open(fd, "too large");
-  auto* f = new (std::nothrow) CAT_FILE{fd, 0, st.st_size / REC_LEN, (flags & O_RDWR) != 0, {}};
+  if (st.st_size / REC_LEN >= static_cast<long>(SLOT_BITS)) return fail_open(fd, "too large");
+  bool writable = (flags & O_RDWR) != 0;
+  auto* f =
+      new (std::nothrow) CAT_FILE{fd, 0, st.st_size / REC_LEN, writable, writable ? 0 : EBADF, {}};
   if (!f || !register_file(f)) {
     delete f;
     return fail_open(fd, "too many open catalogs");
@@ -81,9 +99,7 @@ int open_catalog(const char* name, int flags, int lock, bool scan_only) {
   int err = 0;
   errno = 0;
   try {
-    if (scan_only)
-      idx_build_table(&f->idx); // empty: a catalog opened to be scanned needs no index
-    else if (!build_index(f))
+    if (!scan_only && !build_index(f)) // a catalog opened to be scanned needs no index
       err = errno ? errno : EIO;
   } catch (const std::bad_alloc&) {
     err = ENOMEM;
@@ -104,14 +120,12 @@ ssize_t pwrite_once(int fd, const void* buf, size_t n, off_t at) {
   return r;
 }
 
-// After a failed write the slot may hold anything; the index takes what the file now says.
-void resync_slot(CAT_FILE* f, long slot) {
-  if (slot >= f->nslots) return;
-  unsigned char raw[sizeof(FILE_ZAP)];
-  if (read_slots(f, slot, 1, raw) != 1) return;
-  FILE_ZAP rec;
-  decrypt_into(reinterpret_cast<unsigned char*>(&rec), raw, REC_LEN);
-  idx_set(&f->idx, static_cast<uint32_t>(slot), &rec);
+// After a failed write the slot may hold anything; the index takes what the file now says, and
+// keeps what it had when even that cannot be read (every use of the index reads to confirm).
+void resync_slot(CAT_FILE* f, long slot, const FILE_ZAP* old) {
+  FILE_ZAP now;
+  if (slot < f->nslots && read_record(f, slot, &now))
+    idx_set(&f->idx, static_cast<uint32_t>(slot), old, &now);
 }
 
 } // namespace
@@ -137,8 +151,42 @@ long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf) {
   return static_cast<long>(got) / REC_LEN;
 }
 
+int read_record(CAT_FILE* f, long slot, FILE_ZAP* rec) {
+  unsigned char raw[sizeof(FILE_ZAP)];
+  if (read_slots(f, slot, 1, raw) != 1) return 0;
+  decrypt_record(reinterpret_cast<unsigned char*>(rec), raw);
+  return 1;
+}
+
+// A catalog that exists but may not be written (on read-only media, without write permission,
+// made immutable) is opened for reading under a shared lock, so that it can still be browsed;
+// its writes then fail with the reason the open for writing was refused.
 int openf(const char* name) {
-  return open_catalog(name, O_RDWR | O_CREAT, LOCK_EX, false);
+  int fd = open_catalog(name, O_RDWR | O_CREAT, LOCK_EX, false);
+  int refused = open_errno;
+  if (fd >= 0 || (refused != EACCES && refused != EROFS && refused != EPERM)) return fd;
+  std::string why = open_error;
+  read_beside_writer = false;
+  fd = open_catalog(name, O_RDONLY, LOCK_SH, false);
+  if (fd >= 0 && read_beside_writer) { // the program keeps out of a catalog being written
+    closef(fd);
+    fd = fail_open(-1, "in use");
+  } else if (fd >= 0) {
+    cat_file(fd)->write_errno = refused;
+  } else if (open_errno == ENOENT) {
+    open_error = why; // there is none to read: what stands is that it could not be created
+  }
+  return fd;
+}
+
+int catalog_read_only(int fcn) {
+  CAT_FILE* f = cat_file(fcn);
+  return f && !f->writable;
+}
+
+long catalog_slots(int fcn) {
+  CAT_FILE* f = cat_file(fcn);
+  return f ? f->nslots : 0;
 }
 
 int openf_read(const char* name, int flags) {
@@ -171,10 +219,12 @@ int readf(int fcn, char* buff, long lbuff) {
   return static_cast<int>(lbuff);
 }
 
+// The index learns what the slot held from the file itself, so that a record whose place or
+// name changes leaves its old entries; a slot that cannot be read first is not written.
 int writef(int fcn, char* buff, long lbuff) {
   CAT_FILE* f = cat_file(fcn);
   if (!f || !f->writable) {
-    errno = EBADF;
+    errno = f ? f->write_errno : EBADF;
     return -1;
   }
   long slot = f->pos / REC_LEN;
@@ -182,16 +232,29 @@ int writef(int fcn, char* buff, long lbuff) {
     errno = EINVAL; // a record anywhere else would misalign every one after it
     return -1;
   }
+  if (!idx_keys_ready(&f->idx)) {
+    errno = ENOMEM; // a write the index could not follow would leave it untrue
+    return -1;
+  }
+  FILE_ZAP old;
+  bool had = idx_live(&f->idx, static_cast<uint32_t>(slot));
+  errno = 0;
+  if (had && !read_record(f, slot, &old)) {
+    if (!errno) errno = EIO; // the file ends before a record the index holds
+    return -1;
+  }
   unsigned char raw[sizeof(FILE_ZAP)];
   std::memcpy(raw, buff, sizeof raw);
   crypt(raw, REC_LEN);
-  if (pwrite_once(f->fd, raw, sizeof raw, f->pos) != REC_LEN) {
-    int err = errno;
-    resync_slot(f, slot);
+  ssize_t wrote = pwrite_once(f->fd, raw, sizeof raw, f->pos);
+  if (wrote != REC_LEN) {
+    int err = wrote < 0 ? errno : ENOSPC; // a short write sets no errno: the disk is full
+    resync_slot(f, slot, had ? &old : nullptr);
     errno = err;
     return -1;
   }
-  idx_set(&f->idx, static_cast<uint32_t>(slot), reinterpret_cast<const FILE_ZAP*>(buff));
+  idx_set(&f->idx, static_cast<uint32_t>(slot), had ? &old : nullptr,
+          reinterpret_cast<const FILE_ZAP*>(buff));
   if (slot == f->nslots) f->nslots++;
   f->pos += REC_LEN;
   return static_cast<int>(REC_LEN);

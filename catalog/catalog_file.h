@@ -6,6 +6,9 @@
 
 #include "catalog/record.h"
 
+#include <cstdint>
+#include <vector>
+
 extern int fcfbd;                // the open catalog
 extern long lbuff;               // 175, the record length
 extern FILE_ZAP inbuff, outbuff; // scratch: searches read into inbuff, commands build outbuff
@@ -14,9 +17,11 @@ extern FILE_ZAP inbuff, outbuff; // scratch: searches read into inbuff, commands
 constexpr unsigned char SCRAMBLE_K = 0x5A;
 
 // Opens (or creates empty) the catalog for reading and writing and locks it; -1 on failure,
-// with the reason in openf_error().
+// with the reason in openf_error(). An existing catalog that may not be written is opened for
+// reading only (catalog_read_only), and every write on it fails with that reason in errno.
 int openf(const char* name);
 const char* openf_error();
+int catalog_read_only(int fcn);
 // Opens an existing catalog for reading only, for the tools, under a lock shared with other
 // readers. A writer's lock (a running tavorn) does not keep a reader out, since every record is
 // written with one positioned write; openf_read_busy() then says 1. With OPEN_SCAN_ONLY no
@@ -45,10 +50,17 @@ int flushf(int fcn);
 // Bytes past the last whole record: what an append cut short left behind, which the next record
 // written at the end goes over. 0 for a sound file.
 long torn_tail_bytes(int fcn);
+// Whole records in the catalog, deleted ones included.
+long catalog_slots(int fcn);
+// The live records that share their path, name and extension with another live record: one list
+// of slots (in file order) for each such key. 0 when the catalog could not be read.
+int shared_keys(int fcn, std::vector<std::vector<long>>* keys);
 
-// A sequential scan in large blocks, for the panel fill and the counting of a part:
+// A sequential scan of the whole catalog in large blocks, for the tools:
 //   CAT_SCAN s; scan_open(&s, fcfbd); while (scan_next(&s, &inbuff)) ...; scan_close(&s);
 // scan_next delivers every whole record (deleted ones included), unscrambled, in slot order.
+// Scans leave the record position alone, so that a change or delete_rec after a scan still
+// rewrites the record that the find before it found.
 struct CAT_SCAN {
   int fcn;
   long next_slot; // slot of the record the next scan_next delivers
@@ -59,3 +71,26 @@ struct CAT_SCAN {
 void scan_open(CAT_SCAN* s, int fcn);
 int scan_next(CAT_SCAN* s, FILE_ZAP* rec);
 void scan_close(CAT_SCAN* s);
+
+// The live records of one part, in file order: those whose path equals `path` (a 79-character
+// field) over all its 79 characters, read through the index's list of the part, so that the
+// cost follows the part and not the catalog. For the panel fill and the counting of a part:
+//   PART_SCAN w; part_open(&w, fcfbd, path); while (part_next(&w, &rec)) ...;
+// It allocates nothing, needs no closing and leaves the record position alone; slot is the slot
+// of the record delivered last (-1 before the first).
+constexpr int PART_BLOCK = 64;
+struct PART_SCAN {
+  int fcn;
+  char path[79];
+  int path_len;
+  uint32_t hash;
+  long next_slot; // no record of the part below it is still to come
+  long slot;
+  int failed;       // a read error ended the scan
+  long block_first; // the slot at the start of block
+  uint32_t slots[PART_BLOCK];
+  int in_block, at; // the part's slots in the block, and the next one to deliver
+  unsigned char block[PART_BLOCK * sizeof(FILE_ZAP)];
+};
+void part_open(PART_SCAN* w, int fcn, const char* path);
+int part_next(PART_SCAN* w, FILE_ZAP* rec);

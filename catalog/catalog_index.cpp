@@ -1,37 +1,19 @@
-// The index of an open catalog, kept in step with every write: 4 bytes per slot, one bit per
-// slot for the deleted ones and about 6 bytes per live record in the table, so that a million
-// records cost some 10 MB. The table uses linear probing with deletion by backward shift.
+// The index of an open catalog, kept in step with every write. A million records cost some
+// 10 MB: 8 bytes a key in a table at most 85 % full, a bit per slot, and the parts' sets, which
+// hold a part written in one go as a single run. Records that share a key are one entry with
+// the set of their slots, so no key costs more than one search however many records have it.
+// Opening builds the parts; the key table waits until a key is first wanted.
 #include "catalog/catalog_index.h"
-#include "catalog/blank_strings.h"
+#include "catalog/record_hash.h"
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
-constexpr uint64_t MULT = 0x9E3779B97F4A7C15ull;
-
-uint64_t hash_bytes(uint64_t h, const char* p, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * MULT;
-    h ^= h >> 29;
-  }
-  uint64_t w = 0;
-  std::memcpy(&w, p + i, static_cast<size_t>(n - i));
-  h = (h ^ w ^ (static_cast<uint64_t>(n) << 56)) * MULT;
-  return h ^ (h >> 29);
-}
-
-uint32_t home(const CAT_INDEX* idx, uint32_t h) {
-  return static_cast<uint32_t>((static_cast<uint64_t>(h) * idx->table.size()) >> 32);
-}
-
-uint32_t next(const CAT_INDEX* idx, uint32_t i) {
-  return i + 1 == idx->table.size() ? 0 : i + 1;
-}
+// Records are hashed a chunk at a time, before any of them is put into the index.
+constexpr int CHUNK = 256;
 
 bool is_free(const CAT_INDEX* idx, uint32_t slot) {
   return (idx->free_bits[slot >> 6] >> (slot & 63)) & 1;
@@ -47,94 +29,182 @@ void set_free(CAT_INDEX* idx, uint32_t slot, bool on) {
   }
 }
 
-void table_put(CAT_INDEX* idx, uint32_t slot) {
-  uint32_t i = home(idx, idx->slot_hash[slot]);
-  while (idx->table[i] != IDX_EMPTY) i = next(idx, i);
-  idx->table[i] = slot;
+// A fresh slot at the end, live until told otherwise.
+void grow(CAT_INDEX* idx) {
+  if ((idx->nslots & 63) == 0) idx->free_bits.push_back(0);
+  idx->nslots++;
 }
 
-void table_resize(CAT_INDEX* idx, size_t cap) {
-  idx->table.assign(std::max<size_t>(cap, 64), IDX_EMPTY);
-  for (uint32_t s = 0; s < idx->slot_hash.size(); s++)
-    if (!is_free(idx, s)) table_put(idx, s);
-}
-
-// The slot is already marked live, so a resize puts it in with all the others.
-void table_add(CAT_INDEX* idx, uint32_t slot) {
-  idx->live++;
-  if (static_cast<size_t>(idx->live) * 4 > idx->table.size() * 3)
-    table_resize(idx, static_cast<size_t>(idx->live) * 2);
-  else
-    table_put(idx, slot);
-}
-
-// Whether home position k lies cyclically in (i, j]: then the entry at j may stay behind the
-// hole at i.
-bool between(uint32_t i, uint32_t k, uint32_t j) {
-  return i <= j ? i < k && k <= j : i < k || k <= j;
-}
-
-void table_remove(CAT_INDEX* idx, uint32_t slot) {
-  uint32_t i = home(idx, idx->slot_hash[slot]);
-  while (idx->table[i] != slot) {
-    if (idx->table[i] == IDX_EMPTY) return; // not there: nothing to take out
-    i = next(idx, i);
+template <class T> uint32_t take_spare(std::vector<T>* all, std::vector<uint32_t>* spare) {
+  if (spare->empty()) {
+    all->push_back({});
+    return static_cast<uint32_t>(all->size() - 1);
   }
-  for (uint32_t j = next(idx, i); idx->table[j] != IDX_EMPTY; j = next(idx, j)) {
-    if (between(i, home(idx, idx->slot_hash[idx->table[j]]), j)) continue;
-    idx->table[i] = idx->table[j];
-    i = j;
+  uint32_t k = spare->back();
+  spare->pop_back();
+  return k;
+}
+
+void key_add(CAT_INDEX* idx, uint32_t key, uint32_t slot) {
+  long ref = ht_add(&idx->keys, key, slot);
+  if (ref < 0) {
+    return;
+  } else if (ref & KEY_GROUP) {
+    set_add(&idx->groups[ref & ~KEY_GROUP], slot);
+  } else if (ref != slot) {
+    uint32_t g = take_spare(&idx->groups, &idx->spare_groups);
+    set_add(&idx->groups[g], std::min<uint32_t>(static_cast<uint32_t>(ref), slot));
+    set_add(&idx->groups[g], std::max<uint32_t>(static_cast<uint32_t>(ref), slot));
+    ht_put(&idx->keys, key, KEY_GROUP | g);
   }
-  idx->table[i] = IDX_EMPTY;
-  idx->live--;
+}
+
+// A group left with one slot becomes a plain entry again.
+void key_remove(CAT_INDEX* idx, uint32_t key, uint32_t slot) {
+  long ref = ht_get(&idx->keys, key);
+  if (ref < 0) return;
+  if (!(ref & KEY_GROUP)) {
+    if (ref == slot) ht_erase(&idx->keys, key);
+    return;
+  }
+  uint32_t g = static_cast<uint32_t>(ref) & ~KEY_GROUP;
+  SLOT_SET* set = &idx->groups[g];
+  set_remove(set, slot);
+  if (set->count > 1) return;
+  ht_put(&idx->keys, key, static_cast<uint32_t>(set_from(set, 0)));
+  set_release(set);
+  idx->spare_groups.push_back(g);
+}
+
+long find_part(const CAT_INDEX* idx, uint32_t path) {
+  if (idx->last_part >= 0 && idx->parts[static_cast<size_t>(idx->last_part)].hash == path)
+    return idx->last_part;
+  return ht_get(&idx->part_table, path);
+}
+
+void part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
+  long p = find_part(idx, path);
+  if (p < 0) {
+    p = take_spare(&idx->parts, &idx->spare_parts);
+    idx->parts[static_cast<size_t>(p)].hash = path;
+    ht_put(&idx->part_table, path, static_cast<uint32_t>(p));
+  }
+  idx->last_part = p;
+  set_add(&idx->parts[static_cast<size_t>(p)].slots, slot);
+}
+
+// A part left empty is forgotten, so that paths no record holds any more cost nothing.
+void part_remove(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
+  long p = find_part(idx, path);
+  if (p < 0) return;
+  CAT_PART* part = &idx->parts[static_cast<size_t>(p)];
+  set_remove(&part->slots, slot);
+  if (part->slots.count > 0) return;
+  set_release(&part->slots);
+  ht_erase(&idx->part_table, path);
+  idx->spare_parts.push_back(static_cast<uint32_t>(p));
+  idx->last_part = -1;
+}
+
+void push_chunk(CAT_INDEX* idx, const FILE_ZAP* recs, int n) {
+  uint32_t key[CHUNK], path[CHUNK];
+  for (int i = 0; i < n; i++) {
+    grow(idx);
+    if (recs[i].deleted == '*') {
+      set_free(idx, idx->nslots - 1, true);
+    } else {
+      record_hashes(&recs[i], &key[i], &path[i]);
+    }
+  }
+  uint32_t first = idx->nslots - static_cast<uint32_t>(n);
+  for (int i = 0; i < n; i++) {
+    if (recs[i].deleted == '*') continue;
+    idx->open_keys[first + static_cast<uint32_t>(i)] = key[i];
+    idx->open_live++;
+    part_add(idx, path[i], first + static_cast<uint32_t>(i));
+  }
+}
+
+void* map_zeroed(size_t bytes) {
+  void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return at == MAP_FAILED ? nullptr : at;
+}
+
+// The key table from the key hashes kept at open, loaded in bulk; the hashes are given back to
+// the system as they are used, so that they and the table are never both whole in memory.
+bool build_keys(CAT_INDEX* idx) {
+  if (!ht_load_begin(&idx->keys, idx->open_live)) return false;
+  constexpr uint32_t STEP = 1 << 16; // slots, a whole number of pages of hashes
+  auto* base = reinterpret_cast<char*>(idx->open_keys);
+  for (uint32_t from = 0; from < idx->open_slots; from += STEP) {
+    uint32_t to = std::min(idx->open_slots, from + STEP);
+    for (uint32_t slot = from; slot < to; slot++)
+      if (!is_free(idx, slot)) ht_stage(&idx->keys, idx->open_keys[slot], slot);
+    if (to < idx->open_slots) madvise(base + from * 4ul, STEP * 4ul, MADV_DONTNEED);
+  }
+  munmap(idx->open_keys, idx->open_slots * 4ul);
+  idx->open_keys = nullptr;
+  std::vector<HT_ENTRY> later;
+  ht_load_end(&idx->keys, &later);
+  for (const HT_ENTRY& e : later) key_add(idx, e.hash, e.ref); // in file order
+  ht_fit(&idx->keys);
+  for (auto& g : idx->groups) set_fit(&g);
+  return true;
 }
 
 } // namespace
 
-uint32_t key_hash(const FILE_ZAP* rec) {
-  uint64_t h = hash_bytes(0x243F6A8885A308D3ull, rec->path, blnlen(rec->path, 79));
-  h = hash_bytes(h, rec->name, blnlen(rec->name, 8));
-  h = hash_bytes(h, rec->ext, blnlen(rec->ext, 3));
-  h ^= h >> 32;
-  return static_cast<uint32_t>(h * MULT >> 32);
+CAT_INDEX::~CAT_INDEX() {
+  if (open_keys) munmap(open_keys, open_slots * 4ul);
+  for (auto& g : groups) set_release(&g);
+  for (auto& p : parts) set_release(&p.slots);
+  ht_release(&keys);
+  ht_release(&part_table);
 }
 
-// Room for a quarter more: the first appends then copy nothing, and untouched room costs no
-// memory until it is used.
-void idx_reserve(CAT_INDEX* idx, long nslots) {
+// At open only the parts and the deleted slots are built, which is all the first panel needs;
+// each record's key hash is kept beside them for the key table, built at the first use of a key.
+int idx_reserve(CAT_INDEX* idx, long nslots) {
   auto room = static_cast<size_t>(nslots + nslots / 4 + 4096);
-  idx->slot_hash.reserve(room);
   idx->free_bits.reserve((room + 63) / 64);
+  idx->open_slots = static_cast<uint32_t>(nslots);
+  idx->open_keys = static_cast<uint32_t*>(map_zeroed(std::max<size_t>(nslots, 1) * 4));
+  return idx->open_keys != nullptr;
 }
 
-void idx_push(CAT_INDEX* idx, const FILE_ZAP* rec) {
-  auto slot = static_cast<uint32_t>(idx->slot_hash.size());
-  idx->slot_hash.push_back(key_hash(rec));
-  if ((slot & 63) == 0) idx->free_bits.push_back(0);
-  if (rec->deleted == '*') set_free(idx, slot, true);
+void idx_push(CAT_INDEX* idx, const FILE_ZAP* recs, int n) {
+  for (int at = 0; at < n; at += CHUNK) push_chunk(idx, recs + at, std::min(CHUNK, n - at));
 }
 
-void idx_build_table(CAT_INDEX* idx) {
-  idx->live = 0;
-  for (uint32_t s = 0; s < idx->slot_hash.size(); s++) idx->live += !is_free(idx, s);
-  table_resize(idx, static_cast<size_t>(idx->live) * 3 / 2 + 1);
+void idx_finish(CAT_INDEX* idx) {
+  for (auto& p : idx->parts) set_fit(&p.slots);
 }
 
-void idx_set(CAT_INDEX* idx, uint32_t slot, const FILE_ZAP* rec) {
-  if (slot == idx->slot_hash.size()) {
-    idx_push(idx, rec);
-    if (rec->deleted != '*') table_add(idx, slot);
-    return;
+int idx_keys_ready(CAT_INDEX* idx) {
+  return !idx->open_keys || build_keys(idx);
+}
+
+void idx_set(CAT_INDEX* idx, uint32_t slot, const FILE_ZAP* old, const FILE_ZAP* rec) {
+  idx_keys_ready(idx);
+  bool was_live = slot < idx->nslots && !is_free(idx, slot) && old;
+  if (slot == idx->nslots) grow(idx);
+  bool now_live = rec->deleted != '*';
+  uint32_t old_key = 0, old_path = 0, key = 0, path = 0;
+  if (was_live) record_hashes(old, &old_key, &old_path);
+  if (now_live) record_hashes(rec, &key, &path);
+  if (was_live && now_live && old_key == key && old_path == path) return;
+  if (was_live) {
+    key_remove(idx, old_key, slot);
+    part_remove(idx, old_path, slot);
   }
-  if (is_free(idx, slot))
-    set_free(idx, slot, false);
-  else
-    table_remove(idx, slot);
-  idx->slot_hash[slot] = key_hash(rec);
-  if (rec->deleted == '*')
-    set_free(idx, slot, true);
-  else
-    table_add(idx, slot);
+  set_free(idx, slot, !now_live);
+  if (!now_live) return;
+  key_add(idx, key, slot);
+  part_add(idx, path, slot);
+}
+
+int idx_live(const CAT_INDEX* idx, uint32_t slot) {
+  return slot < idx->nslots && !is_free(idx, slot);
 }
 
 long idx_lowest_free(CAT_INDEX* idx) {
@@ -146,13 +216,21 @@ long idx_lowest_free(CAT_INDEX* idx) {
       return idx->free_hint;
     }
   }
-  idx->free_hint = static_cast<uint32_t>(idx->slot_hash.size());
+  idx->free_hint = idx->nslots;
   return -1;
 }
 
-void idx_candidates(const CAT_INDEX* idx, uint32_t h, std::vector<uint32_t>* out) {
-  out->clear();
-  for (uint32_t i = home(idx, h); idx->table[i] != IDX_EMPTY; i = next(idx, i))
-    if (idx->slot_hash[idx->table[i]] == h) out->push_back(idx->table[i]);
-  std::sort(out->begin(), out->end());
+long idx_key_from(CAT_INDEX* idx, uint32_t key, uint32_t from) {
+  if (!idx_keys_ready(idx)) return -1;
+  long ref = ht_get(&idx->keys, key);
+  if (ref < 0) return -1;
+  if (ref & KEY_GROUP) return set_from(&idx->groups[ref & ~KEY_GROUP], from);
+  return ref >= from ? ref : -1;
+}
+
+int idx_part_slots(const CAT_INDEX* idx, uint32_t path, uint32_t from, uint32_t limit,
+                   uint32_t* out, int max) {
+  long p = find_part(idx, path);
+  if (p < 0) return 0;
+  return set_collect(&idx->parts[static_cast<size_t>(p)].slots, from, limit, out, max);
 }

@@ -1,31 +1,64 @@
-// The index of an open catalog: for every slot the hash of its place and name (path, name and
-// extension as blncmp compares them), the deleted slots as a bit set, and an open-addressing
-// table of the live slots by that hash. It only narrows a search: records are read to confirm.
+// The index of an open catalog: the deleted slots as a bit set; the live slots by the hash of
+// their place and name (path, name and extension up to their first blanks), all the slots of one
+// hash in one entry; and the live slots of every part, by the hash of its path, in file order.
+// It only narrows a search: records are read to confirm what it offers. Private to catalog/.
 #pragma once
 
+#include "catalog/hash_table.h"
 #include "catalog/record.h"
+#include "catalog/record_hash.h"
+#include "catalog/slot_set.h"
 
 #include <cstdint>
 #include <vector>
 
-struct CAT_INDEX {
-  std::vector<uint32_t> slot_hash; // one per slot; meaningless for a deleted slot
-  std::vector<uint64_t> free_bits; // bit set per deleted slot
-  std::vector<uint32_t> table;     // live slot numbers, IDX_EMPTY where none
-  uint32_t live = 0;
-  uint32_t free_hint = 0; // no deleted slot lies below it
+// A key's entry refers to its one slot, or, with KEY_GROUP, to the set of its slots.
+constexpr uint32_t KEY_GROUP = 0x80000000u;
+
+struct CAT_PART {
+  uint32_t hash; // of the path
+  SLOT_SET slots;
 };
 
-constexpr uint32_t IDX_EMPTY = 0xFFFFFFFFu;
+struct CAT_INDEX {
+  uint32_t nslots = 0;
+  std::vector<uint64_t> free_bits; // one bit per slot, set when it is deleted
+  uint32_t free_hint = 0;          // no deleted slot lies below it
+  HASH_TABLE keys{};               // key hash -> slot, or KEY_GROUP | group
+  std::vector<SLOT_SET> groups;    // the slots of keys that more than one live record has
+  std::vector<uint32_t> spare_groups;
+  HASH_TABLE part_table{}; // path hash -> part
+  std::vector<CAT_PART> parts;
+  std::vector<uint32_t> spare_parts;
+  long last_part = -1; // the part found last, for the runs of one part a catalog is read in
+  uint32_t* open_keys = nullptr; // each slot's key hash from the open, until the key table is built
+  uint32_t open_slots = 0, open_live = 0;
 
-uint32_t key_hash(const FILE_ZAP* rec);
-void idx_reserve(CAT_INDEX* idx, long nslots);
-// Adds the next slot while the catalog is read at open; idx_build_table follows the last one.
-void idx_push(CAT_INDEX* idx, const FILE_ZAP* rec);
-void idx_build_table(CAT_INDEX* idx);
-// Records that slot now holds rec; slot may be one past the last, which appends it.
-void idx_set(CAT_INDEX* idx, uint32_t slot, const FILE_ZAP* rec);
+  CAT_INDEX() = default;
+  CAT_INDEX(const CAT_INDEX&) = delete;
+  CAT_INDEX& operator=(const CAT_INDEX&) = delete;
+  ~CAT_INDEX();
+};
+
+// Makes ready for a catalog of nslots records read at open; 0 when no memory could be had.
+int idx_reserve(CAT_INDEX* idx, long nslots);
+// Adds the next n slots while the catalog is read at open; idx_finish follows the last ones, and
+// only then may anything else be asked. Of each record only the deleted byte, the path, the name
+// and the extension are looked at.
+void idx_push(CAT_INDEX* idx, const FILE_ZAP* recs, int n);
+void idx_finish(CAT_INDEX* idx);
+// Builds the key table if it is not built yet; 0 when no memory could be had for it (then every
+// key is reported absent and every write refused).
+int idx_keys_ready(CAT_INDEX* idx);
+// Records that slot now holds rec. old is what the slot held while the index has it live (read
+// back from the file), else nullptr; slot may be one past the last, which appends it.
+void idx_set(CAT_INDEX* idx, uint32_t slot, const FILE_ZAP* old, const FILE_ZAP* rec);
+int idx_live(const CAT_INDEX* idx, uint32_t slot);
 // The lowest deleted slot, or -1 when there is none.
 long idx_lowest_free(CAT_INDEX* idx);
-// The live slots whose hash is h, in ascending order.
-void idx_candidates(const CAT_INDEX* idx, uint32_t h, std::vector<uint32_t>* out);
+// The lowest live slot from `from` on whose key hashes to key, or -1.
+long idx_key_from(CAT_INDEX* idx, uint32_t key, uint32_t from);
+// The slots of the part whose path hashes to path, from `from` up to (not including) limit, at
+// most max of them, in file order; how many.
+int idx_part_slots(const CAT_INDEX* idx, uint32_t path, uint32_t from, uint32_t limit,
+                   uint32_t* out, int max);

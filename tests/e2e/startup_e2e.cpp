@@ -274,41 +274,56 @@ TEST_F(TavornStart, SecondProgramOnTheSameCatalogIsRefused) {
 
 // A catalog that cannot be written is refused before the screen is taken, whether the folder
 // cannot take a new one or the one there is read-only.
-TEST_F(TavornStart, ReadOnlyCatalogIsReportedOnStderr) {
+// Root writes anywhere: the program runs as nobody then.
+std::vector<std::string> as_nobody() {
+  std::vector<std::string> argv;
+  if (geteuid() == 0) argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  argv.push_back(TAVORN_BIN);
+  return argv;
+}
+
+const std::filesystem::perms read_only_folder =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+    std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+
+TEST_F(TavornStart, CatalogThatCannotBeCreatedIsReportedOnStderr) {
   namespace fs = std::filesystem;
-  const auto read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-  for (bool existing : {false, true}) {
-    SCOPED_TRACE(existing ? "read-only BASE.FBD" : "read-only empty folder");
-    ScratchDir ro;
-    if (existing) {
-      std::ofstream(ro.file("BASE.FBD")).close();
-      fs::permissions(ro.file("BASE.FBD"),
-                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    }
-    fs::permissions(ro.path, read_only);
-    // Root writes anywhere: run the program as nobody then.
-    std::vector<std::string> argv;
-    if (geteuid() == 0)
-      argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    argv.push_back(TAVORN_BIN);
-    TermOptions opt;
-    opt.cwd = ro.path;
-    opt.separate_stderr = true;
-    VtermTerminal t(argv, opt);
-    ASSERT_TRUE(t.wait_exit()) << describe_screen(t);
-    EXPECT_EQ(1, t.exit_code()) << t.err_text;
-    std::string said = lower(t.err_text);
-    EXPECT_NE(std::string::npos, said.find("base.fbd")) << t.err_text;
-    EXPECT_TRUE(said.find("permission denied") != said.npos || said.find("read-only") != said.npos)
-        << t.err_text;
-    EXPECT_EQ(existing, fs::exists(ro.file("BASE.FBD")));
-    if (existing) {
-      EXPECT_EQ(0u, fs::file_size(ro.file("BASE.FBD")));
-    }
-    EXPECT_FALSE(t.altscreen);
-    EXPECT_EQ(std::string::npos, t.screen_text().find_first_not_of(" \n")) << describe_screen(t);
-  }
+  ScratchDir ro;
+  fs::permissions(ro.path, read_only_folder);
+  TermOptions opt;
+  opt.cwd = ro.path;
+  opt.separate_stderr = true;
+  VtermTerminal t(as_nobody(), opt);
+  ASSERT_TRUE(t.wait_exit()) << describe_screen(t);
+  EXPECT_EQ(1, t.exit_code()) << t.err_text;
+  std::string said = lower(t.err_text);
+  EXPECT_NE(std::string::npos, said.find("base.fbd")) << t.err_text;
+  EXPECT_TRUE(said.find("permission denied") != said.npos || said.find("read-only") != said.npos)
+      << t.err_text;
+  EXPECT_FALSE(fs::exists(ro.file("BASE.FBD")));
+  EXPECT_FALSE(t.altscreen);
+  EXPECT_EQ(std::string::npos, t.screen_text().find_first_not_of(" \n")) << describe_screen(t);
+}
+
+// A catalog that may only be read is opened for reading and shown, and stays as it was.
+TEST_F(TavornStart, ReadOnlyCatalogIsBrowsed) {
+  namespace fs = std::filesystem;
+  ScratchDir ro;
+  std::ofstream(ro.file("BASE.FBD")).close();
+  fs::permissions(ro.file("BASE.FBD"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(ro.path, read_only_folder);
+  TermOptions opt;
+  opt.cwd = ro.path;
+  VtermTerminal t(as_nobody(), opt);
+  ASSERT_TRUE(wait_panel(t)) << describe_screen(t);
+  t.send_key("F10");
+  ASSERT_TRUE(t.wait_for_text(quit_question)) << describe_screen(t);
+  t.send_key("Enter");
+  ASSERT_TRUE(t.wait_exit()) << describe_screen(t);
+  EXPECT_EQ(0, t.exit_code());
+  EXPECT_EQ(0u, fs::file_size(ro.file("BASE.FBD")));
 }
 
 // A start that cannot have a terminal says why and exits 1 before it creates anything: the

@@ -3,6 +3,7 @@
 // paths that share more than 64 characters.
 #include "catalog_fixture.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@ TEST_F(Catalog, MissingFileIsCreatedEmptyAndAnExistingOneIsKept) {
   open_base();
   EXPECT_TRUE(std::filesystem::exists(base));
   EXPECT_EQ(0u, std::filesystem::file_size(base));
+  EXPECT_EQ(0, catalog_read_only(fd));
   FILE_ZAP r;
   EXPECT_EQ(0, readf(fd, reinterpret_cast<char*>(&r), 175));
   closef(fd);
@@ -29,6 +31,56 @@ TEST_F(Catalog, MissingFileIsCreatedEmptyAndAnExistingOneIsKept) {
   EXPECT_EQ(before, read_file(base));
   ASSERT_EQ(175, readf(fd, reinterpret_cast<char*>(&r), 175));
   EXPECT_TRUE(same_bytes(make_rec("", "A"), r));
+}
+
+// What a process that may not write the catalog sees of it; 0 when all is as it should be,
+// else the number of the first thing that was not.
+int browse_read_only() {
+  int fd = openf("BASE.FBD");
+  if (fd < 0 || catalog_read_only(fd) != 1) return 1;
+  FILE_ZAP want = make_rec("\\P", "B", "TXT"), got, scratch, r;
+  if (find(fd, &got, &want, 175) != 1) return 2;
+  char root[79];
+  put_field(root, 79, "");
+  PART_SCAN w;
+  part_open(&w, fd, root);
+  if (!part_next(&w, &r) || field(r.name, 8) != "A" || part_next(&w, &r)) return 3;
+  errno = 0;
+  if (change(fd, &got, 175) != 0 || errno != EACCES) return 4;
+  errno = 0;
+  if (insert(fd, &scratch, &want, 175) != 0 || errno != EACCES) return 5;
+  if (find(fd, &got, &want, 175) != 1 || delete_rec(fd, &got, 175) != 0) return 6;
+  closef(fd);
+  return 0;
+}
+
+// A catalog that may not be written (here: no write permission) is opened for reading: it can be
+// browsed, says that it is read-only, and every write fails with the reason, changing nothing.
+TEST(CatalogOpen, CatalogThatMayNotBeWrittenIsOpenedForReading) {
+  TempDir dir;
+  write_records("BASE.FBD", {make_rec("", "A"), make_rec("\\P", "B", "TXT")});
+  std::filesystem::permissions("BASE.FBD", std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+  std::string before = read_file("BASE.FBD");
+  if (geteuid() != 0) {
+    EXPECT_EQ(0, browse_read_only());
+  } else { // root writes anywhere: the check runs as nobody
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
+    pid_t pid = fork();
+    if (pid == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? browse_read_only() : 99);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+  }
+  EXPECT_EQ(before, read_file("BASE.FBD"));
+  int fd = openf("BASE.FBD"); // the owner's, or root's, own open writes
+  if (geteuid() == 0) {
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(0, catalog_read_only(fd));
+  }
+  if (fd >= 0) closef(fd);
 }
 
 TEST(CatalogOpen, FailureGivesMinusOneAndTheReason) {

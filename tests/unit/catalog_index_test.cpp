@@ -1,12 +1,15 @@
 // The index must answer exactly as a scan of the file from its first record would: a long
 // random run of inserts, deletions, renames (which make duplicates) and reopenings, each answer
-// checked against the sequential rule applied to the file's bytes.
+// checked against the sequential rule applied to the file's bytes. Below it, the index's parts:
+// the slot sets against a plain set, the hash table's deletion across its end, and the work a
+// catalog whose records share one key costs, counted rather than timed.
 #include "catalog/catalog_index.h"
 #include "catalog_fixture.h"
 
 #include <algorithm>
-
+#include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -114,43 +117,201 @@ void CatalogIndex::random_run(const Keys& keys, int ops, unsigned seed) {
   }
 }
 
-} // namespace
+// The live records that share a key, as check lists them: each key once, its slots in file
+// order; a key held by one live record (its twin deleted) is no such key.
+TEST_F(CatalogIndex, SharedKeysListsEachKeyHeldBySeveralLiveRecords) {
+  FILE_ZAP a = make_rec("\\P", "A", "TXT"), b = make_rec("", "B"), c = make_rec("", "C");
+  FILE_ZAP dead = b;
+  dead.deleted = '*';
+  FILE_ZAP zero;
+  std::memset(&zero, 0, sizeof zero);
+  write_records(base, {a, b, c, a, zero, dead, a, zero, c});
+  open_base();
+  std::vector<std::vector<long>> keys;
+  ASSERT_EQ(1, shared_keys(fd, &keys));
+  EXPECT_EQ((std::vector<std::vector<long>>{{0, 3, 6}, {2, 8}, {4, 7}}), keys);
 
-namespace {
+  FILE_ZAP want = make_rec("\\P", "A", "TXT"), got;
+  for (int k = 0; k < 2; k++) {
+    ASSERT_EQ(1, find(fd, &got, &want, 175));
+    ASSERT_EQ(1, delete_rec(fd, &got, 175));
+  }
+  ASSERT_EQ(1, shared_keys(fd, &keys));
+  EXPECT_EQ((std::vector<std::vector<long>>{{2, 8}, {4, 7}}), keys);
+  write_records(dir.file("ONE.FBD"), {a, b, c});
+  int other = openf("ONE.FBD");
+  ASSERT_EQ(1, shared_keys(other, &keys));
+  EXPECT_TRUE(keys.empty());
+  closef(other);
+}
 
-// Names whose hash puts them at a given place of the smallest table (64 places, the place being
-// the hash scaled to the table), to build a run of entries that wraps round the table's end.
-FILE_ZAP record_at_place(uint32_t place, int* counter) {
-  for (;; (*counter)++) {
-    FILE_ZAP r = make_rec("\\WRAP", "W" + std::to_string(*counter));
-    if ((uint64_t{key_hash(&r)} * 64 >> 32) == place) {
-      (*counter)++;
-      return r;
+// Sets of slots in every shape their words take (lone slots, runs, runs split and joined),
+// against a plain ordered set, with the scans from a slot up to a limit.
+TEST(SlotSet, HoldsWhatAPlainSetHoldsThroughRandomChanges) {
+  std::mt19937 rng(5);
+  for (uint32_t span : {6u, 40u, 400u}) {
+    SLOT_SET s{};
+    std::set<uint32_t> want;
+    for (int op = 0; op < 4000; op++) {
+      uint32_t slot = rng() % span;
+      if (rng() % 3 == 0) {
+        ASSERT_EQ(static_cast<int>(want.erase(slot)), set_remove(&s, slot)) << op;
+      } else {
+        ASSERT_EQ(want.insert(slot).second ? 1 : 0, set_add(&s, slot)) << op;
+      }
+      ASSERT_EQ(want.size(), s.count);
+      uint32_t from = rng() % span, limit = from + rng() % span;
+      uint32_t got[32];
+      int n = set_collect(&s, from, limit, got, 32);
+      std::vector<uint32_t> ref;
+      for (auto it = want.lower_bound(from); it != want.end() && *it < limit && ref.size() < 32;
+           ++it)
+        ref.push_back(*it);
+      ASSERT_EQ(ref, std::vector<uint32_t>(got, got + n)) << "op " << op;
+      ASSERT_EQ(want.count(from) == 1, set_has(&s, from) == 1);
+      auto first = want.lower_bound(from);
+      ASSERT_EQ(first == want.end() ? -1L : static_cast<long>(*first), set_from(&s, from));
     }
+    set_fit(&s);
+    EXPECT_EQ(want.size(), s.count);
+    set_release(&s);
   }
 }
 
-TEST(CatalogIndexTable, TakingOutAnEntryKeepsTheRunThatWrapsRoundTheEnd) {
-  int counter = 0;
-  FILE_ZAP last1 = record_at_place(63, &counter), last2 = record_at_place(63, &counter);
-  FILE_ZAP first1 = record_at_place(0, &counter), first2 = record_at_place(0, &counter);
-  CAT_INDEX idx;
-  idx_reserve(&idx, 0);
-  idx_build_table(&idx);
-  ASSERT_EQ(64u, idx.table.size());
-  const FILE_ZAP* order[] = {&last1, &first1, &last2, &first2};
-  for (uint32_t slot = 0; slot < 4; slot++) idx_set(&idx, slot, order[slot]);
-  FILE_ZAP gone = last1;
-  gone.deleted = '*';
-  idx_set(&idx, 0, &gone); // the entry at the table's last place goes
-  std::vector<uint32_t> found;
-  for (uint32_t slot = 1; slot < 4; slot++) {
-    idx_candidates(&idx, key_hash(order[slot]), &found);
-    EXPECT_NE(found.end(), std::find(found.begin(), found.end(), slot)) << slot;
+TEST(SlotSet, APartWrittenInOneGoIsOneRun) {
+  SLOT_SET s{};
+  for (uint32_t slot = 100; slot < 100000; slot++) set_add(&s, slot);
+  EXPECT_EQ(2u, s.n); // its first slot and its length
+  EXPECT_EQ(99900u, s.count);
+  set_remove(&s, 5000);
+  EXPECT_EQ(4u, s.n);
+  set_add(&s, 5000);
+  EXPECT_EQ(2u, s.n);
+  set_release(&s);
+}
+
+// Hashes whose home is a given place of the smallest table (64 places), to build a run of
+// entries that wraps round the table's end.
+uint32_t hash_at_place(uint32_t place, uint32_t* counter) {
+  for (;; (*counter)++)
+    if ((uint64_t{*counter} * 64 >> 32) == place) return (*counter)++;
+}
+
+TEST(HashTable, TakingOutAnEntryKeepsTheRunThatWrapsRoundTheEnd) {
+  uint32_t counter = 0xFC000000u;
+  uint32_t last1 = hash_at_place(63, &counter), last2 = hash_at_place(63, &counter);
+  counter = 0;
+  uint32_t first1 = hash_at_place(0, &counter), first2 = hash_at_place(0, &counter);
+  HASH_TABLE t{};
+  ASSERT_EQ(1, ht_reserve(&t, 0));
+  ASSERT_EQ(64u, t.size);
+  uint32_t order[] = {last1, first1, last2, first2};
+  for (uint32_t ref = 0; ref < 4; ref++) ASSERT_EQ(1, ht_put(&t, order[ref], ref));
+  ht_erase(&t, last1); // the entry at the table's last place goes
+  for (uint32_t ref = 1; ref < 4; ref++) EXPECT_EQ(ref, ht_get(&t, order[ref])) << ref;
+  EXPECT_EQ(-1, ht_get(&t, last1));
+  EXPECT_EQ(3u, t.used);
+  ht_release(&t);
+}
+
+// The bulk load puts each hash's first entry in place and hands back the later ones, also when
+// many hashes crowd one region of the table and when the last region's run wraps round.
+TEST(HashTable, BulkLoadKeepsTheFirstOfEachHash) {
+  std::mt19937 rng(9);
+  for (int crowd : {0, 1, 2}) {
+    HASH_TABLE t{};
+    ASSERT_EQ(1, ht_load_begin(&t, 20000));
+    std::vector<uint32_t> hashes;
+    for (uint32_t ref = 0; ref < 20000; ref++) {
+      uint32_t h = crowd == 0   ? rng()
+                   : crowd == 1 ? 0x40000000u + rng() % 3000  // one region, and the next ones
+                                : 0xFFFFF000u + rng() % 4096; // the end, wrapping round
+      if (ref % 7 == 3 && !hashes.empty()) h = hashes[rng() % hashes.size()]; // a later one
+      hashes.push_back(h);
+      ht_stage(&t, h, ref);
+    }
+    std::vector<HT_ENTRY> extra;
+    ht_load_end(&t, &extra);
+    std::map<uint32_t, uint32_t> want;
+    std::vector<HT_ENTRY> want_extra;
+    for (uint32_t ref = 0; ref < hashes.size(); ref++)
+      if (!want.emplace(hashes[ref], ref).second) want_extra.push_back({hashes[ref], ref});
+    EXPECT_EQ(want.size(), t.used) << crowd;
+    for (const auto& [h, ref] : want) ASSERT_EQ(ref, ht_get(&t, h)) << crowd;
+    std::sort(extra.begin(), extra.end(), [](HT_ENTRY a, HT_ENTRY b) { return a.ref < b.ref; });
+    ASSERT_EQ(want_extra.size(), extra.size()) << crowd;
+    for (size_t k = 0; k < extra.size(); k++) {
+      EXPECT_EQ(want_extra[k].hash, extra[k].hash);
+      EXPECT_EQ(want_extra[k].ref, extra[k].ref);
+    }
+    ht_release(&t);
   }
-  idx_candidates(&idx, key_hash(&last1), &found);
-  EXPECT_EQ(found.end(), std::find(found.begin(), found.end(), 0u));
-  EXPECT_EQ(0, idx_lowest_free(&idx));
+}
+
+// Catalogs whose records share one key, built in memory as openf builds them, then asked for
+// the key and changed: the work (places probed, set elements searched, words moved) must grow
+// with the records, not with their square, which a cluster of equal keys walked by every new
+// record would give.
+struct SHAPE {
+  const char* name;
+  FILE_ZAP (*record)(uint32_t k);
+};
+
+FILE_ZAP one_key(uint32_t k) {
+  FILE_ZAP r = make_rec("\\SAME", "FILE", "DAT");
+  r.size = static_cast<int32_t>(k);
+  return r;
+}
+
+FILE_ZAP all_zeros(uint32_t) {
+  FILE_ZAP r;
+  std::memset(&r, 0, sizeof r);
+  return r;
+}
+
+FILE_ZAP one_key_half_deleted(uint32_t k) {
+  FILE_ZAP r = one_key(k);
+  if (k % 2) r.deleted = '*';
+  return r;
+}
+
+uint64_t work_for(const SHAPE& shape, uint32_t n) {
+  std::vector<FILE_ZAP> recs;
+  for (uint32_t k = 0; k < n; k++) recs.push_back(shape.record(k));
+  uint32_t first_live = recs[0].deleted == '*' ? 1 : 0;
+  CAT_INDEX idx;
+  idx_steps = 0;
+  EXPECT_EQ(1, idx_reserve(&idx, n));
+  idx_push(&idx, recs.data(), static_cast<int>(n));
+  idx_finish(&idx);
+  uint32_t key = key_hash(&recs[0]);
+  for (uint32_t k = 0; k < n; k++) EXPECT_EQ(first_live, idx_key_from(&idx, key, 0));
+  // The first live one goes, then comes back: the next live one answers meanwhile.
+  FILE_ZAP gone = recs[first_live];
+  gone.deleted = '*';
+  idx_set(&idx, first_live, &recs[first_live], &gone);
+  uint32_t next = first_live + (shape.record == one_key_half_deleted ? 2 : 1);
+  EXPECT_EQ(next, idx_key_from(&idx, key, 0)) << shape.name;
+  idx_set(&idx, first_live, nullptr, &recs[first_live]);
+  EXPECT_EQ(first_live, idx_key_from(&idx, key, 0)) << shape.name;
+  // A record of another key appended, and one of the shared key appended.
+  FILE_ZAP other = make_rec("\\ELSE", "OTHER");
+  idx_set(&idx, n, nullptr, &other);
+  idx_set(&idx, n + 1, nullptr, &recs[0]);
+  EXPECT_EQ(n, idx_key_from(&idx, key_hash(&other), 0));
+  EXPECT_EQ(n + 1, idx_key_from(&idx, key, n));
+  return idx_steps;
+}
+
+TEST(CatalogIndexWork, RecordsSharingOneKeyCostWorkInProportion) {
+  const SHAPE shapes[] = {{"one key", one_key},
+                          {"all zeros", all_zeros},
+                          {"one key, half deleted", one_key_half_deleted}};
+  for (const SHAPE& s : shapes) {
+    uint64_t small = work_for(s, 2000), large = work_for(s, 8000);
+    EXPECT_LT(large, 5 * small) << s.name << ": " << small << " then " << large;
+    EXPECT_LT(large, 12u * 8000) << s.name;
+  }
 }
 
 } // namespace
