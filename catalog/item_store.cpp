@@ -25,18 +25,16 @@ static int part_path(const FILE_ZAP* part, char* full /* 79 + 1 + 8 + 1 */) {
   return std::memchr(full, ' ', 80) != nullptr;
 }
 
-// Everything but the part's back-links counts: an item whose name begins with a dot is content
-// too, and a part holding one is not empty.
+// The part's own list from the index, its paths compared over all 79 characters. Everything
+// but the part's back-links counts: an item whose name begins with a dot is content too, and a
+// part holding one is not empty.
 int scan_files(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
   (void)lbuff;
   char full[89];
   if (!part_path(outbuff, full)) return 0; // no record can lie in it
-  int count = 0, len = blnlen(full, 79);
-  CAT_SCAN s;
-  scan_open(&s, fcn);
-  while (scan_next(&s, inbuff))
-    count += blnsame(inbuff->path, full, len, 79) && inbuff->deleted != '*' &&
-             std::memcmp(inbuff->name, "..      ", 8) != 0;
-  scan_close(&s);
+  int count = 0;
+  PART_SCAN w;
+  part_open(&w, fcn, full);
+  while (part_next(&w, inbuff)) count += std::memcmp(inbuff->name, "..      ", 8) != 0;
   return count;
 }

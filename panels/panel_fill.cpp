@@ -1,6 +1,6 @@
-// Filling a panel's item table from its source: one sequential pass over the catalog for a
-// BASE table, one directory search of the drive for a DISK table; the table is emptied first
-// and sorted after. Filling never allocates.
+// Filling a panel's item table from its source: the part's own records for a BASE table, read
+// through the catalog's index, one directory search of the drive for a DISK table; the table is
+// emptied first and sorted after. Filling never allocates.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "panels/panel_model.h"
@@ -10,12 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Every record's path against the panel's: the panel's text length is taken once, since the
-// scan reads the whole catalog on every fill.
-bool belongs(const FILE_ZAP& rec, const INFO_STRU& p, int path_len) {
-  return rec.deleted != '*' && blnsame(rec.path, p.path, path_len, sizeof rec.path);
-}
 
 void take_record(ITEM_STRU* it, const FILE_ZAP& rec) {
   it->attr = rec.attr;
@@ -81,21 +75,16 @@ void fill_buff(int nt) {
   if (inf[nt].load > 0) sort_tabl(nt);
 }
 
-// A full table is reported whenever records remain unread, even if none of them would have
-// belonged to the panel: the scan does not look further once the table is full.
+// The part's records come from the catalog's list of the part, in file order, as a scan of the
+// whole file would meet them. A full table is reported whenever records remain after the one
+// that filled it, even if none of them belongs to the panel, as such a scan would find.
 void fill_from_base(int nt) {
   INFO_STRU& p = inf[nt];
-  CAT_SCAN s;
+  PART_SCAN w;
   FILE_ZAP rec;
-  int path_len = blnlen(p.path, sizeof p.path);
-  scan_open(&s, fcfbd);
-  int got = scan_next(&s, &rec);
-  while (got && p.load < maxitems) {
-    if (belongs(rec, p, path_len)) take_record(&tab[nt][p.load++], rec);
-    got = scan_next(&s, &rec);
-  }
-  scan_close(&s);
-  if (got) message(0, maxitems);
+  part_open(&w, fcfbd, p.path);
+  while (p.load < maxitems && part_next(&w, &rec)) take_record(&tab[nt][p.load++], rec);
+  if (p.load >= maxitems && w.slot + 1 < catalog_slots(fcfbd)) message(0, maxitems);
 }
 
 // The pattern is X:, the path up to its first blank, and \*.*; its buffer holds any path.

@@ -2,9 +2,11 @@
 // it, and entering and leaving parts with the bar coming back to where it was.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "catalog_fixture.h"
 #include "panel_fixture.h"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -22,7 +24,7 @@ struct PanelFill : PanelFixture {
   }
 
   void put(const std::string& where, const std::string& full, unsigned char attr, long size = 0,
-           char drive = 'S') {
+           char drive = 'S') const {
     clear_buff(&outbuff, lbuff);
     outbuff.drive = drive;
     put_field(outbuff.path, 79, where);
@@ -136,6 +138,160 @@ TEST_F(PanelFill, AFullTableWarnsWhenRecordsRemainUnread) {
   EXPECT_EQ(memcon_keys_left(), 0);
   ASSERT_EQ(memcon_snaps().size(), 1u);
   EXPECT_NE(memcon_snaps()[0].find("to allocate more then 5 items"), std::string::npos);
+}
+
+// What a fill by a scan of the whole file gives: the live records of the part in file order up
+// to a full table, then sorted; and whether the scan met a record (any record) after the one
+// that filled the table, which is when it warned.
+struct SCAN_FILL {
+  std::vector<ITEM_STRU> items;
+  bool warned;
+};
+
+SCAN_FILL fill_by_full_scan(const std::vector<FILE_ZAP>& recs, const std::string& path, long most) {
+  SCAN_FILL f{{}, false};
+  size_t k = 0;
+  while (k < recs.size() && static_cast<long>(f.items.size()) < most) {
+    const FILE_ZAP& r = recs[k++];
+    if (r.deleted == '*' || field(r.path, 79) != path) continue;
+    ITEM_STRU it = make_item(r.attr, "x", r.size);
+    std::memcpy(it.name, r.name, 8);
+    std::memcpy(it.ext, r.ext, 3);
+    f.items.push_back(it);
+  }
+  f.warned = k < recs.size();
+  std::stable_sort(f.items.begin(), f.items.end(), [](const ITEM_STRU& a, const ITEM_STRU& b) {
+    return std::memcmp(&a, &b, 12) < 0;
+  });
+  return f;
+}
+
+// Fills panel 1 with `path`, answering warning 0 when it is expected (an unexpected one finds
+// no key and fails), and compares with the full scan.
+void expect_fill_as_full_scan(const std::string& base, const std::string& path) {
+  SCAN_FILL want = fill_by_full_scan(file_records(base), path, maxitems);
+  put_field(inf[1].path, 79, path);
+  size_t snaps = memcon_snaps().size();
+  if (want.warned) {
+    memcon_snap();
+    memcon_key(0x1C0D);
+  }
+  EXPECT_NO_THROW(fill_buff(1)) << "a warning nobody asked for, in " << path;
+  EXPECT_EQ(0, memcon_keys_left()) << "no warning in " << path;
+  EXPECT_EQ(snaps + want.warned, memcon_snaps().size());
+  ASSERT_EQ(want.items.size(), static_cast<size_t>(inf[1].load)) << path;
+  for (size_t i = 0; i < want.items.size(); i++) {
+    int32_t got = tab[1][i].size, size = want.items[i].size; // the serial of each record
+    ASSERT_EQ(size, got) << path << " item " << i;
+    ASSERT_EQ(0, std::memcmp(&want.items[i], &tab[1][i], 12)) << path << " item " << i;
+  }
+}
+
+TEST_F(PanelFill, ShowsWhatAFullScanWouldThroughRandomChanges) {
+  std::mt19937 rng(12);
+  const std::vector<std::string> places = {
+      "", "\\A", "\\B", "\\A\\C", std::string(78, 'L') + "1", std::string(78, 'L') + "2"};
+  const char* names[] = {"..", "A", "B", "ZZ", "a", "LONGNAME", "X"};
+  bare_panels();
+  int serial = 0;
+  for (int round = 0; round < 60; round++) {
+    for (int k = 0; k < 8; k++) {
+      unsigned what = rng() % 10;
+      const std::string& where = places[rng() % places.size()];
+      std::string name = names[rng() % 7];
+      if (what < 6) {
+        put(where, name + (rng() % 2 ? ".TXT" : ""), rng() % 3 ? ATTR_FILE : ATTR_PART, ++serial);
+      } else {
+        clear_buff(&outbuff, lbuff);
+        put_field(outbuff.path, 79, where);
+        put_field(outbuff.name, 8, name);
+        if (!find(fcfbd, &inbuff, &outbuff, lbuff)) continue;
+        if (what < 8) {
+          ASSERT_EQ(1, delete_rec(fcfbd, &inbuff, lbuff));
+        } else { // moved to another part
+          put_field(inbuff.path, 79, places[rng() % places.size()]);
+          ASSERT_EQ(1, change(fcfbd, &inbuff, lbuff));
+        }
+      }
+    }
+    maxitems = round % 3 == 0 ? 576 : 2 + static_cast<long>(rng() % 6);
+    for (const std::string& where : places) {
+      expect_fill_as_full_scan(dir.file("BASE.FBD"), where);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Warning 0 exactly where the full scan gave it: a part that fills the table warns when any
+// record follows the one that filled it, even a deleted one or one of another part.
+TEST_F(PanelFill, WarnsWhereAFullScanOfTheFileWould) {
+  struct {
+    std::vector<std::string> places; // where each record lies, "*" for a deleted one
+    long most;
+  } cases[] = {
+      {{"", "", ""}, 3},            // exactly full, nothing after: no warning
+      {{"", "", "", "\\E"}, 3},     // exactly full, a record of another part after
+      {{"", "", "", "*"}, 3},       // exactly full, a deleted record after
+      {{"", "\\E", "", "", ""}, 3}, // more than the table takes
+      {{"\\E", "", "", ""}, 3},     // the other part's record before: no warning
+      {{"\\E"}, 0},                 // a table that takes nothing, and a record
+  };
+  bare_panels();
+  for (const auto& c : cases) {
+    closef(fcfbd);
+    std::vector<FILE_ZAP> recs;
+    for (const auto& p : c.places) {
+      FILE_ZAP r = make_rec(p == "*" ? "" : p, "F" + std::to_string(recs.size()));
+      r.size = static_cast<int32_t>(recs.size());
+      if (p == "*") r.deleted = '*';
+      recs.push_back(r);
+    }
+    write_records("BASE.FBD", recs);
+    fcfbd = openf("BASE.FBD");
+    maxitems = c.most;
+    expect_fill_as_full_scan(dir.file("BASE.FBD"), "");
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(4u, memcon_snaps().size()); // the table's own count of the cases that warn
+}
+
+long bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// Start-up reads the catalog once, for the index, and then only the root's own records for the
+// first panel, which shows what a full scan would give it.
+TEST_F(PanelFill, StartUpReadsTheCatalogOnceAndShowsTheFirstPanelAsBefore) {
+  closef(fcfbd);
+  std::vector<FILE_ZAP> recs;
+  for (int k = 0; k < 6000; k++) {
+    bool root = k % 500 == 7;
+    FILE_ZAP r = make_rec(root ? "" : "\\P" + std::to_string(k % 9), "F" + std::to_string(k % 977),
+                          k % 3 ? "TXT" : "", root && k % 1000 == 7 ? ATTR_PART : ATTR_FILE);
+    r.size = k;
+    if (k % 11 == 4) r.deleted = '*';
+    recs.push_back(r);
+  }
+  write_records("BASE.FBD", recs);
+  long file = static_cast<long>(recs.size()) * 175, before = bytes_read_so_far();
+  fcfbd = openf("BASE.FBD");
+  ASSERT_GE(fcfbd, 0);
+  init_inf(1);
+  long read = bytes_read_so_far() - before;
+  SCAN_FILL want = fill_by_full_scan(recs, "", maxitems);
+  ASSERT_EQ(want.items.size(), static_cast<size_t>(inf[1].load));
+  ASSERT_EQ(11, inf[1].load); // twelve in the root, one of them deleted
+  for (size_t i = 0; i < want.items.size(); i++) {
+    int32_t got = tab[1][i].size, size = want.items[i].size;
+    EXPECT_EQ(size, got) << i;
+  }
+  EXPECT_GE(read, file);
+  EXPECT_LE(read, file + 12 * PART_BLOCK * 175) << "more than the index and the root's records";
 }
 
 TEST_F(PanelFill, LeavingAPartBringsTheBarBackEvenAfterTheOtherPanelMoved) {
