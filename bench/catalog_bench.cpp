@@ -1,8 +1,8 @@
 // The catalog's speed and memory on a catalog of a million records (TAVORN_BENCH_RECORDS to
 // change it), made with tavorn-fbd load: a full scan against `cat BASE.FBD > /dev/null` in the
-// same run, find and insert against their 1 ms goal, the peak memory of an open and a scan, and
-// the open of catalogs whose records all share one key (one name, or all-zero bytes as a crash
-// leaves them) against the open of the ordinary one.
+// same run, find and insert against their 1 ms goal, the peak memory of an open, a scan and a
+// find (the whole index), and the open of catalogs whose records all share one key (one name, or
+// all-zero bytes as a crash leaves them) against the open of the ordinary one.
 #include "bench/bench_support.h"
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
@@ -76,7 +76,7 @@ long scan_all(int fd) {
   return n;
 }
 
-// One full scan as the panel fill does it: every record, the live ones of one part counted.
+// One full scan with a path compare, as the panel fill once did it: the live records of one part.
 long scan_part(int fd, const FILE_ZAP& part) {
   CAT_SCAN s;
   scan_open(&s, fd);
@@ -106,14 +106,22 @@ bool write_one_key(const std::string& file, long n, bool zeros) {
   return std::fclose(f) == 0;
 }
 
-// The best of three opens of a catalog (its index built), in ms; -1 when it cannot be opened.
-double best_open(const std::string& file) {
-  double best = 1e9;
+struct OPEN_MS {
+  double open, with_keys;
+};
+
+// The best of three opens of a catalog in ms: openf alone (the parts and the deleted slots), and
+// openf with a first find, which builds the key table too; -1 when it cannot be opened.
+OPEN_MS best_open(const std::string& file, const FILE_ZAP& want) {
+  OPEN_MS best{1e9, 1e9};
   for (int k = 0; k < 3; k++) {
     auto t = Clock::now();
     int fd = openf(file.c_str());
-    if (fd < 0) return -1;
-    best = std::min(best, ms_since(t));
+    if (fd < 0) return {-1, -1};
+    best.open = std::min(best.open, ms_since(t));
+    FILE_ZAP w = want, got;
+    if (find(fd, &got, &w, lbuff) != 1) std::printf("  unexpected: the key is not found\n");
+    best.with_keys = std::min(best.with_keys, ms_since(t));
     closef(fd);
   }
   return best;
@@ -146,11 +154,14 @@ void report(const char* what, double value, const char* unit, double goal, const
                         : "  MISSED");
 }
 
-// Run in a fresh process so that nothing of the benchmark's own memory is counted.
+// Run in a fresh process so that nothing of the benchmark's own memory is counted; the find
+// builds the key table, so that the whole index is counted.
 int child_open_and_scan(const char* file) {
   int fd = openf(file);
   if (fd < 0) return 1;
   long n = scan_part(fd, key("\\P00001", "", ""));
+  FILE_ZAP want = key("\\P00001", item_name(5), "DAT"), got;
+  n += find(fd, &got, &want, lbuff);
   closef(fd);
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -192,14 +203,8 @@ int main(int argc, char** argv) {
   std::printf("catalog: %ld records, %ld bytes (CSV written in %.0f ms, loaded in %.0f ms)\n",
               bytes / 175, bytes, csv_ms, load_ms);
 
-  double open_best = 1e9;
-  int fd = -1;
-  for (int k = 0; k < 3; k++) {
-    if (fd >= 0) closef(fd);
-    t = Clock::now();
-    fd = openf(base.c_str());
-    open_best = std::min(open_best, ms_since(t));
-  }
+  OPEN_MS normal = best_open(base, key("\\P00001", item_name(5), "DAT"));
+  int fd = openf(base.c_str());
   if (fd < 0) {
     std::fprintf(stderr, "catalog_bench: %s\n", openf_error());
     return 1;
@@ -234,6 +239,8 @@ int main(int argc, char** argv) {
     misses.push_back(key(path, item_name(i), "DOC"));
   }
   long found = 0;
+  FILE_ZAP first = hits[0]; // the key table is built at the first find, timed on its own above
+  find(fd, &inbuff, &first, lbuff);
   OPS hit = time_ops(
       10000, [&](int k) { found += find(fd, &inbuff, &hits[static_cast<size_t>(k)], lbuff); });
   OPS miss = time_ops(
@@ -252,19 +259,23 @@ int main(int argc, char** argv) {
   closef(fd);
   double peak_kb = peak_kb_of_child(argv[0], base);
   std::string shaped = dir + "/SHAPED.FBD";
-  double one_key_ms = -1, zeros_ms = -1;
-  if (write_one_key(shaped, n, false)) one_key_ms = best_open(shaped);
-  if (write_one_key(shaped, n, true)) zeros_ms = best_open(shaped);
+  OPEN_MS one_key{-1, -1}, zeros{-1, -1};
+  FILE_ZAP zero_key;
+  std::memset(&zero_key, 0, sizeof zero_key);
+  if (write_one_key(shaped, n, false)) one_key = best_open(shaped, key("\\SAME", "FILE", "DAT"));
+  if (write_one_key(shaped, n, true)) zeros = best_open(shaped, zero_key);
   std::filesystem::remove(shaped);
 
   std::printf("results (warm page cache):\n");
   report("cat BASE.FBD > /dev/null", cat_ms, "ms", 0, "");
   report("full scan", scan_best, "ms", 2 * cat_ms, "goal <= 2 x cat");
   std::printf("  %-34s %10.2f x cat (%ld live records)\n", "scan / cat", scan_best / cat_ms, live);
-  report("scan + path compare (panel fill)", fill_best, "ms", 0, "");
-  std::printf("  %-34s %10.2f x cat (%ld records in \\P00001)\n", "panel fill / cat",
+  report("full scan + path compare", fill_best, "ms", 0, "");
+  std::printf("  %-34s %10.2f x cat (%ld records in \\P00001)\n", "scan + compare / cat",
               fill_best / cat_ms, in_part);
-  report("openf with index build", open_best, "ms", 0, "");
+  report("openf (parts, deleted slots)", normal.open, "ms", 0, "");
+  report("openf + first find (whole index)", normal.with_keys, "ms", 0, "");
+  report("first find (builds the key table)", normal.with_keys - normal.open, "ms", 0, "");
   report("find, present (mean)", hit.mean_us, "us", 1000, "goal < 1 ms");
   report("find, present (worst)", hit.max_us, "us", 0, "");
   report("find, absent (mean)", miss.mean_us, "us", 1000, "goal < 1 ms");
@@ -272,11 +283,19 @@ int main(int argc, char** argv) {
   report("insert at the end (mean)", append.mean_us, "us", 1000, "goal < 1 ms");
   report("insert at the end (worst)", append.max_us, "us", 0, "");
   report("find + delete + insert (mean)", reuse.mean_us, "us", 1000, "goal < 1 ms (3 ops)");
-  report("peak memory, open + scan", peak_kb / 1024, "MB", 16, "goal < 16 MB");
-  report("openf, every record one key", one_key_ms, "ms", 2 * open_best, "goal <= 2 x openf");
-  std::printf("  %-34s %10.2f x openf\n", "one key / ordinary", one_key_ms / open_best);
-  report("openf, every record all zeros", zeros_ms, "ms", 2 * open_best, "goal <= 2 x openf");
-  std::printf("  %-34s %10.2f x openf\n", "all zeros / ordinary", zeros_ms / open_best);
+  report("peak memory, open + scan + find", peak_kb / 1024, "MB", 16, "goal < 16 MB");
+  const struct {
+    const char* what;
+    OPEN_MS ms;
+  } shapes[] = {{"every record one key", one_key}, {"every record all zeros", zeros}};
+  for (const auto& shape : shapes) {
+    std::printf("  %s:\n", shape.what);
+    report("  openf", shape.ms.open, "ms", 2 * normal.open, "goal <= 2 x ordinary");
+    report("  openf + first find", shape.ms.with_keys, "ms", 2 * normal.with_keys,
+           "goal <= 2 x ordinary");
+    std::printf("  %-34s %10.2f x and %.2f x the ordinary catalog\n", "",
+                shape.ms.open / normal.open, shape.ms.with_keys / normal.with_keys);
+  }
   if (found != 10000 + 0) std::printf("  unexpected: %ld of 10000 present keys found\n", found);
   std::filesystem::remove_all(dir);
   return failures ? 1 : 0;

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Records are hashed a chunk at a time, before any of them is put into the index.
-constexpr int CHUNK = 256;
-
 bool is_free(const CAT_INDEX* idx, uint32_t slot) {
   return (idx->free_bits[slot >> 6] >> (slot & 63)) & 1;
 }
@@ -57,6 +54,19 @@ void key_add(CAT_INDEX* idx, uint32_t key, uint32_t slot) {
     set_add(&idx->groups[g], std::max<uint32_t>(static_cast<uint32_t>(ref), slot));
     ht_put(&idx->keys, key, KEY_GROUP | g);
   }
+}
+
+// Records of a key that the bulk load found after its first: the key's first slot is in place.
+void key_add_run(CAT_INDEX* idx, const HT_RUN& run) {
+  long ref = ht_get(&idx->keys, run.hash);
+  if (ref < 0) return;
+  uint32_t g = static_cast<uint32_t>(ref) & ~KEY_GROUP;
+  if (!(ref & KEY_GROUP)) {
+    g = take_spare(&idx->groups, &idx->spare_groups);
+    set_add(&idx->groups[g], static_cast<uint32_t>(ref));
+    ht_put(&idx->keys, run.hash, KEY_GROUP | g);
+  }
+  set_add_run(&idx->groups[g], run.ref, run.count);
 }
 
 // A group left with one slot becomes a plain entry again.
@@ -106,23 +116,44 @@ void part_remove(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
   idx->last_part = -1;
 }
 
-void push_chunk(CAT_INDEX* idx, const FILE_ZAP* recs, int n) {
-  uint32_t key[CHUNK], path[CHUNK];
-  for (int i = 0; i < n; i++) {
-    grow(idx);
-    if (recs[i].deleted == '*') {
-      set_free(idx, idx->nslots - 1, true);
-    } else {
-      record_hashes(&recs[i], &key[i], &path[i]);
-    }
+// Whether the first len bytes agree, compared a word at a time; both texts may be read up to the
+// next multiple of eight bytes (a path field is followed by its record's name).
+bool same_words(const char* a, const char* b, int len) {
+  for (int i = 0; i < len; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    x ^= y;
+    if (len - i < 8) x &= (1ull << (8 * (len - i))) - 1;
+    if (x) return false;
   }
-  uint32_t first = idx->nslots - static_cast<uint32_t>(n);
-  for (int i = 0; i < n; i++) {
-    if (recs[i].deleted == '*') continue;
-    idx->open_keys[first + static_cast<uint32_t>(i)] = key[i];
-    idx->open_live++;
-    part_add(idx, path[i], first + static_cast<uint32_t>(i));
+  return true;
+}
+
+// Records of one part mostly come one after the other: the path's hash is taken again only when
+// the path changes, and the part's run is lengthened in place.
+void push_one(CAT_INDEX* idx, const FILE_ZAP* rec) {
+  uint32_t slot = idx->nslots;
+  grow(idx);
+  if (rec->deleted == '*') {
+    set_free(idx, slot, true);
+    return;
   }
+  OPEN_PATH& last = idx->open_path;
+  int len = blnlen(rec->path, 79);
+  if (len != last.len || !same_words(rec->path, last.text, len)) {
+    std::memcpy(last.text, rec->path, static_cast<size_t>(len));
+    last.len = len;
+    last.hash = record_hash_detail::path_bits(rec->path, len);
+  }
+  idx->open_keys[slot] = record_hash_detail::key_bits(rec, last.hash);
+  idx->open_live++;
+  uint32_t path = static_cast<uint32_t>(last.hash);
+  long p = idx->last_part;
+  if (p >= 0 && idx->parts[static_cast<size_t>(p)].hash == path &&
+      set_extend(&idx->parts[static_cast<size_t>(p)].slots, slot))
+    return;
+  part_add(idx, path, slot);
 }
 
 void* map_zeroed(size_t bytes) {
@@ -144,9 +175,9 @@ bool build_keys(CAT_INDEX* idx) {
   }
   munmap(idx->open_keys, idx->open_slots * 4ul);
   idx->open_keys = nullptr;
-  std::vector<HT_ENTRY> later;
+  std::vector<HT_RUN> later;
   ht_load_end(&idx->keys, &later);
-  for (const HT_ENTRY& e : later) key_add(idx, e.hash, e.ref); // in file order
+  for (const HT_RUN& run : later) key_add_run(idx, run);
   ht_fit(&idx->keys);
   for (auto& g : idx->groups) set_fit(&g);
   return true;
@@ -173,7 +204,7 @@ int idx_reserve(CAT_INDEX* idx, long nslots) {
 }
 
 void idx_push(CAT_INDEX* idx, const FILE_ZAP* recs, int n) {
-  for (int at = 0; at < n; at += CHUNK) push_chunk(idx, recs + at, std::min(CHUNK, n - at));
+  for (int k = 0; k < n; k++) push_one(idx, &recs[k]);
 }
 
 void idx_finish(CAT_INDEX* idx) {

@@ -20,6 +20,13 @@ struct CAT_PART {
   SLOT_SET slots;
 };
 
+// The path of the record read last at open, and its hash.
+struct OPEN_PATH {
+  char text[80]; // one byte more, for the word compare
+  int len = -1;
+  uint64_t hash = 0;
+};
+
 struct CAT_INDEX {
   uint32_t nslots = 0;
   std::vector<uint64_t> free_bits; // one bit per slot, set when it is deleted
@@ -33,6 +40,7 @@ struct CAT_INDEX {
   long last_part = -1; // the part found last, for the runs of one part a catalog is read in
   uint32_t* open_keys = nullptr; // each slot's key hash from the open, until the key table is built
   uint32_t open_slots = 0, open_live = 0;
+  OPEN_PATH open_path;
 
   CAT_INDEX() = default;
   CAT_INDEX(const CAT_INDEX&) = delete;

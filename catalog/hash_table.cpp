@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/mman.h>
 
 namespace {
 
@@ -18,20 +17,17 @@ uint32_t hash_of(uint64_t e) {
   return static_cast<uint32_t>(e);
 }
 
-void free_places(HASH_TABLE* t) {
-  if (t->mapped)
-    munmap(t->at, static_cast<size_t>(t->size) * sizeof(uint64_t));
-  else
-    std::free(t->at);
+// Fresh from the system, a large block is zero pages that cost nothing until written.
+uint64_t* places(uint32_t size) {
+  return static_cast<uint64_t*>(std::calloc(size, sizeof(uint64_t)));
 }
 
 bool rebuild(HASH_TABLE* t, uint32_t size) {
-  HASH_TABLE fresh{nullptr, size, t->used, false, nullptr};
-  fresh.at = ht_places(size, &fresh.mapped);
+  HASH_TABLE fresh{places(size), size, t->used, nullptr};
   if (!fresh.at) return false;
   for (uint32_t i = 0; i < t->size; i++)
     if (t->at[i]) fresh.at[ht_place(&fresh, hash_of(t->at[i]))] = t->at[i];
-  free_places(t);
+  std::free(t->at);
   *t = fresh;
   return true;
 }
@@ -58,19 +54,6 @@ uint32_t ht_place(const HASH_TABLE* t, uint32_t hash) {
   uint32_t i = ht_home(t, hash);
   for (idx_steps++; t->at[i] != 0 && hash_of(t->at[i]) != hash; idx_steps++) i = next(t, i);
   return i;
-}
-
-// A large table is mapped in huge pages where the system offers them: its places are met at
-// random, and small pages would cost a page fault and a TLB miss for nearly every one.
-uint64_t* ht_places(uint32_t size, bool* mapped) {
-  constexpr size_t MAP_FROM = 4 << 20;
-  size_t bytes = static_cast<size_t>(size) * sizeof(uint64_t);
-  *mapped = bytes >= MAP_FROM;
-  if (!*mapped) return static_cast<uint64_t*>(std::calloc(size, sizeof(uint64_t)));
-  void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (at == MAP_FAILED) return nullptr;
-  madvise(at, bytes, MADV_HUGEPAGE);
-  return static_cast<uint64_t*>(at);
 }
 
 long ht_get(const HASH_TABLE* t, uint32_t hash) {
@@ -123,6 +106,6 @@ void ht_fit(HASH_TABLE* t) {
 
 void ht_release(HASH_TABLE* t) {
   ht_load_drop(t);
-  free_places(t);
+  std::free(t->at);
   *t = HASH_TABLE{};
 }

@@ -12,12 +12,12 @@ struct HASH_TABLE {
   uint64_t* at;  // (reference + 1) << 32 | hash, or 0
   uint32_t size; // places; 0 before the first entry
   uint32_t used;
-  bool mapped;     // `at` was mapped from the system, not allocated
   HT_STAGE* stage; // a bulk load under way
 };
 
-struct HT_ENTRY {
-  uint32_t hash, ref;
+// Entries of one hash with the references ref to ref + count - 1.
+struct HT_RUN {
+  uint32_t hash, ref, count;
 };
 
 // The reference kept for hash, or -1.
@@ -38,10 +38,11 @@ void ht_release(HASH_TABLE* t);
 // entry (references in ascending order within each hash), ht_load_end. Entries are first laid
 // out in the table by the part of it their hash leads to, then put in place one part at a time,
 // so that the load touches a small stretch of the table at a time instead of all of it at
-// random. The first entry of each hash is kept; the later ones are handed back in `extra`.
+// random. The first entry of each hash is kept; the later ones are handed back in `later`, as
+// runs of consecutive references (in no particular order).
 int ht_load_begin(HASH_TABLE* t, uint32_t entries);
 void ht_stage(HASH_TABLE* t, uint32_t hash, uint32_t ref);
-void ht_load_end(HASH_TABLE* t, std::vector<HT_ENTRY>* extra);
+void ht_load_end(HASH_TABLE* t, std::vector<HT_RUN>* later);
 // Abandons a bulk load (the table is being released).
 void ht_load_drop(HASH_TABLE* t);
 
@@ -51,4 +52,3 @@ inline uint32_t ht_home(const HASH_TABLE* t, uint32_t hash) {
 }
 // The place that holds hash, or the empty place where it would go.
 uint32_t ht_place(const HASH_TABLE* t, uint32_t hash);
-uint64_t* ht_places(uint32_t size, bool* mapped);

@@ -18,8 +18,12 @@ inline uint64_t low_bytes(int n) {
   return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
 }
 
+inline uint64_t path_bits(const char* path, int len) {
+  return XXH3_64bits(path, static_cast<size_t>(len));
+}
+
 inline uint64_t path_bits(const char* path) {
-  return XXH3_64bits(path, static_cast<size_t>(blnlen(path, 79)));
+  return path_bits(path, blnlen(path, 79));
 }
 
 // The name and the extension (with the byte after it, masked off) as two whole words, which the

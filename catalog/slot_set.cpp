@@ -140,13 +140,8 @@ void set_release(SLOT_SET* s) {
 }
 
 int set_add(SLOT_SET* s, uint32_t slot) {
-  uint32_t* w = words(s);
-  if (s->n >= 2 && (w[s->n - 1] & RUN_LENGTH) &&
-      slot == (w[s->n - 2] & SLOT_BITS) + (w[s->n - 1] & SLOT_BITS)) {
-    w[s->n - 1]++; // the next slot of a part written in one go
-    s->count++;
-    return 1;
-  }
+  if (set_extend(s, slot)) return 1;
+  const uint32_t* w = words(s);
   long last = last_element(s);
   if (last < 0 || slot >= end_of(run_at(w, last))) {
     if (!append(s, slot)) return 0;
@@ -173,6 +168,24 @@ int set_add(SLOT_SET* s, uint32_t slot) {
   if (!splice(s, from, to, &mine, 1)) return 0;
   s->count++;
   return 1;
+}
+
+// A run beyond every element is one element of its own, or lengthens the last; anywhere else it
+// goes in slot by slot.
+void set_add_run(SLOT_SET* s, uint32_t first, uint32_t count) {
+  long last = last_element(s);
+  RUN r = last >= 0 ? run_at(words(s), last) : RUN{0, 0};
+  if (count < 2 || (last >= 0 && first < end_of(r))) {
+    for (uint32_t k = 0; k < count; k++) set_add(s, first + k);
+    return;
+  }
+  RUN run{first, count};
+  uint32_t from = s->n;
+  if (last >= 0 && first == end_of(r)) {
+    run = {r.first, r.len + count};
+    from = static_cast<uint32_t>(last);
+  }
+  if (splice(s, from, s->n, &run, 1)) s->count += count;
 }
 
 int set_remove(SLOT_SET* s, uint32_t slot) {

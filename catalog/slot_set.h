@@ -27,6 +27,19 @@ struct SLOT_SET {
 void set_release(SLOT_SET* s);
 // 1 when slot was added, 0 when it was there already (or no memory could be had).
 int set_add(SLOT_SET* s, uint32_t slot);
+// Adds slot when it is the one just after the set's last run: the slots of a part written in
+// one go, met in order at open. False when it is not, and nothing was done.
+inline bool set_extend(SLOT_SET* s, uint32_t slot) {
+  uint32_t* w = s->cap ? s->heap : s->inl;
+  if (s->n < 2 || !(w[s->n - 1] & RUN_LENGTH) ||
+      slot != (w[s->n - 2] & SLOT_BITS) + (w[s->n - 1] & SLOT_BITS))
+    return false;
+  w[s->n - 1]++;
+  s->count++;
+  return true;
+}
+// Adds the slots first to first + count - 1, none of them held yet.
+void set_add_run(SLOT_SET* s, uint32_t first, uint32_t count);
 // 1 when slot was taken out, 0 when it was not there.
 int set_remove(SLOT_SET* s, uint32_t slot);
 int set_has(const SLOT_SET* s, uint32_t slot);

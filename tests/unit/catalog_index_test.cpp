@@ -153,8 +153,12 @@ TEST(SlotSet, HoldsWhatAPlainSetHoldsThroughRandomChanges) {
     SLOT_SET s{};
     std::set<uint32_t> want;
     for (int op = 0; op < 4000; op++) {
-      uint32_t slot = rng() % span;
-      if (rng() % 3 == 0) {
+      uint32_t slot = rng() % span, count = 1 + rng() % 5;
+      auto held = want.lower_bound(slot);
+      if (rng() % 5 == 0 && (held == want.end() || *held >= slot + count)) {
+        set_add_run(&s, slot, count); // a run none of whose slots is held
+        for (uint32_t k = 0; k < count; k++) want.insert(slot + k);
+      } else if (rng() % 3 == 0) {
         ASSERT_EQ(static_cast<int>(want.erase(slot)), set_remove(&s, slot)) << op;
       } else {
         ASSERT_EQ(want.insert(slot).second ? 1 : 0, set_add(&s, slot)) << op;
@@ -227,23 +231,22 @@ TEST(HashTable, BulkLoadKeepsTheFirstOfEachHash) {
                    : crowd == 1 ? 0x40000000u + rng() % 3000  // one region, and the next ones
                                 : 0xFFFFF000u + rng() % 4096; // the end, wrapping round
       if (ref % 7 == 3 && !hashes.empty()) h = hashes[rng() % hashes.size()]; // a later one
+      if (ref % 11 < 4 && !hashes.empty()) h = hashes.back();                 // one after the other
       hashes.push_back(h);
       ht_stage(&t, h, ref);
     }
-    std::vector<HT_ENTRY> extra;
-    ht_load_end(&t, &extra);
-    std::map<uint32_t, uint32_t> want;
-    std::vector<HT_ENTRY> want_extra;
+    std::vector<HT_RUN> later;
+    ht_load_end(&t, &later);
+    std::map<uint32_t, uint32_t> want, want_later; // hash -> first ref; later ref -> hash
     for (uint32_t ref = 0; ref < hashes.size(); ref++)
-      if (!want.emplace(hashes[ref], ref).second) want_extra.push_back({hashes[ref], ref});
+      if (!want.emplace(hashes[ref], ref).second) want_later[ref] = hashes[ref];
     EXPECT_EQ(want.size(), t.used) << crowd;
     for (const auto& [h, ref] : want) ASSERT_EQ(ref, ht_get(&t, h)) << crowd;
-    std::sort(extra.begin(), extra.end(), [](HT_ENTRY a, HT_ENTRY b) { return a.ref < b.ref; });
-    ASSERT_EQ(want_extra.size(), extra.size()) << crowd;
-    for (size_t k = 0; k < extra.size(); k++) {
-      EXPECT_EQ(want_extra[k].hash, extra[k].hash);
-      EXPECT_EQ(want_extra[k].ref, extra[k].ref);
-    }
+    std::map<uint32_t, uint32_t> got_later;
+    for (const HT_RUN& run : later)
+      for (uint32_t k = 0; k < run.count; k++)
+        EXPECT_TRUE(got_later.emplace(run.ref + k, run.hash).second) << "twice: " << run.ref + k;
+    EXPECT_EQ(want_later, got_later) << crowd;
     ht_release(&t);
   }
 }
