@@ -272,8 +272,6 @@ TEST_F(TavornStart, SecondProgramOnTheSameCatalogIsRefused) {
   EXPECT_TRUE(first->wait_for_text(quit_question)) << describe_screen(*first);
 }
 
-// A catalog that cannot be written is refused before the screen is taken, whether the folder
-// cannot take a new one or the one there is read-only.
 // Root writes anywhere: the program runs as nobody then.
 std::vector<std::string> as_nobody() {
   std::vector<std::string> argv;
@@ -287,6 +285,7 @@ const std::filesystem::perms read_only_folder =
     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
     std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
 
+// A folder that cannot take a new catalog is reported before the screen is taken.
 TEST_F(TavornStart, CatalogThatCannotBeCreatedIsReportedOnStderr) {
   namespace fs = std::filesystem;
   ScratchDir ro;
@@ -306,7 +305,8 @@ TEST_F(TavornStart, CatalogThatCannotBeCreatedIsReportedOnStderr) {
   EXPECT_EQ(std::string::npos, t.screen_text().find_first_not_of(" \n")) << describe_screen(t);
 }
 
-// A catalog that may only be read is opened for reading and shown, and stays as it was.
+// A catalog that may only be read is opened for reading and shown, says so once, and stays as
+// it was.
 TEST_F(TavornStart, ReadOnlyCatalogIsBrowsed) {
   namespace fs = std::filesystem;
   ScratchDir ro;
@@ -318,6 +318,9 @@ TEST_F(TavornStart, ReadOnlyCatalogIsBrowsed) {
   opt.cwd = ro.path;
   VtermTerminal t(as_nobody(), opt);
   ASSERT_TRUE(wait_panel(t)) << describe_screen(t);
+  ASSERT_TRUE(t.wait_for_text("can only be read")) << describe_screen(t);
+  t.send_key("Enter");
+  ASSERT_TRUE(t.wait_for_gone("can only be read")) << describe_screen(t);
   t.send_key("F10");
   ASSERT_TRUE(t.wait_for_text(quit_question)) << describe_screen(t);
   t.send_key("Enter");

@@ -6,9 +6,7 @@
 #include "catalog/item_store.h"
 #include "catalog_fixture.h"
 
-#include <csignal>
 #include <random>
-#include <sys/resource.h>
 
 namespace {
 
@@ -76,7 +74,7 @@ void PartLists::expect_lists_match(const std::string& after) {
     size_t cut = p.rfind('\\');
     if (p.empty() || cut == std::string::npos || p.size() > 60) continue;
     long items = 0;
-    for (long k : want) items += recs[static_cast<size_t>(k)].name[0] != '.';
+    for (long k : want) items += field(recs[static_cast<size_t>(k)].name, 8) != "..";
     FILE_ZAP part = make_rec(p.substr(0, cut), p.substr(cut + 1), "", ATTR_PART), r2;
     EXPECT_EQ(items, scan_files(fd, &r2, &part, 175)) << "part " << p << " after " << after;
   }
@@ -136,16 +134,9 @@ void PartLists::step(int op) {
     bool reuse = false;
     for (const auto& r : recs) reuse |= r.deleted == '*';
     auto size = static_cast<rlim_t>(read_file(base).size());
-    rlimit old{}, l{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    l = old;
-    l.rlim_cur = (size / 175 + 1) * 175 - 100;
-    setrlimit(RLIMIT_FSIZE, &l);
     FILE_ZAP n = random_rec();
+    FileSizeLimit limit((size / 175 + 1) * 175 - 100);
     EXPECT_EQ(reuse ? 1 : 0, insert(fd, &scratch, &n, 175));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
     break;
   }
   default: reopen();
