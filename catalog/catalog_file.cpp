@@ -235,6 +235,10 @@ int writef(int fcn, char* buff, long lbuff) {
     errno = EINVAL; // a record anywhere else would misalign every one after it
     return -1;
   }
+  if (slot >= static_cast<long>(SLOT_BITS) - 1) {
+    errno = EFBIG; // past what the index can number (some 187 GB)
+    return -1;
+  }
   if (!idx_keys_ready(&f->idx)) {
     errno = ENOMEM; // a write the index could not follow would leave it untrue
     return -1;

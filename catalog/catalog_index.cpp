@@ -140,11 +140,12 @@ void push_one(CAT_INDEX* idx, const FILE_ZAP* rec) {
     return;
   }
   OPEN_PATH& last = idx->open_path;
-  int len = blnlen(rec->path, 79);
-  if (len != last.len || !same_words(rec->path, last.text, len)) {
-    std::memcpy(last.text, rec->path, static_cast<size_t>(len));
-    last.len = len;
-    last.hash = record_hash_detail::path_bits(rec->path, len);
+  bool same = last.len >= 0 && same_words(rec->path, last.text, last.len) &&
+              (last.len == 79 || rec->path[last.len] == ' ');
+  if (!same) {
+    last.len = blnlen(rec->path, 79);
+    std::memcpy(last.text, rec->path, static_cast<size_t>(last.len));
+    last.hash = record_hash_detail::path_bits(rec->path, last.len);
   }
   idx->open_keys[slot] = record_hash_detail::key_bits(rec, last.hash);
   idx->open_live++;

@@ -117,6 +117,40 @@ void CatalogIndex::random_run(const Keys& keys, int ops, unsigned seed) {
   }
 }
 
+// A text ends at its first blank, whatever follows it in the field: the index keeps a record by
+// its texts so cut, and finds and lists it under any field that holds the same texts.
+TEST_F(CatalogIndex, TextsAreTheirBytesUpToTheirFirstBlank) {
+  FILE_ZAP stored = make_rec("\\P", "AB", "T", ATTR_FILE, "stored");
+  std::memcpy(stored.name + 3, "XY", 2);  // "AB XY": the name is AB
+  std::memcpy(stored.path + 3, "\\Q", 2); // "\P \Q": the path is \P
+  FILE_ZAP nul_name = make_rec("\\P", std::string("AB\0", 3), "T", ATTR_FILE, "NUL in name");
+  write_records(base, {nul_name, stored});
+  open_base();
+  struct {
+    std::string path, name, ext;
+    long found; // the slot found, -1 for none
+  } cases[] = {
+      {"\\P", "AB", "T", 1},
+      {"\\P ZZ", "AB ZZZ", "T Q", 1},
+      {"\\P", std::string("AB\0", 3), "T", 0}, // a NUL is a character, not an end
+      {"\\P", "AB", "TX", -1},
+      {"\\PQ", "AB", "T", -1},
+  };
+  for (const auto& c : cases) {
+    FILE_ZAP want = make_rec(c.path, c.name, c.ext), got;
+    ASSERT_EQ(c.found >= 0, find(fd, &got, &want, 175) == 1) << c.path << "|" << c.name;
+    if (c.found >= 0) EXPECT_EQ(c.found == 1 ? "stored" : "NUL in name", field(got.info, 60));
+  }
+  char path[79];
+  put_field(path, 79, "\\P JUNK");
+  PART_SCAN w;
+  part_open(&w, fd, path);
+  FILE_ZAP r;
+  int listed = 0;
+  while (part_next(&w, &r)) listed++;
+  EXPECT_EQ(2, listed);
+}
+
 // The live records that share a key, as check lists them: each key once, its slots in file
 // order; a key held by one live record (its twin deleted) is no such key.
 TEST_F(CatalogIndex, SharedKeysListsEachKeyHeldBySeveralLiveRecords) {
