@@ -79,6 +79,16 @@ TEST(CatalogOpen, CatalogThatMayNotBeWrittenIsOpenedForReading) {
   if (geteuid() == 0) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(0, catalog_read_only(fd));
+    // While it is open for writing, the one who may only read is kept out, as a second writer is.
+    pid_t pid = fork();
+    if (pid == 0)
+      _exit(setgid(65534) == 0 && setuid(65534) == 0 && openf("BASE.FBD") == -1 &&
+                    std::string(openf_error()) == "in use"
+                ? 0
+                : 1);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   if (fd >= 0) closef(fd);
 }
