@@ -28,7 +28,7 @@ constexpr int MAX_OPEN = 16;
 CAT_FILE* open_files[MAX_OPEN];
 std::string open_error;
 bool read_beside_writer; // the last openf_read found a writer holding the catalog
-int open_errno; // why the open itself failed, 0 when it did not
+int open_errno;          // why the open itself failed, 0 when it did not
 
 int fail_open(int fd, const std::string& why) {
   if (fd >= 0) close(fd);

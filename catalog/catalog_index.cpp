@@ -86,20 +86,36 @@ void key_remove(CAT_INDEX* idx, uint32_t key, uint32_t slot) {
   idx->spare_groups.push_back(g);
 }
 
+// The two parts met last are tried first: a catalog is mostly read as a part's record followed
+// by the part's own records, so the path goes back and forth between two parts.
 long find_part(const CAT_INDEX* idx, uint32_t path) {
-  if (idx->last_part >= 0 && idx->parts[static_cast<size_t>(idx->last_part)].hash == path)
-    return idx->last_part;
+  for (long p : idx->recent_parts)
+    if (p >= 0 && idx->parts[static_cast<size_t>(p)].hash == path) return p;
   return ht_get(&idx->part_table, path);
 }
 
-void part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
-  long p = find_part(idx, path);
-  if (p < 0) {
-    p = take_spare(&idx->parts, &idx->spare_parts);
-    idx->parts[static_cast<size_t>(p)].hash = path;
-    ht_put(&idx->part_table, path, static_cast<uint32_t>(p));
+void note_recent(CAT_INDEX* idx, long p) {
+  if (idx->recent_parts[0] != p) {
+    idx->recent_parts[1] = idx->recent_parts[0];
+    idx->recent_parts[0] = p;
   }
-  idx->last_part = p;
+}
+
+// One search of the table finds the part or makes it.
+void part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
+  long p = -1;
+  for (long r : idx->recent_parts)
+    if (r >= 0 && idx->parts[static_cast<size_t>(r)].hash == path) p = r;
+  if (p < 0) {
+    auto fresh = static_cast<uint32_t>(idx->spare_parts.empty() ? idx->parts.size()
+                                                                : idx->spare_parts.back());
+    p = ht_add(&idx->part_table, path, fresh);
+    if (p < 0) {
+      p = take_spare(&idx->parts, &idx->spare_parts);
+      idx->parts[static_cast<size_t>(p)].hash = path;
+    }
+  }
+  note_recent(idx, p);
   set_add(&idx->parts[static_cast<size_t>(p)].slots, slot);
 }
 
@@ -113,7 +129,7 @@ void part_remove(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
   set_release(&part->slots);
   ht_erase(&idx->part_table, path);
   idx->spare_parts.push_back(static_cast<uint32_t>(p));
-  idx->last_part = -1;
+  idx->recent_parts[0] = idx->recent_parts[1] = -1;
 }
 
 // Whether the first len bytes agree, compared a word at a time; both texts may be read up to the
@@ -150,7 +166,7 @@ void push_one(CAT_INDEX* idx, const FILE_ZAP* rec) {
   idx->open_keys[slot] = record_hash_detail::key_bits(rec, last.hash);
   idx->open_live++;
   uint32_t path = static_cast<uint32_t>(last.hash);
-  long p = idx->last_part;
+  long p = idx->recent_parts[0];
   if (p >= 0 && idx->parts[static_cast<size_t>(p)].hash == path &&
       set_extend(&idx->parts[static_cast<size_t>(p)].slots, slot))
     return;

@@ -37,7 +37,7 @@ struct CAT_INDEX {
   HASH_TABLE part_table{}; // path hash -> part
   std::vector<CAT_PART> parts;
   std::vector<uint32_t> spare_parts;
-  long last_part = -1; // the part found last, for the runs of one part a catalog is read in
+  long recent_parts[2] = {-1, -1}; // the parts met last, the last one first
   uint32_t* open_keys = nullptr; // each slot's key hash from the open, until the key table is built
   uint32_t open_slots = 0, open_live = 0;
   OPEN_PATH open_path;
