@@ -139,7 +139,9 @@ TEST_F(CatalogIndex, TextsAreTheirBytesUpToTheirFirstBlank) {
   for (const auto& c : cases) {
     FILE_ZAP want = make_rec(c.path, c.name, c.ext), got;
     ASSERT_EQ(c.found >= 0, find(fd, &got, &want, 175) == 1) << c.path << "|" << c.name;
-    if (c.found >= 0) EXPECT_EQ(c.found == 1 ? "stored" : "NUL in name", field(got.info, 60));
+    if (c.found >= 0) {
+      EXPECT_EQ(c.found == 1 ? "stored" : "NUL in name", field(got.info, 60));
+    }
   }
   char path[79];
   put_field(path, 79, "\\P JUNK");
