@@ -1,6 +1,7 @@
 // Selecting items one by one (Ins) and by a name mask (+ and -). Parts, ".." included, are
 // never selected, so sel always counts the items drawn in the selected colour.
 #include "catalog/blank_strings.h"
+#include "catalog/name_mask.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
@@ -13,14 +14,6 @@ namespace {
 
 constexpr int ATTR_PROMPT = 0x70;
 constexpr int ATTR_FIELD = 0x30;
-
-// Case matters, a blank is an ordinary character, '*' frees the rest of the field and '?' is
-// only itself.
-bool field_matches(const char* item, const char* pattern, int width) {
-  for (int i = 0; i < width && pattern[i] != '*'; i++)
-    if (pattern[i] != item[i]) return false;
-  return true;
-}
 
 // False when the user left the mask editor with Esc; the mask keeps what was typed.
 bool ask_mask(int set) {
@@ -80,5 +73,5 @@ void plus_minus(int nt, int set) {
 
 int compare(int nt, int pos, const char* name, const char* ext) {
   const ITEM_STRU& it = tab[nt][pos];
-  return field_matches(it.name, name, 8) && field_matches(it.ext, ext, 3);
+  return mask_fits(it.name, it.ext, name, ext);
 }
