@@ -1,6 +1,7 @@
 // Filling a panel's item table from its source: the part's own records for a BASE table, read
 // through the catalog's index, one directory search of the drive for a DISK table; the table is
-// emptied first and sorted after. Filling never allocates.
+// emptied first and sorted after, and a part of the catalog always offers "..". Filling never
+// allocates.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "panels/panel_model.h"
@@ -64,6 +65,29 @@ void take_entry(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
   it->ndsk = 1;
 }
 
+// What Enter takes for the way up: a part whose name begins with a dot.
+bool is_back_link(const ITEM_STRU& it) {
+  return it.attr == ATTR_PART && it.name[0] == '.';
+}
+
+// A part whose ".." record is missing (lost, or never written by another tool) would keep the
+// panel in it: the table offers a ".." made here, which is never written to the catalog. A full
+// table gives up its last item for it.
+void offer_way_up(int nt) {
+  INFO_STRU& p = inf[nt];
+  if (p.drive != 'S' || blnlen(p.path, sizeof p.path) == 0 || maxitems <= 0) return;
+  for (int i = 0; i < p.load; i++)
+    if (is_back_link(tab[nt][i])) return;
+  ITEM_STRU& up = tab[nt][p.load < maxitems ? p.load++ : p.load - 1];
+  std::memset(&up, ' ', sizeof up);
+  up.attr = ATTR_PART;
+  up.name[0] = up.name[1] = '.';
+  up.date.w = up.time.w = 0;
+  up.size = 0;
+  up.color = COLOR_PLAIN;
+  up.ndsk = 0;
+}
+
 } // namespace
 
 void fill_buff(int nt) {
@@ -72,6 +96,7 @@ void fill_buff(int nt) {
     fill_from_base(nt);
   else
     fill_from_disk(nt);
+  offer_way_up(nt);
   if (inf[nt].load > 0) sort_tabl(nt);
 }
 

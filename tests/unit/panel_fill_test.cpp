@@ -121,7 +121,7 @@ TEST_F(PanelFill, DeletedRecordsAndOtherPartsAreNotListed) {
   EXPECT_EQ(names(1), "keep.txt other.drv ");
   path(1, "\\GAMES");
   fill_buff(1);
-  EXPECT_EQ(names(1), "inner.txt ");
+  EXPECT_EQ(names(1), ".. inner.txt ") << "a part without its \"..\" record still offers one";
 }
 
 TEST_F(PanelFill, AFullTableWarnsWhenRecordsRemainUnread) {
@@ -323,6 +323,32 @@ TEST_F(PanelFill, LeavingAPartBringsTheBarBackEvenAfterTheOtherPanelMoved) {
   ASSERT_EQ(tabul(1), 0);
   enter_part(0, "..");
   EXPECT_EQ(std::string(tab[0][inf[0].cap + inf[0].csp].name, 4), "P149");
+}
+
+// A part whose ".." record is missing offers one made in memory, so Enter leaves it as usual;
+// nothing is written to the catalog for it, and a part that has its own shows only that one.
+TEST_F(PanelFill, APartWithoutItsBackLinkStillLeadsBackUp) {
+  put("", "GAMES", ATTR_PART); // the part record, but no \GAMES ".." record
+  put("\\GAMES", "doom.exe", ATTR_FILE);
+  part("", "TOOLS");
+  std::string before = read_file("BASE.FBD");
+  init_inf(1);
+  enter_part(1, "GAMES");
+  EXPECT_EQ(names(1), ".. doom.exe ");
+  EXPECT_EQ(tab[1][0].attr, ATTR_PART);
+  enter(1); // the bar starts on ".."
+  EXPECT_EQ(shown_path(1), std::string(20, ' '));
+  EXPECT_EQ(names(1), "GAMES TOOLS ");
+  EXPECT_EQ(inf[1].cap + inf[1].csp, 0) << "back on GAMES";
+  enter_part(1, "TOOLS");
+  EXPECT_EQ(names(1), ".. ") << "one \"..\", the part's own";
+  EXPECT_EQ(read_file("BASE.FBD"), before) << "the made \"..\" is never written";
+
+  maxitems = 2; // a full table gives its last item up for the way back
+  put("\\GAMES", "quake.exe", ATTR_FILE);
+  path(1, "\\GAMES");
+  fill_buff(1); // exactly full, nothing left unread: no warning
+  EXPECT_EQ(names(1), ".. doom.exe ");
 }
 
 TEST_F(PanelFill, ReturnStackOutlastsSixteenLevels) {
