@@ -8,18 +8,6 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr int MAX_BUTTONS = 20;
-
-// Where each button lies on the button row, for drawing and the mouse hit test.
-struct Buttons {
-  const char** text;
-  int n = 0;
-  int row = 0;
-  int start[MAX_BUTTONS], end[MAX_BUTTONS];
-};
-
 // The row is centred in the window's text area, one blank between buttons.
 Buttons place_buttons(const WINDW* ws, const char** menu) {
   Buttons b;
@@ -41,13 +29,21 @@ void draw_buttons(const Buttons& b, int choice, int plain, int highlight) {
     write_string(b.row, b.start[i], b.text[i], i == choice ? highlight : plain);
 }
 
-// The button under cell (y, x), or -1.
 int button_at(const Buttons& b, int y, int x) {
   if (y != b.row) return -1;
   for (int i = 0; i < b.n; i++)
     if (x >= b.start[i] && x <= b.end[i]) return i;
   return -1;
 }
+
+void draw_separator(const WINDW* ws) {
+  int y = ws->ye - 4;
+  write_char(y, ws->xb + 2, '\xC7', ws->attr);                                       // ╟
+  for (int x = ws->xb + 3; x <= ws->xe - 5; x++) write_char(y, x, '\xC4', ws->attr); // ─
+  write_char(y, ws->xe - 4, '\xB6', ws->attr);                                       // ╢
+}
+
+namespace {
 
 int wrap(int i, int n) {
   return (i % n + n) % n;
@@ -91,13 +87,6 @@ struct Field {
   int xc = 1;
   bool focused = true;
 };
-
-void draw_separator(const WINDW* ws) {
-  int y = ws->ye - 4;
-  write_char(y, ws->xb + 2, '\xC7', ws->attr);                                       // ╟
-  for (int x = ws->xb + 3; x <= ws->xe - 5; x++) write_char(y, x, '\xC4', ws->attr); // ─
-  write_char(y, ws->xe - 4, '\xB6', ws->attr);                                       // ╢
-}
 
 // A key of the edit-and-choose window: a result, or -2 to go on.
 int field_key(Field& f, const Buttons& b, int& choice, key k) {

@@ -6,6 +6,21 @@
 #include "screen/windows.h"
 
 int get_chc(WINDW* ws, const char** menu, int lattr);
+// The button row that get_chc and get_str_chc share, for other windows with buttons: where
+// each button lies on the window's line ye - 3, drawn with `choice` in the highlight attribute.
+constexpr int MAX_BUTTONS = 20;
+struct Buttons {
+  const char** text;
+  int n = 0;
+  int row = 0;
+  int start[MAX_BUTTONS], end[MAX_BUTTONS];
+};
+Buttons place_buttons(const WINDW* ws, const char** menu);
+void draw_buttons(const Buttons& b, int choice, int plain, int highlight);
+// The button under cell (y, x), or -1.
+int button_at(const Buttons& b, int y, int x);
+// The single line at ye - 4 that parts a window's fields from its buttons.
+void draw_separator(const WINDW* ws);
 int get_str_chc(WINDW* ws, const char** menu, char* repl, int lattr);
 int pad(int y, int x, const char** menu, int* bulf, int count, const char* keys, int sel, int uns,
         int nvs, int border, int strpos);

@@ -1,0 +1,132 @@
+// The Find window: two fields and a row of buttons, answered by keys and the mouse the way the
+// field with buttons is (get_str_chc), with Tab going round them. Its warnings are red windows
+// with " Ok ", as the program's warnings are.
+#include "screen/find_window.h"
+#include "platform/console.h"
+#include "screen/choices.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/video.h"
+
+namespace {
+
+constexpr int ATTR_WINDOW = 0x70;
+constexpr int ATTR_FIELD = 0x30;
+constexpr int ATTR_WARNING = 0x4F;
+constexpr int LABEL_LEN = 26;          // the fields start after their labels
+constexpr unsigned char SC_TAB = 0x0F; // Shift+Tab: no character, the Tab key's scan code
+
+const char* buttons[] = {" Find ", " Cancel ", ""};
+
+struct FindField {
+  char* text;
+  int len, y, x;
+  int xc = 1;
+};
+
+// Focus: 0 the mask, 1 the text, 2 the buttons (with `choice` highlighted).
+struct FindState {
+  FindField field[2];
+  int focus = 0, choice = 0;
+};
+
+// Tab goes on through mask, text, " Find ", " Cancel " and back to the mask; Shift+Tab back.
+void tab_step(FindState& s, int dir) {
+  int at = s.focus < 2 ? s.focus : 2 + s.choice;
+  at = (at + dir + 4) % 4;
+  s.focus = at < 2 ? at : 2;
+  if (at >= 2) s.choice = at - 2;
+}
+
+// A key: 1 search, 0 cancel, -1 go on.
+int find_key(FindState& s, key k) {
+  char c = k.ch[0];
+  auto scan = static_cast<unsigned char>(k.ch[1]);
+  if (c == 13) return s.focus < 2 || s.choice == 0 ? 1 : 0;
+  if (c == 27) return 0;
+  if (c == 9) {
+    tab_step(s, 1);
+  } else if (c == 0 && scan == SC_TAB) {
+    tab_step(s, -1);
+  } else if (c == 0 && (scan == SC_UP || scan == SC_DOWN)) {
+    s.focus = (s.focus + (scan == SC_DOWN ? 1 : 2)) % 3;
+  } else if (s.focus < 2) {
+    FindField& f = s.field[s.focus];
+    edit_line_key(f.text, f.len, &f.xc, k);
+  } else if (c == 0 && (scan == SC_LEFT || scan == SC_RIGHT)) {
+    s.choice ^= 1;
+  }
+  return -1;
+}
+
+void draw_state(const FindState& s, const Buttons& b, const WINDW* ws) {
+  for (const FindField& f : s.field) write_string(f.y, f.x, f.text, ATTR_FIELD);
+  draw_buttons(b, s.choice, ws->attr, s.focus == 2 ? ATTR_FIELD : ws->attr);
+  if (s.focus < 2) {
+    const FindField& f = s.field[s.focus];
+    goto_yx(f.y, f.x + f.xc - 1);
+  }
+  setcursor(s.focus < 2);
+}
+
+void warn_ok(const char* text) {
+  WINDW ws = msg_window(5, 1, ATTR_WARNING);
+  draw_msg(&ws, "%s%12c\n", text, ' ');
+  const char* ok[] = {" Ok ", ""};
+  get_chc(&ws, ok, 0x70);
+  clear_msg(&ws);
+}
+
+} // namespace
+
+void draw_find(WINDW* ws) {
+  *ws = msg_window(5, 0, ATTR_WINDOW);
+  draw_msg(ws, " Find \n%-*s%*c\n%-*s%*c\n \n%15c\n", LABEL_LEN, "Name mask", FIND_MASK_LEN, ' ',
+           LABEL_LEN, "Text in box, disk or note", FIND_TEXT_LEN, ' ', ' ');
+  draw_separator(ws);
+}
+
+// A mouse button let go over a button answers with it, on a field's line gives that field the
+// focus, and anywhere else leaves the window, as in the field with buttons.
+int get_find(WINDW* ws, char* mask, char* text) {
+  int x = ws->xb + 4 + LABEL_LEN;
+  FindState s{{{mask, FIND_MASK_LEN, ws->ye - 6, x}, {text, FIND_TEXT_LEN, ws->ye - 5, x}}};
+  Buttons b = place_buttons(ws, buttons);
+  bool pressed = false;
+  for (;;) {
+    draw_state(s, b, ws);
+    MOUSE_CELL m = m_event_cell();
+    int hit = button_at(b, m.y, m.x);
+    if (m.status == 0) {
+      cursors_list(0);
+      if (pressed) {
+        pressed = false;
+        int line = m.y == s.field[0].y ? 0 : m.y == s.field[1].y ? 1 : -1;
+        if (hit >= 0 || line < 0) {
+          setcursor(0);
+          return hit == 0;
+        }
+        s.focus = line;
+      }
+    } else if (m.status == 1 || m.status == 2) {
+      if (hit >= 0) s.choice = hit, s.focus = 2;
+      cursors_list(hit >= 0 ? 1 : 0);
+      pressed = true;
+    }
+    if (!bios_key_waiting()) continue;
+    int result = find_key(s, read_key());
+    if (result >= 0) {
+      setcursor(0);
+      return result;
+    }
+  }
+}
+
+void warn_nothing_found() {
+  warn_ok(" Warning \nNothing found\n");
+}
+
+void warn_search_cut_short() {
+  warn_ok(" Warning \nBASE.FBD could not be read to its end:\nonly what was found before "
+          "is listed.\n");
+}

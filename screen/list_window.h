@@ -1,0 +1,13 @@
+// A list over the screen's middle: a grey framed window with its title on the top frame, a
+// heading, and LIST_ROWS lines of entries under a cursor bar that keys, the wheel and the mouse
+// move. The screen beneath is saved while it shows and put back when it closes.
+#pragma once
+
+constexpr int LIST_ROWS = 14;  // entries shown at once
+constexpr int LIST_WIDTH = 66; // the widest heading and entries that fit
+
+// Runs the list of `count` entries, each as wide as `heading` (at most LIST_WIDTH characters);
+// title carries its own blanks, as window titles do. Up, Down, PgUp, PgDn, Home, End and the
+// wheel move the bar; a press above or below the entries scrolls while held; a click puts the
+// bar on an entry. Returns the entry chosen by Enter or a left double click, or -1 on Esc.
+int list_window(const char* title, const char* heading, const char* const* lines, int count);
