@@ -3,6 +3,7 @@
 // A key without a command yet simply has no row.
 #include "commands/command_table.h"
 #include "commands/commands.h"
+#include "commands/find_command.h"
 #include "disk/panel_source.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_navigation.h"
@@ -89,6 +90,8 @@ const COMMAND command_table[] = {
      PAD_LEFT},
     {KC_ALT_F2, 0, 0, {}, "  Driver...  ", 'D', nullptr, nullptr, [](int) { return alt_F(1); },
      PAD_RIGHT},
+    {KC_ALT_F7, KC_CTRL_F, 0, {}, nullptr, 0, "Alt+F7 Ctrl+F",
+     "find items in the whole catalog by name, box, disk and note", alt_F7},
 };
 // clang-format on
 const int command_count = sizeof command_table / sizeof command_table[0];

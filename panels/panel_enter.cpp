@@ -1,10 +1,12 @@
-// Entering a part under the bar and leaving the current one through "..". Each panel keeps a
-// return stack with one (cap, csp) pair per level of its path, so the bar comes back to the part
-// that was left; a 79-character path holds at most 39 levels ("\A" each).
+// Entering a part under the bar and leaving the current one through "..", and going straight to
+// an item anywhere in the catalog. Each panel keeps a return stack with one (cap, csp) pair per
+// level of its path, so the bar comes back to the part that was left; a 79-character path holds
+// at most 39 levels ("\A" each).
 #include "catalog/blank_strings.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
+#include "screen/video.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,7 +106,56 @@ void enter_part(int nt, const ITEM_STRU& part) {
   activ_tabl(nt);
 }
 
+// The item of the table with this name, extension and kind, or -1.
+int item_named(int nt, const char* name, const char* ext, unsigned char attr) {
+  for (int i = 0; i < inf[nt].load; i++) {
+    const ITEM_STRU& it = tab[nt][i];
+    if (it.attr == attr && std::memcmp(it.name, name, 8) == 0 && std::memcmp(it.ext, ext, 3) == 0)
+      return i;
+  }
+  return -1;
+}
+
+// The bar on item i, at the top of the page unless the page would then run past the last item.
+void bar_on(int nt, int i) {
+  if (i < 0) i = 0;
+  fit_bar(nt, i < 3 * inf[nt].nr ? Place{0, i} : Place{i, 0});
+}
+
 } // namespace
+
+// From the root down, each level is filled and the bar put on the part that leads on, as if the
+// user had entered them one by one: the return stack then holds the real place of each.
+void go_to_item(int nt, const char* where, const char* name, const char* ext, unsigned char attr) {
+  INFO_STRU& p = inf[nt];
+  unsigned char flags = p.flagm;
+  p.drive = 'S';
+  p.nr = rows - 10;
+  reset_panel(nt);
+  p.flagm = flags;
+  int len = blnlen(where, PATH_LEN);
+  char level[8], blank_ext[3] = {' ', ' ', ' '};
+  if (len > 0 && where[0] != '\\') { // no levels to walk: the path as it stands
+    std::memcpy(p.path, where, static_cast<size_t>(len));
+    len = 0;
+  }
+  for (int at = 0; at < len;) {
+    int end = at + 1;
+    while (end < len && where[end] != '\\') end++;
+    std::memset(level, ' ', sizeof level);
+    std::memcpy(level, where + at + 1, static_cast<size_t>(std::min(end - at - 1, 8)));
+    fill_buff(nt);
+    bar_on(nt, item_named(nt, level, blank_ext, ATTR_PART));
+    push(nt);
+    std::memcpy(p.path + at, where + at, static_cast<size_t>(end - at));
+    at = end;
+  }
+  fill_buff(nt);
+  bar_on(nt, item_named(nt, name, ext, attr));
+  if (!(p.flagm & PF_SHOWN)) return;
+  show_tabl(nt);
+  activ_tabl(nt);
+}
 
 void clear_return_stack(int nt) {
   stacks[nt].depth = 0;

@@ -20,6 +20,10 @@ void toggle_item(int nt, int item);
 void plus_minus(int nt, int set);
 int compare(int nt, int pos, const char* name, const char* ext);
 void enter(int nt);
+// Makes panel nt the catalog's table of the part `where` (a record's path), as if the user had
+// chosen the catalog and entered each part down to it, and puts the bar on the item with this
+// name, extension and kind, scrolled into view (on the first item when it is not listed).
+void go_to_item(int nt, const char* where, const char* name, const char* ext, unsigned char attr);
 int tabul(int nt);
 int ctrl_F(int wnt);
 // A panel just shown takes the focus, unless the other panel is shown and holds it; returns the
