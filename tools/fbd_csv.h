@@ -30,3 +30,7 @@ struct CSV_FIELD {
 bool csv_to_record(const CSV_FIELD* fields, FILE_ZAP* rec, std::string* err, bool* sound);
 // Whether the fields are the header row's names.
 bool csv_is_header(const CSV_FIELD* fields, int n);
+// A UTF-8 text as the code page 866 field f of `width` characters, blank-padded, character by
+// character (reading no further than s.n); false with the reason in err, named by `what`, when
+// it is not UTF-8, has a character code page 866 lacks, or is too long.
+bool text_in_slow(const CSV_FIELD& s, char* f, int width, const char* what, std::string* err);

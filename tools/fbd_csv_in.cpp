@@ -40,6 +40,8 @@ long next_char(const unsigned char* p, size_t n, char32_t* u) {
   return len > 0 ? len : 0;
 }
 
+} // namespace
+
 // The field blank-filled first, then character by character.
 bool text_in_slow(const CSV_FIELD& s, char* f, int width, const char* what, std::string* err) {
   std::memset(f, ' ', static_cast<size_t>(width));
@@ -61,6 +63,8 @@ bool text_in_slow(const CSV_FIELD& s, char* f, int width, const char* what, std:
   }
   return true;
 }
+
+namespace {
 
 // What the copy of a text looks for on the way, so that a sound row needs no second look (see
 // record_fault): a byte below 0Bh (NUL, TAB, newline and a few harmless ones), and for names a

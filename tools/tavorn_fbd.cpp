@@ -1,9 +1,11 @@
 // tavorn-fbd, the catalog tool for tests, benchmarks and users: dump BASE.FBD's live records
-// as CSV, load a new catalog from such a CSV, and check a catalog for faults. It reads a
-// catalog beside a running tavorn (saying so), and makes only new catalogs.
+// as CSV, load a new catalog from such a CSV, check a catalog for faults, and find records as
+// the Find window does. It reads a catalog beside a running tavorn (saying so), and makes only
+// new catalogs.
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_check.h"
 #include "tools/fbd_dump.h"
+#include "tools/fbd_find.h"
 #include "tools/fbd_load.h"
 
 #include <cstdio>
@@ -16,7 +18,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: tavorn-fbd dump BASE.FBD\n"
                "       tavorn-fbd load FILE.csv BASE.FBD   (FILE.csv - for standard input)\n"
-               "       tavorn-fbd check BASE.FBD\n");
+               "       tavorn-fbd check BASE.FBD\n"
+               "       tavorn-fbd find BASE.FBD MASK [TEXT]\n");
   return 2;
 }
 
@@ -34,5 +37,7 @@ int main(int argc, char** argv) {
     std::string target = catalog_to_make(argv[3]);
     return target.empty() ? 1 : load_catalog(argv[2], target);
   }
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "find") == 0)
+    return fbd_find(argv[2], argv[3], argc == 5 ? argv[4] : "");
   return usage();
 }
