@@ -1,26 +1,80 @@
 // The search of the whole catalog: one sequential scan with a test of each record, and the
-// sorted list of the first hits that the Find window shows. The text test looks for the text's
-// first character in either case and folds only where it is found, so that a scan of a million
-// records stays close to the scan's own speed.
+// sorted list of the first hits that the Find window shows. The text test looks at sixteen
+// places at a time for the text's first two characters in either case and folds only where they
+// are found, so that a search of a million records stays close to the scan's own speed.
 #include "catalog/catalog_search.h"
 #include "catalog/blank_strings.h"
 #include "catalog/letter_case.h"
 #include "catalog/name_mask.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// The text within one field, in any case; the text never runs from one field into the next.
-bool field_holds(const SEARCH_QUERY* q, const char* field, int width) {
-  const auto* f = reinterpret_cast<const unsigned char*>(field);
-  unsigned char a = q->text[0], b = q->first_alt;
-  for (int i = 0, last = width - q->text_len; i <= last; i++) {
-    if (f[i] != a && f[i] != b) continue;
-    int k = 1;
-    while (k < q->text_len && cp866_fold[f[i + k]] == q->text[k]) k++;
-    if (k == q->text_len) return true;
+// Box, disk and note lie side by side at the end of a record, with the two bytes of ndsk between
+// disk and note: the text is looked for in that one span, and a place counts only when the
+// text lies within one field.
+constexpr int SPAN_AT = offsetof(FILE_ZAP, box);
+constexpr int SPAN_LEN = static_cast<int>(sizeof(FILE_ZAP)) - SPAN_AT;
+constexpr int DISK_AT = offsetof(FILE_ZAP, disk) - SPAN_AT;
+constexpr int NDSK_AT = offsetof(FILE_ZAP, ndsk) - SPAN_AT;
+constexpr int INFO_AT = offsetof(FILE_ZAP, info) - SPAN_AT;
+static_assert(INFO_AT + static_cast<int>(sizeof(FILE_ZAP::info)) == SPAN_LEN);
+
+// The end of the field that place i of the span lies in; 0 within ndsk.
+int field_end(int i) {
+  return i < DISK_AT ? DISK_AT : i < NDSK_AT ? NDSK_AT : i < INFO_AT ? 0 : SPAN_LEN;
+}
+
+bool holds_at(const SEARCH_QUERY* q, const unsigned char* span, int i) {
+  if (i + q->text_len > field_end(i)) return false;
+  for (int k = 0; k < q->text_len; k++)
+    if (cp866_fold[span[i + k]] != q->text[k]) return false;
+  return true;
+}
+
+// Sixteen places tested at once with the compiler's vector types (SSE2 on x86-64, plain code
+// where a target has no vectors): the text's first character in either case, followed by its
+// second likewise, marks the few places worth comparing character by character. The windows
+// cover every place the text can start at without reading past the record; the last starts one
+// later for a one-character text, whose last place is the record's last byte.
+typedef unsigned char BYTES16 __attribute__((vector_size(16)));
+typedef signed char MARKS16 __attribute__((vector_size(16)));
+constexpr int WINDOWS = 5;
+
+BYTES16 load16(const unsigned char* p) {
+  BYTES16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+bool any_marked(MARKS16 m) {
+  uint64_t half[2];
+  std::memcpy(half, &m, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
+bool span_holds(const SEARCH_QUERY* q, const FILE_ZAP* rec) {
+  const auto* span = reinterpret_cast<const unsigned char*>(rec) + SPAN_AT;
+  const int at[WINDOWS] = {0, 16, 32, 48, q->text_len > 1 ? SPAN_LEN - 17 : SPAN_LEN - 16};
+  MARKS16 marks[WINDOWS], all = {};
+  for (int w = 0; w < WINDOWS; w++) {
+    BYTES16 v = load16(span + at[w]);
+    marks[w] = (v == q->text[0]) | (v == q->alt[0]);
+    if (q->text_len > 1) {
+      BYTES16 next = load16(span + at[w] + 1);
+      marks[w] &= (next == q->text[1]) | (next == q->alt[1]);
+    }
+    all |= marks[w];
+  }
+  if (!any_marked(all)) return false;
+  for (int w = 0; w < WINDOWS; w++) {
+    if (!any_marked(marks[w])) continue;
+    for (int k = 0; k < 16; k++)
+      if (marks[w][k] && holds_at(q, span, at[w] + k)) return true;
   }
   return false;
 }
@@ -61,18 +115,18 @@ void search_query(SEARCH_QUERY* q, const char* mask, const char* text) {
   while (n < SEARCH_TEXT_MAX && text[n]) n++;
   while (n > 0 && text[n - 1] == ' ') n--;
   q->text_len = n;
-  for (int i = 0; i < n; i++) q->text[i] = cp866_fold[static_cast<unsigned char>(text[i])];
-  q->first_alt = n ? q->text[0] : 0;
-  for (int c = 0; n && c < 256; c++)
-    if (cp866_fold[static_cast<size_t>(c)] == q->text[0] && c != q->text[0])
-      q->first_alt = static_cast<unsigned char>(c);
+  for (int i = 0; i < n; i++) {
+    q->text[i] = q->alt[i] = cp866_fold[static_cast<unsigned char>(text[i])];
+    for (int c = 0; c < 256; c++)
+      if (cp866_fold[static_cast<size_t>(c)] == q->text[i] && c != q->text[i])
+        q->alt[i] = static_cast<unsigned char>(c);
+  }
 }
 
 int search_fits(const SEARCH_QUERY* q, const FILE_ZAP* rec) {
   if (rec->deleted == '*' || rec->name[0] == '.') return 0;
   if (!mask_fits(rec->name, rec->ext, q->name, q->ext)) return 0;
-  return q->text_len == 0 || field_holds(q, rec->box, sizeof rec->box) ||
-         field_holds(q, rec->disk, sizeof rec->disk) || field_holds(q, rec->info, sizeof rec->info);
+  return q->text_len == 0 || span_holds(q, rec);
 }
 
 void search_open(SEARCH* s, int fcn, const SEARCH_QUERY* q) {

@@ -14,8 +14,8 @@ constexpr int SEARCH_TEXT_MAX = 60; // the note's width: no longer text can be f
 struct SEARCH_QUERY {
   char name[8], ext[3];                // the mask, split as namesplit splits it
   unsigned char text[SEARCH_TEXT_MAX]; // the text, folded to capitals; text_len characters
+  unsigned char alt[SEARCH_TEXT_MAX];  // each character's other case (itself when it has none)
   int text_len;                        // 0: any box, disk and note
-  unsigned char first_alt;             // the other case of the text's first character
 };
 
 // A query from a mask (a blank-padded or NUL-ended text of up to 12 characters; a blank mask is

@@ -37,6 +37,7 @@ struct Search : CatalogTest {
     put("\\GAMES2", "doom", "exe", ATTR_FILE, "ЯЩИК", "ЁЛКА", "");
     put("\\UTILS", "doom", "ex?", ATTR_FILE, "TAXTAX", "1994", "box and disk lie side by side");
     put("", "autoexec", "bat", ATTR_FILE, "BOX0", "BOOT1", "the boot diskette");
+    put("\\EDGE", "full", "txt", ATTR_FILE, "ABCDEF", "GHIJK", std::string(58, '.') + "YQ");
     put("", "gone", "exe", ATTR_FILE, "BOX0", "BOOT1", "tax 1994, deleted");
     FILE_ZAP key = make_rec("", "gone", "exe");
     FILE_ZAP found;
@@ -78,7 +79,8 @@ TEST_F(Search, TheMaskFollowsTheRulesOfSelecting) {
       {"GAMES", "\\GAMES "},                                        // a part, found as a part
       {"gone.exe", ""},                                             // deleted
       {"..", ""},                                                   // back-links never
-      {"*.*", "\\GAMES \\GAMES2 \\autoexec.bat \\GAMES\\DOOM.EXE \\GAMES\\OLD \\GAMES\\doom.exe "
+      {"*.*", "\\GAMES \\GAMES2 \\autoexec.bat \\EDGE\\full.txt \\GAMES\\DOOM.EXE \\GAMES\\OLD "
+              "\\GAMES\\doom.exe "
               "\\GAMES\\OLD\\doom.exe \\GAMES\\OLD\\readme \\GAMES2\\doom.exe \\UTILS\\doom.ex? "},
   };
   for (const Case& c : cases) EXPECT_EQ(hits(c.mask, ""), c.want) << c.mask;
@@ -103,6 +105,12 @@ TEST_F(Search, TheTextIsFoundInBoxDiskAndNoteWithoutRegardToCase) {
       {"ёлка", "\\GAMES2\\doom.exe "}, // ё folds to Ё for a search
       {"boot", "\\autoexec.bat "},
       {"nowhere", ""},
+      {"abcdef", "\\EDGE\\full.txt "}, // fields filled to their last place
+      {"ghijk", "\\EDGE\\full.txt "},
+      {"fg", ""},                  // never from the box into the disk
+      {"yq", "\\EDGE\\full.txt "}, // the note's last places, the record's last bytes
+      {"q", "\\EDGE\\full.txt "},
+      {"q.", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(hits("*.*", c.text), c.want) << c.text;
   EXPECT_EQ(hits("readme", "1994"), "\\GAMES\\OLD\\readme ") << "mask and text together";
