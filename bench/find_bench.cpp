@@ -1,6 +1,7 @@
 // The search of the whole catalog on a million records (TAVORN_BENCH_RECORDS to change it),
 // made with tavorn-fbd load: a name that 50 items have and a text in the notes, each against
 // `cat BASE.FBD > /dev/null` of the same file in the same run. Goal: at most 3 x cat.
+#include "bench/find_catalog_csv.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_search.h"
 
@@ -23,46 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-constexpr int ITEMS_PER_PART = 998;
-constexpr long NAME_EVERY = 20000; // DOOM.EXE: 50 of a million
-constexpr long TEXT_EVERY = 10000; // "Tax 1994" in a note: 100 of a million
-
-// Parts at the root, each with its ".." and ITEMS_PER_PART items; notes of every kind of length
-// (a third blank), boxes and disks as a collection has them.
-void write_csv(const std::string& path, long n) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  std::fputs("path,name,ext,kind,date,time,size,box,disk,ndsk,note\n", f);
-  const char* notes[] = {"",
-                         "Setup disk %ld of the office suite, copied from the original",
-                         "taxes and letters %ld",
-                         "",
-                         "Games collection, volume %ld, needs EGA",
-                         "backup %ld",
-                         ""};
-  long written = 0;
-  for (long p = 0; written < n; p++) {
-    std::fprintf(f, ",P%05ld,,part,1994-05-03,14:36:00,0,,,0,\n", p);
-    if (++written < n) std::fprintf(f, "\\P%05ld,..,,part,1994-05-03,14:36:00,0,,,0,\n", p);
-    written++;
-    for (long i = 0; i < ITEMS_PER_PART && written < n; i++, written++) {
-      char note[96];
-      if (written % TEXT_EVERY == 7)
-        std::snprintf(note, sizeof note, "Tax 1994 return, box %ld", p % 100);
-      else
-        std::snprintf(note, sizeof note, notes[written % 7], i);
-      if (written % NAME_EVERY == 3)
-        std::fprintf(
-            f, "\\P%05ld,DOOM,EXE,file,1993-12-10,10:00:00,2394113,BOX%02ld,D%03ld,1,\"%s\"\n", p,
-            p % 100, i % 1000, note);
-      else
-        std::fprintf(f,
-                     "\\P%05ld,F%07ld,DAT,file,1994-05-03,14:37:52,%ld,BOX%02ld,D%03ld,1,\"%s\"\n",
-                     p, i, i * 37, p % 100, i % 1000, note);
-    }
-  }
-  std::fclose(f);
 }
 
 // One run of cat with its output on /dev/null, started directly (no shell in the time).
@@ -109,7 +70,7 @@ int main() {
   std::string dir_tmpl = std::string(tmp ? tmp : "/tmp") + "/tavorn-find-bench-XXXXXX";
   std::string dir = mkdtemp(dir_tmpl.data());
   std::string csv = dir + "/big.csv", base = dir + "/BASE.FBD";
-  write_csv(csv, n);
+  write_find_csv(csv, n);
   std::string load = std::string(TAVORN_FBD_BIN) + " load '" + csv + "' '" + base + "'";
   if (std::system(load.c_str()) != 0) {
     std::fprintf(stderr, "find_bench: tavorn-fbd load failed\n");
