@@ -1,6 +1,7 @@
 // The search of the whole catalog on a million records (TAVORN_BENCH_RECORDS to change it),
 // made with tavorn-fbd load: a name that 50 items have and a text in the notes, each against
 // `cat BASE.FBD > /dev/null` of the same file in the same run. Goal: at most 3 x cat.
+#include "bench/cat_time.h"
 #include "bench/find_catalog_csv.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_search.h"
@@ -19,28 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-// One run of cat with its output on /dev/null, started directly (no shell in the time).
-double time_cat(const std::string& file) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  char* args[] = {const_cast<char*>("cat"), const_cast<char*>(file.c_str()), nullptr};
-  auto t = Clock::now();
-  pid_t pid;
-  int status = 0;
-  if (posix_spawnp(&pid, "cat", &fa, nullptr, args, environ) != 0) return -1;
-  waitpid(pid, &status, 0);
-  double ms = ms_since(t);
-  posix_spawn_file_actions_destroy(&fa);
-  return status == 0 ? ms : -1;
-}
 
 struct SEARCH_CASE {
   const char* what;

@@ -36,6 +36,22 @@ int button_at(const Buttons& b, int y, int x) {
   return -1;
 }
 
+int button_mouse(const Buttons& b, int* choice, bool* pressed, MOUSE_CELL* m) {
+  *m = m_event_cell();
+  int hit = button_at(b, m->y, m->x);
+  if (m->status == 0) {
+    cursors_list(0);
+    if (!*pressed) return BM_NONE;
+    *pressed = false;
+    return BM_RELEASED;
+  }
+  if (m->status != 1 && m->status != 2) return BM_NONE; // several buttons together
+  if (hit >= 0) *choice = hit;
+  cursors_list(hit >= 0 ? 1 : 0);
+  *pressed = true;
+  return hit >= 0 ? BM_ON_BUTTON : BM_NONE;
+}
+
 void draw_separator(const WINDW* ws) {
   int y = ws->ye - 4;
   write_char(y, ws->xb + 2, '\xC7', ws->attr);                                       // ╟
@@ -57,16 +73,8 @@ int get_chc(WINDW* ws, const char** menu, int lattr) {
   bool pressed = false;
   for (;;) {
     draw_buttons(b, choice, ws->attr, lattr);
-    MOUSE_CELL m = m_event_cell();
-    int hit = button_at(b, m.y, m.x);
-    if (m.status == 0) {
-      cursors_list(0);
-      if (pressed) return hit;
-    } else if (m.status == 1 || m.status == 2) {
-      if (hit >= 0) choice = hit;
-      cursors_list(hit >= 0 ? 1 : 0);
-      pressed = true;
-    }
+    MOUSE_CELL m;
+    if (button_mouse(b, &choice, &pressed, &m) == BM_RELEASED) return button_at(b, m.y, m.x);
     if (!bios_key_waiting()) continue;
     switch (inkey()) {
     case KC_ENTER: return choice;
@@ -125,26 +133,16 @@ int get_str_chc(WINDW* ws, const char** menu, char* repl, int lattr) {
     write_string(f.y, f.x, f.text, lattr);
     draw_buttons(b, choice, ws->attr, f.focused ? ws->attr : lattr);
 
-    MOUSE_CELL m = m_event_cell();
-    int hit = button_at(b, m.y, m.x);
-    if (m.status == 0) {
-      cursors_list(0);
-      if (pressed) {
-        pressed = false;
-        if (hit < 0 && m.y != f.y) {
-          setcursor(0);
-          return -1;
-        }
-        if (hit >= 0) {
-          setcursor(0);
-          return hit;
-        }
-        f.focused = true;
+    MOUSE_CELL m;
+    int ev = button_mouse(b, &choice, &pressed, &m);
+    if (ev == BM_ON_BUTTON) f.focused = false;
+    if (ev == BM_RELEASED) {
+      int hit = button_at(b, m.y, m.x);
+      if (hit >= 0 || m.y != f.y) {
+        setcursor(0);
+        return hit;
       }
-    } else if (m.status == 1 || m.status == 2) {
-      if (hit >= 0) choice = hit, f.focused = false;
-      cursors_list(hit >= 0 ? 1 : 0);
-      pressed = true;
+      f.focused = true;
     }
 
     if (!bios_key_waiting()) continue;

@@ -3,6 +3,7 @@
 // chosen button, -1 for cancel.
 #pragma once
 
+#include "screen/mouse.h"
 #include "screen/windows.h"
 
 int get_chc(WINDW* ws, const char** menu, int lattr);
@@ -19,6 +20,11 @@ Buttons place_buttons(const WINDW* ws, const char** menu);
 void draw_buttons(const Buttons& b, int choice, int plain, int highlight);
 // The button under cell (y, x), or -1.
 int button_at(const Buttons& b, int y, int x);
+// One poll of the mouse over the button row: a press (left or right) over a button makes it
+// *choice (BM_ON_BUTTON); the release that ends a press is BM_RELEASED, with where it happened
+// in *m; the pointer shows the tick over a button while pressed.
+enum { BM_NONE, BM_ON_BUTTON, BM_RELEASED };
+int button_mouse(const Buttons& b, int* choice, bool* pressed, MOUSE_CELL* m);
 // The single line at ye - 4 that parts a window's fields from its buttons.
 void draw_separator(const WINDW* ws);
 int get_str_chc(WINDW* ws, const char** menu, char* repl, int lattr);

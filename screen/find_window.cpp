@@ -95,23 +95,17 @@ int get_find(WINDW* ws, char* mask, char* text) {
   bool pressed = false;
   for (;;) {
     draw_state(s, b, ws);
-    MOUSE_CELL m = m_event_cell();
-    int hit = button_at(b, m.y, m.x);
-    if (m.status == 0) {
-      cursors_list(0);
-      if (pressed) {
-        pressed = false;
-        int line = m.y == s.field[0].y ? 0 : m.y == s.field[1].y ? 1 : -1;
-        if (hit >= 0 || line < 0) {
-          setcursor(0);
-          return hit == 0;
-        }
-        s.focus = line;
+    MOUSE_CELL m;
+    int ev = button_mouse(b, &s.choice, &pressed, &m);
+    if (ev == BM_ON_BUTTON) s.focus = 2;
+    if (ev == BM_RELEASED) {
+      int hit = button_at(b, m.y, m.x);
+      int line = m.y == s.field[0].y ? 0 : m.y == s.field[1].y ? 1 : -1;
+      if (hit >= 0 || line < 0) {
+        setcursor(0);
+        return hit == 0;
       }
-    } else if (m.status == 1 || m.status == 2) {
-      if (hit >= 0) s.choice = hit, s.focus = 2;
-      cursors_list(hit >= 0 ? 1 : 0);
-      pressed = true;
+      s.focus = line;
     }
     if (!bios_key_waiting()) continue;
     int result = find_key(s, read_key());

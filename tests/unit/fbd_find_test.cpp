@@ -2,6 +2,7 @@
 // here on the dump's own text (the mask rules of selecting, the text in box, disk or note in any
 // case), and its exit status tells found, nothing found and a usage error apart.
 #include "catalog_fixture.h"
+#include "fbd_run.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,20 +14,6 @@
 #ifdef TAVORN_FBD_BIN
 
 namespace {
-
-struct RUN {
-  int status;
-  std::string out, err;
-};
-
-RUN run_fbd(const std::string& args) {
-  std::string cmd = std::string(TAVORN_FBD_BIN) + " " + args + " >fbd.out 2>fbd.err";
-  int st = std::system(cmd.c_str());
-  RUN r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, read_file("fbd.out"), read_file("fbd.err")};
-  std::filesystem::remove("fbd.out");
-  std::filesystem::remove("fbd.err");
-  return r;
-}
 
 // The fields of one CSV row of the dump (no line breaks inside fields here).
 std::vector<std::string> csv_fields(const std::string& row) {
