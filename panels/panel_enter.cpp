@@ -122,23 +122,11 @@ void bar_on(int nt, int i) {
   fit_bar(nt, i < 3 * inf[nt].nr ? Place{0, i} : Place{i, 0});
 }
 
-} // namespace
-
-// From the root down, each level is filled and the bar put on the part that leads on, as if the
-// user had entered them one by one: the return stack then holds the real place of each.
-void go_to_item(int nt, const char* where, const char* name, const char* ext, unsigned char attr) {
-  INFO_STRU& p = inf[nt];
-  unsigned char flags = p.flagm;
-  p.drive = 'S';
-  p.nr = rows - 10;
-  reset_panel(nt);
-  p.flagm = flags;
-  int len = blnlen(where, PATH_LEN);
+// From the root down, each level of `where` is filled and the bar put on the part that leads on,
+// as if the user had entered them one by one: the return stack then holds the real place of
+// each. The panel's path grows with each level, up to all of `where`.
+void walk_down(int nt, const char* where, int len) {
   char level[8], blank_ext[3] = {' ', ' ', ' '};
-  if (len > 0 && where[0] != '\\') { // no levels to walk: the path as it stands
-    std::memcpy(p.path, where, static_cast<size_t>(len));
-    len = 0;
-  }
   for (int at = 0; at < len;) {
     int end = at + 1;
     while (end < len && where[end] != '\\') end++;
@@ -147,9 +135,27 @@ void go_to_item(int nt, const char* where, const char* name, const char* ext, un
     fill_buff(nt);
     bar_on(nt, item_named(nt, level, blank_ext, ATTR_PART));
     push(nt);
-    std::memcpy(p.path + at, where + at, static_cast<size_t>(end - at));
+    std::memcpy(inf[nt].path + at, where + at, static_cast<size_t>(end - at));
     at = end;
   }
+}
+
+} // namespace
+
+// The panel keeps its flags (shown, active) and its place on the screen; a path that does not
+// start with a backslash has no levels to walk and is taken as it stands.
+void go_to_item(int nt, const char* where, const char* name, const char* ext, unsigned char attr) {
+  INFO_STRU& p = inf[nt];
+  unsigned char flags = p.flagm;
+  p.drive = 'S';
+  p.nr = rows - 10;
+  reset_panel(nt);
+  p.flagm = flags;
+  int len = blnlen(where, PATH_LEN);
+  if (len > 0 && where[0] == '\\')
+    walk_down(nt, where, len);
+  else
+    std::memcpy(p.path, where, static_cast<size_t>(len));
   fill_buff(nt);
   bar_on(nt, item_named(nt, name, ext, attr));
   if (!(p.flagm & PF_SHOWN)) return;

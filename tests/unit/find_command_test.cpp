@@ -207,6 +207,32 @@ TEST_F(Find, EnterOnTheSecondHitGoesToItAndDotDotLeadsBackUpOnePartAtATime) {
   EXPECT_EQ(item_under_bar(1), "GAMES");
 }
 
+// The walk down to a hit puts each level's bar where entering by hand would leave it, also far
+// down a long part, so that ".." comes back to the part that was left, scrolled into view.
+TEST_F(Find, DotDotComesBackToEachPartAlsoBeyondTheFirstPage) {
+  for (int i = 1; i <= 60; i++) part("", "P" + std::to_string(100 + i));
+  part("\\P150", "SUB"); // P150 is the 50th part: beyond the first page of 42
+  put("\\P150\\SUB", "deep.txt", ATTR_FILE, "BOX9", "D99");
+  init_inf(1);
+  search_for("deep.txt");
+  memcon_key(ENTER);
+  run();
+  ASSERT_EQ(panel_path(1), "\\P150\\SUB");
+  EXPECT_EQ(item_under_bar(1), "deep.txt");
+  command_for_key(KC_HOME)->run(1);
+  command_for_key(KC_ENTER)->run(1);
+  EXPECT_EQ(panel_path(1), "\\P150");
+  EXPECT_EQ(item_under_bar(1), "SUB");
+  command_for_key(KC_HOME)->run(1);
+  command_for_key(KC_ENTER)->run(1);
+  EXPECT_EQ(panel_path(1), "");
+  EXPECT_EQ(item_under_bar(1), "P150");
+  EXPECT_GT(inf[1].cap, 0);
+  int x = 41 + 13 * (inf[1].csp / inf[1].nr), y = 2 + inf[1].csp % inf[1].nr;
+  EXPECT_EQ(cols(y, x, x + 3), "P150");
+  EXPECT_EQ(memcon_attr(y, x), 0x30) << "the bar on it, in view";
+}
+
 // Each search from the window, through either key: what the list's title and first entry show,
 // and where Enter on it takes the active panel. The panel starts as a DISK table, which then
 // becomes the catalog's table of the item's part.
