@@ -25,10 +25,11 @@ constexpr const char* MARK_PART = "\x11SUB-DIR\x10"; // ◄SUB-DIR►, where a f
 char mask[FIND_MASK_LEN + 1] = "*.*         ";
 char text[FIND_TEXT_LEN + 1] = "                    ";
 
-// A field's characters up to its first blank.
+// A field's characters up to its first blank (or a NUL, which a damaged record may hold and
+// which would end the line early).
 std::string up_to_blank(const char* f, int width) {
   int n = 0;
-  while (n < width && f[n] != ' ') n++;
+  while (n < width && f[n] != ' ' && f[n] != 0) n++;
   return std::string(f, static_cast<size_t>(n));
 }
 
