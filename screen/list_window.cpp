@@ -92,11 +92,13 @@ int region(const List& l, int y, int x) {
 }
 
 // Held above or below the entries, the bar goes to the edge of the lines shown and the list
-// scrolls one entry a pass, as a panel's page does.
+// scrolls one entry at a time at the pace of a held key, as a panel's page does.
 void hold_scroll(List& l, int dir) {
   MOUSE_CELL m;
+  MOUSE_REPEAT pace;
   do {
     m = m_event_cell();
+    if (!m_repeat_due(&pace)) continue;
     l.cur = dir < 0 ? l.top : std::min(l.top + LIST_ROWS - 1, l.count - 1);
     move_to(l, l.cur + dir);
   } while (m.status != 0 && region(l, m.y, m.x) == dir);
@@ -150,10 +152,10 @@ int run_list(List& l) {
     // The left button is the working one here, so that a left double click chooses.
     int y, x, work = 1;
     int ev = inmouse(&y, &x, &work);
+    int wheel = m_wheel();
     int chosen = list_mouse(l, ev, y, x);
     if (chosen >= 0) return chosen;
-    // The wheel, once the mouse state reports its notches, moves the bar one entry a notch:
-    // move_to(l, l.cur + notches).
+    if (wheel != 0) move_to(l, l.cur + wheel); // one entry a notch, as Up and Down
     if (!bios_key_waiting()) continue;
     chosen = list_key(l, inkey());
     if (chosen != -1) return chosen < 0 ? -1 : chosen;

@@ -8,6 +8,7 @@ constexpr int LIST_WIDTH = 66; // the widest heading and entries that fit
 
 // Runs the list of `count` entries, each as wide as `heading` (at most LIST_WIDTH characters);
 // title carries its own blanks, as window titles do. Up, Down, PgUp, PgDn, Home, End and the
-// wheel move the bar; a press above or below the entries scrolls while held; a click puts the
-// bar on an entry. Returns the entry chosen by Enter or a left double click, or -1 on Esc.
+// wheel (one entry a notch) move the bar; a press above or below the entries scrolls while held,
+// at the pace of a held key; a click puts the bar on an entry. Returns the entry chosen by Enter
+// or a left double click, or -1 on Esc.
 int list_window(const char* title, const char* heading, const char* const* lines, int count);

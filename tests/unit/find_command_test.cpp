@@ -27,9 +27,7 @@ struct Find : PanelFixture {
   void SetUp() override {
     PanelFixture::SetUp();
     inmouse_reset();
-    lbuff = 175;
-    fcfbd = openf("BASE.FBD");
-    ASSERT_GE(fcfbd, 0) << openf_error();
+    ASSERT_NO_FATAL_FAILURE(open_catalog({}));
   }
   void TearDown() override {
     closef(fcfbd);

@@ -74,23 +74,53 @@ TEST_F(ListWindow, AClickPutsTheBarOnTheEntry) {
   EXPECT_EQ(shown(3), "        ");
 }
 
-// Held below, the bar goes to the last row and the entries scroll on one a pass (three passes
-// here); held above, back one a pass.
-TEST_F(ListWindow, APressHeldAboveOrBelowTheEntriesScrolls) {
+// The wheel moves the bar one entry a notch, wherever the pointer is, as Up and Down would.
+TEST_F(ListWindow, TheWheelMovesTheBarOneEntryANotch) {
   entries(50);
-  for (int s : {1, 1, 1, 0}) memcon_mouse(s, BELOW, IN);
+  memcon_wheel(3, FIRST, IN);
+  memcon_wheel(20, 1, 70); // outside the window too
+  memcon_wheel(-2, FIRST + 5, IN);
   run_out();
-  EXPECT_EQ(shown(0), "entry 04");
-  EXPECT_EQ(bar(), 13);
-  EXPECT_EQ(shown(13), "entry 17");
-  EXPECT_EQ(memcon_picture(), 4) << "the down arrow below the entries";
+  EXPECT_EQ(bar(), 11); // on entry 22, the lines shown following the bar to entry 24 and back
+  EXPECT_EQ(shown(11), "entry 22");
+  EXPECT_EQ(shown(0), "entry 11");
+  memcon_wheel(-30, FIRST, IN);
+  run_out();
+  EXPECT_EQ(bar(), 0) << "and stops at the first";
+  EXPECT_EQ(shown(0), "entry 01");
+}
 
-  for (int s : {1, 1, 1, 0}) memcon_mouse(s, BELOW, IN);
-  for (int s : {1, 1, 0}) memcon_mouse(s, ABOVE, IN);
+// A press held at `row` from `from` for `held` hundredths, as the mouse reports it each
+// hundredth, then let go.
+void hold(int row, long from, int held) {
+  for (int k = 0; k <= held; k++) memcon_mouse(k < held ? 1 : 0, row, IN, from + k);
+}
+
+// Held below, the bar goes to the last row and the entries scroll on as a held key repeats:
+// one at once, the next half a second later, then ten a second; held above, back likewise.
+TEST_F(ListWindow, APressHeldAboveOrBelowTheEntriesScrollsAtAKeysPace) {
+  struct Case {
+    int held; // hundredths
+    int entries;
+  } cases[] = {{1, 1}, {50, 1}, {51, 2}, {61, 3}, {101, 7}};
+  entries(50);
+  for (Case c : cases) {
+    SCOPED_TRACE(c.held);
+    inmouse_reset();
+    hold(BELOW, 1000, c.held);
+    run_out();
+    EXPECT_EQ(shown(0), text[static_cast<size_t>(c.entries)].substr(0, 8));
+    EXPECT_EQ(bar(), 13);
+    EXPECT_EQ(memcon_picture(), 4) << "the down arrow below the entries";
+  }
+  inmouse_reset();
+  hold(BELOW, 2000, 101); // seven on, then two back
+  hold(ABOVE, 3000, 51);
   run_out();
-  EXPECT_EQ(shown(0), "entry 02");
+  EXPECT_EQ(shown(0), "entry 06");
   EXPECT_EQ(bar(), 0);
   EXPECT_EQ(memcon_picture(), 3) << "the up arrow above them";
+  clock_real();
 }
 
 TEST_F(ListWindow, ALeftDoubleClickChoosesWhenLetGoOverTheSameEntry) {
