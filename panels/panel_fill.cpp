@@ -70,14 +70,22 @@ bool is_back_link(const ITEM_STRU& it) {
   return it.attr == ATTR_PART && it.name[0] == '.';
 }
 
+// Warning 0, once a fill: the table cannot hold all that the source has.
+bool warned_full;
+void warn_full() {
+  if (!warned_full) message(0, maxitems);
+  warned_full = true;
+}
+
 // A part whose ".." record is missing (lost, or never written by another tool) would keep the
 // panel in it: the table offers a ".." made here, which is never written to the catalog. A full
-// table gives up its last item for it.
+// table gives up its last item for it, and says so.
 void offer_way_up(int nt) {
   INFO_STRU& p = inf[nt];
   if (p.drive != 'S' || blnlen(p.path, sizeof p.path) == 0 || maxitems <= 0) return;
   for (int i = 0; i < p.load; i++)
     if (is_back_link(tab[nt][i])) return;
+  if (p.load == maxitems) warn_full();
   ITEM_STRU& up = tab[nt][p.load < maxitems ? p.load++ : p.load - 1];
   std::memset(&up, ' ', sizeof up);
   up.attr = ATTR_PART;
@@ -92,6 +100,7 @@ void offer_way_up(int nt) {
 
 void fill_buff(int nt) {
   inf[nt].load = 0;
+  warned_full = false;
   if (inf[nt].drive == 'S')
     fill_from_base(nt);
   else
@@ -109,7 +118,7 @@ void fill_from_base(int nt) {
   FILE_ZAP rec;
   part_open(&w, fcfbd, p.path);
   while (p.load < maxitems && part_next(&w, &rec)) take_record(&tab[nt][p.load++], rec);
-  if (p.load >= maxitems && w.slot + 1 < catalog_slots(fcfbd)) message(0, maxitems);
+  if (p.load >= maxitems && w.slot + 1 < catalog_slots(fcfbd)) warn_full();
 }
 
 // The pattern is X:, the path up to its first blank, and \*.*; its buffer holds any path.

@@ -344,11 +344,21 @@ TEST_F(PanelFill, APartWithoutItsBackLinkStillLeadsBackUp) {
   EXPECT_EQ(names(1), ".. ") << "one \"..\", the part's own";
   EXPECT_EQ(read_file("BASE.FBD"), before) << "the made \"..\" is never written";
 
-  maxitems = 2; // a full table gives its last item up for the way back
+  // A full table gives its last item up for the way back, and says that it is full: once, also
+  // when records were left unread as well.
+  maxitems = 2;
   put("\\GAMES", "quake.exe", ATTR_FILE);
   path(1, "\\GAMES");
-  fill_buff(1); // exactly full, nothing left unread: no warning
-  EXPECT_EQ(names(1), ".. doom.exe ");
+  for (bool more : {false, true}) {
+    if (more) put("\\ELSE", "x.txt", ATTR_FILE);
+    memcon_snap();
+    memcon_key(0x1C0D);
+    fill_buff(1);
+    EXPECT_EQ(names(1), ".. doom.exe ");
+    EXPECT_EQ(memcon_keys_left(), 0) << more;
+    EXPECT_NE(memcon_snaps().back().find("to allocate more then 2 items"), std::string::npos);
+  }
+  EXPECT_EQ(memcon_snaps().size(), 2u);
 }
 
 TEST_F(PanelFill, ReturnStackOutlastsSixteenLevels) {
