@@ -1,8 +1,9 @@
-// Copy and Delete of 576 selected items (a full diskette table) against catalogs of 100,000
-// and 1,000,000 records: each run copies them from a DISK table into one part (notes declined
-// with " All ", the stores under their progress windows, the refill of the target) and deletes
-// them again from there (both confirmations, every record marked, the refills). Pauses take no
-// time on the in-memory console. Goal: each command under 1 s; the exit status is 1 when missed.
+// Copy and Delete of 575 selected items (all that a part's table of 576 holds besides its "..")
+// against catalogs of 100,000 and 1,000,000 records: each run copies them from a DISK table into
+// the part \BENCH (notes declined with " All ", the stores under their progress windows, the
+// refill of the target) and deletes them again from there (both confirmations, every record
+// marked, the refills). Pauses take no time on the in-memory console. Goal: each command under
+// 1 s; the exit status is 1 when missed.
 #include "app/startup.h"
 #include "bench/bench_timing.h"
 #include "catalog/catalog_file.h"
@@ -23,14 +24,17 @@
 
 namespace {
 
-constexpr int ITEMS = 576;
+constexpr int ITEMS = 575;
 constexpr double GOAL_MS = 1000;
 constexpr uint16_t K_ENTER = 0x1C0D, K_RIGHT = 0x4D00;
 
-// Parts \P0000 .. of 499 items and a ".." each, their own records in \ALL.
+// Parts \P0000 .. of 499 items and a ".." each, their own records in \ALL; and the empty part
+// \BENCH at the root.
 void write_csv(const std::string& name, long records) {
   std::FILE* f = std::fopen(name.c_str(), "w");
   std::fputs("path,name,ext,kind,date,time,size,box,disk,ndsk,note\n", f);
+  std::fputs(
+      ",BENCH,,part,1999-12-31,23:59:58,0,,,0,\n\\BENCH,..,,part,1999-12-31,23:59:58,0,,,0,\n", f);
   int parts = static_cast<int>(records / 500);
   long n = 0;
   for (int p = 0; p < parts && n < records; p++, n++)
@@ -45,7 +49,7 @@ void write_csv(const std::string& name, long records) {
   std::fclose(f);
 }
 
-// The left panel: drive A: listing 576 files, all selected, active; the right one the part
+// The left panel: drive A: listing 575 files, all selected, active; the right one the part
 // \BENCH of the catalog.
 void diskette_selected() {
   INFO_STRU& a = inf[0];
@@ -88,10 +92,18 @@ void catalog_selected() {
   std::memcpy(a.path, "\\BENCH", 6);
   a.cap = a.csp = 0;
   fill_buff(0);
-  for (int i = 0; i < a.load; i++) tab[0][i].color = COLOR_SELECTED;
-  a.sel = a.load;
+  a.sel = 0;
+  for (int i = 0; i < a.load; i++)
+    if (tab[0][i].attr != ATTR_PART) tab[0][i].color = COLOR_SELECTED, a.sel++; // not ".."
   show_tabl(0);
   activ_tabl(0);
+}
+
+// The files a panel lists: its items but the part's "..".
+int files_in(int nt) {
+  int n = 0;
+  for (int i = 0; i < inf[nt].load; i++) n += tab[nt][i].attr != ATTR_PART;
+  return n;
 }
 
 double timed(void (*command)(int)) {
@@ -119,12 +131,12 @@ bool run(long records) {
     memcon_key(K_RIGHT); // " All " to the first note question
     memcon_key(K_ENTER);
     copy_ms.push_back(timed(key_f5));
-    listed = inf[1].load;
+    listed = files_in(1);
     catalog_selected();
     memcon_key(K_ENTER); // " Delete "
     memcon_key(K_ENTER); // " Ok "
     delete_ms.push_back(timed(key_f8));
-    left = inf[0].load;
+    left = files_in(0);
   }
   stop_tavorn(mode);
   std::printf("%8ld records: copy of %d items median %7.1f ms, delete median %7.1f ms "
