@@ -1,7 +1,7 @@
 // The search of the whole catalog on a million records (TAVORN_BENCH_RECORDS to change it),
 // made with tavorn-fbd load: a name that 50 items have and a text in the notes, each against
 // `cat BASE.FBD > /dev/null` of the same file in the same run. Goal: at most 3 x cat.
-#include "bench/cat_time.h"
+#include "bench/bench_support.h"
 #include "bench/find_catalog_csv.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_search.h"
@@ -82,7 +82,7 @@ int main() {
       SEARCH_QUERY q;
       search_query(&q, sc.mask, sc.text);
       int failed = 0;
-      auto t = Clock::now();
+      auto t = BenchClock::now();
       sc.found = search_sorted(fd, &q, 10000, &hits, &failed);
       sc.best = std::min(sc.best, ms_since(t));
       if (failed) return std::fprintf(stderr, "find_bench: read error\n"), 1;

@@ -100,7 +100,6 @@ void offer_way_up(int nt) {
 
 void fill_buff(int nt) {
   inf[nt].load = 0;
-  warned_full = false;
   if (inf[nt].drive == 'S')
     fill_from_base(nt);
   else
@@ -116,6 +115,7 @@ void fill_from_base(int nt) {
   INFO_STRU& p = inf[nt];
   PART_SCAN w;
   FILE_ZAP rec;
+  warned_full = false; // a fill warns once, and the ".." offered after it may be what fills it
   part_open(&w, fcfbd, p.path);
   while (p.load < maxitems && part_next(&w, &rec)) take_record(&tab[nt][p.load++], rec);
   if (p.load >= maxitems && w.slot + 1 < catalog_slots(fcfbd)) warn_full();

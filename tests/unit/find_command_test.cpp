@@ -276,7 +276,9 @@ TEST_F(Find, TextsAndPartsAreFoundAndEnterTakesADiskTableToTheCatalog) {
     int at = inf[1].cap + inf[1].csp, col = inf[1].csp / inf[1].nr, row = inf[1].csp % inf[1].nr;
     EXPECT_EQ(memcon_attr(2 + row, 41 + 13 * col), 0x30) << "the bar shows on the item";
     EXPECT_LT(inf[1].csp, 3 * inf[1].nr);
-    if (std::string(c.under_bar) == "readme") EXPECT_GT(inf[1].cap, 0) << at;
+    if (std::string(c.under_bar) == "readme") {
+      EXPECT_GT(inf[1].cap, 0) << at;
+    }
     EXPECT_NE(cols(rows, 0, 30).find("3InpItm"), std::string::npos) << "the catalog's key bar";
   }
 }

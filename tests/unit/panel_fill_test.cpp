@@ -166,8 +166,9 @@ SCAN_FILL fill_by_full_scan(const std::vector<FILE_ZAP>& recs, const std::string
   return f;
 }
 
-// Fills panel 1 with `path`, answering warning 0 when it is expected (an unexpected one finds
-// no key and fails), and compares with the full scan.
+// Fills panel 1 with `path` from the catalog and sorts it (fill_buff without the ".." it offers
+// where a part lacks its own, which a test of its own covers), answering warning 0 when it is
+// expected (an unexpected one finds no key and fails), and compares with the full scan.
 void expect_fill_as_full_scan(const std::string& base, const std::string& path) {
   SCAN_FILL want = fill_by_full_scan(file_records(base), path, maxitems);
   put_field(inf[1].path, 79, path);
@@ -176,7 +177,9 @@ void expect_fill_as_full_scan(const std::string& base, const std::string& path) 
     memcon_snap();
     memcon_key(0x1C0D);
   }
-  EXPECT_NO_THROW(fill_buff(1)) << "a warning nobody asked for, in " << path;
+  inf[1].load = 0;
+  EXPECT_NO_THROW(fill_from_base(1)) << "a warning nobody asked for, in " << path;
+  if (inf[1].load > 0) sort_tabl(1);
   EXPECT_EQ(0, memcon_keys_left()) << "no warning in " << path;
   EXPECT_EQ(snaps + want.warned, memcon_snaps().size());
   ASSERT_EQ(want.items.size(), static_cast<size_t>(inf[1].load)) << path;
