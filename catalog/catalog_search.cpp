@@ -125,7 +125,7 @@ void search_query(SEARCH_QUERY* q, const char* mask, const char* text) {
 
 int search_fits(const SEARCH_QUERY* q, const FILE_ZAP* rec) {
   if (rec->deleted == '*' || rec->name[0] == '.') return 0;
-  if (!mask_fits(rec->name, rec->ext, q->name, q->ext)) return 0;
+  if (!mask_fits(rec->name, rec->ext, q->name, q->ext, true)) return 0;
   return q->text_len == 0 || span_holds(q, rec);
 }
 

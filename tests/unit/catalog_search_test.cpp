@@ -71,12 +71,16 @@ TEST_F(Search, TheMaskFollowsTheRulesOfSelecting) {
     const char* mask;
     const char* want;
   } cases[] = {
-      {"doom.exe", "\\GAMES\\doom.exe \\GAMES\\OLD\\doom.exe \\GAMES2\\doom.exe "},
-      {"DOOM.EXE", "\\GAMES\\DOOM.EXE "}, // case matters in a mask
-      {"d*.e*", "\\GAMES\\doom.exe \\GAMES\\OLD\\doom.exe \\GAMES2\\doom.exe \\UTILS\\doom.ex? "},
+      // Case does not matter: files copied from a diskette are kept in lower case.
+      {"doom.exe",
+       "\\GAMES\\DOOM.EXE \\GAMES\\doom.exe \\GAMES\\OLD\\doom.exe \\GAMES2\\doom.exe "},
+      {"DOOM.EXE",
+       "\\GAMES\\DOOM.EXE \\GAMES\\doom.exe \\GAMES\\OLD\\doom.exe \\GAMES2\\doom.exe "},
+      {"d*.e*", "\\GAMES\\DOOM.EXE \\GAMES\\doom.exe \\GAMES\\OLD\\doom.exe \\GAMES2\\doom.exe "
+                "\\UTILS\\doom.ex? "},
       {"doom.ex?", "\\UTILS\\doom.ex? "},                           // '?' is only itself
       {"*", "\\GAMES \\GAMES2 \\GAMES\\OLD \\GAMES\\OLD\\readme "}, // no extension only
-      {"GAMES", "\\GAMES "},                                        // a part, found as a part
+      {"games", "\\GAMES "},                                        // a part, found as a part
       {"gone.exe", ""},                                             // deleted
       {"..", ""},                                                   // back-links never
       {"*.*", "\\GAMES \\GAMES2 \\autoexec.bat \\EDGE\\full.txt \\GAMES\\DOOM.EXE \\GAMES\\OLD "

@@ -33,12 +33,15 @@ std::vector<std::string> csv_fields(const std::string& row) {
   return f;
 }
 
-// One field against its pattern, both blank-padded to the field's width, up to the first '*'.
+// One field against its pattern, both blank-padded to the field's width, up to the first '*',
+// without regard to the case of Latin letters (the names of the tests).
 bool fits(std::string field, std::string pattern, size_t width) {
   field.resize(width, ' ');
   pattern.resize(width, ' ');
   for (size_t i = 0; i < width && pattern[i] != '*'; i++)
-    if (pattern[i] != field[i]) return false;
+    if (std::toupper(static_cast<unsigned char>(pattern[i])) !=
+        std::toupper(static_cast<unsigned char>(field[i])))
+      return false;
   return true;
 }
 
@@ -112,7 +115,7 @@ TEST(FbdFind, TheHitsAreTheDumpFilteredTheSameWay) {
     const char* text;
     int hits;
   } cases[] = {
-      {"doom.exe", "", 2},  {"*.*", "", 6},     {"*", "", 2},      {"*.*", "tax 1994", 1},
+      {"doom.exe", "", 3},  {"*.*", "", 6},     {"*", "", 2},      {"*.*", "tax 1994", 1},
       {"*.*", "ящик", 1},   {"*.*", "ЁЛКА", 1}, {"*.*", "BOX", 3}, {"d*.*", "налоги", 0},
       {"", "shareware", 1}, {"*.bat", "", 0},   {"..", "", 0},
   };
