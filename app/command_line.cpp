@@ -2,6 +2,7 @@
 // a path that does not exist is no error here, since the drive then reads as a drive without
 // a diskette. --help and --version answer on standard output and end the program.
 #include "app/command_line.h"
+#include "commands/command_table.h"
 #include "platform/drives.h"
 
 #include <cstring>
@@ -20,10 +21,14 @@ const char* const HELP =
     "  --help     this text\n"
     "  --version  the name and version\n"
     "\n"
-    "Keys: arrows, PgUp/PgDn, Home/End move; Enter opens; Ins, +, - select; Tab other panel;\n"
-    "Alt+F1/F2 choose what the left/right panel shows (S catalog, A:, B:); Ctrl+F1/F2 hide or\n"
-    "show a panel; F1 help, F2 label, F3 input, F4 edit, F5 copy, F6 move, F7 make part,\n"
-    "F8 delete, F9 menu, F10 quit.\n";
+    "Keys (F1 in the program shows the whole help):\n";
+
+// One line a command, from the command table, so that the usage text and the program agree.
+void print_keys(std::FILE* out) {
+  for (int i = 0; i < command_count; i++)
+    if (command_table[i].keys)
+      std::fprintf(out, "  %-16s %s\n", command_table[i].keys, command_table[i].summary);
+}
 
 int usage(std::FILE* err, const char* what, const char* arg) {
   std::fprintf(err, "tavorn: %s: %s\n%sTry 'tavorn --help'.\n", what, arg, USAGE);
@@ -38,6 +43,7 @@ int read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const char* a = argv[i];
     if (std::strcmp(a, "--help") == 0) {
       std::fprintf(out, "%s%s", USAGE, HELP);
+      print_keys(out);
       return 0;
     }
     if (std::strcmp(a, "--version") == 0) {
