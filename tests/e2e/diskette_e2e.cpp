@@ -30,7 +30,9 @@ TEST(TavornCommandLine, HelpAndVersionAnswerWithoutATerminal) {
       << help.out;
   EXPECT_NE(help.out.find("-a IMAGE"), std::string::npos);
   EXPECT_NE(help.out.find("/dev/fd0"), std::string::npos);
-  EXPECT_NE(help.out.find("F10 quit"), std::string::npos);
+  // The keys come from the program's command table, one line each.
+  EXPECT_NE(help.out.find("\n  F10              quit\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  Alt+F7 Ctrl+F    find items"), std::string::npos) << help.out;
   Plain version = run_plain("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("tavorn ", 0), 0u) << version.out;
