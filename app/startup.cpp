@@ -89,7 +89,7 @@ int start_tavorn(int* mode) {
   install_key_bar();
   init_inf(1);
   if (long torn = torn_tail_bytes(fcfbd)) warn_torn_catalog(torn);
-  if (catalog_read_only()) warn_read_only_catalog();
+  if (catalog_read_only(fcfbd)) warn_read_only_catalog();
   return 1;
 }
 

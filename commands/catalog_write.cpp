@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 
 namespace {
 
@@ -68,13 +67,8 @@ int flush_catalog(int fcn) {
   return 0;
 }
 
-int catalog_read_only() {
-  int mode = fcntl(fcfbd, F_GETFL);
-  return mode >= 0 && (mode & O_ACCMODE) == O_RDONLY;
-}
-
 int refuse_read_only() {
-  if (!catalog_read_only()) return 0;
+  if (!catalog_read_only(fcfbd)) return 0;
   answer_ok(5, " Warning \nThe catalog BASE.FBD is read-only:\nnothing in it can be changed\n");
   return 1;
 }

@@ -13,8 +13,6 @@ int store_change(int fcn, FILE_ZAP* buff, long lbuff);
 int store_delete(int fcn, FILE_ZAP* buff, long lbuff);
 // Makes what was written since the last flush survive a power cut; 0 after the error window.
 int flush_catalog(int fcn);
-// 1 when the catalog was opened for reading only.
-int catalog_read_only();
 // 1, after the warning, when the catalog can only be read; a command that would write stops.
 int refuse_read_only();
 // The window of start-up that says, once, that the catalog can only be read.
