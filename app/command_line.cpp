@@ -1,22 +1,32 @@
-// The options of the program: -a and -b give drives A: and B: an image file or a block device;
-// a path that does not exist is no error here, since the drive then reads as a drive without
-// a diskette. --help and --version answer on standard output and end the program.
+// The options of the program: -a and -b give drives A: and B: an image file, a block device or
+// a folder of images, and may be given again, the drive then holding a list of images in the
+// order given. A path that does not exist is no error here, since the drive then reads as a
+// drive without a diskette; a folder without images is. --help and --version answer on
+// standard output and end the program.
 #include "app/command_line.h"
 #include "commands/command_table.h"
+#include "platform/drive_images.h"
 #include "platform/drives.h"
+#include "platform/image_files.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* VERSION = TAVORN_VERSION;
 
-const char* const USAGE = "usage: tavorn [-a IMAGE] [-b IMAGE] [--help] [--version]\n";
+const char* const USAGE = "usage: tavorn [-a IMAGE]... [-b IMAGE]... [--help] [--version]\n";
 
 const char* const HELP =
     "tavorn catalogues the files of your diskettes in BASE.FBD, in the current directory.\n"
     "\n"
-    "  -a IMAGE   drive A: a FAT diskette image (.img, .ima, .vfd) or a device (/dev/fd0)\n"
+    "  -a IMAGE   drive A: a FAT diskette image (.img, .ima, .vfd, .flp, .dsk), a device\n"
+    "             (/dev/fd0), or a folder, which stands for its images in natural order\n"
+    "             (disk2 before disk10); given again, the drive holds all the images in\n"
+    "             the order given, and Ctrl+PgDn / Ctrl+PgUp put the next / previous in\n"
     "  -b IMAGE   drive B:, the same\n"
     "  --help     this text\n"
     "  --version  the name and version\n"
@@ -35,10 +45,31 @@ int usage(std::FILE* err, const char* what, const char* arg) {
   return 2;
 }
 
+// The images one -a or -b stands for: a folder's image files, or the path itself. 0, or the
+// status 2 after the message on err.
+int images_of(const char* path, std::vector<std::string>* images, std::FILE* err) {
+  if (!is_folder(path)) {
+    images->emplace_back(path);
+    return 0;
+  }
+  std::vector<std::string> found;
+  if (folder_images(path, &found) != 0) {
+    std::fprintf(err, "tavorn: %s: %s\n", path, std::strerror(errno));
+    return 2;
+  }
+  if (found.empty()) {
+    std::fprintf(err, "tavorn: %s: no diskette images (.img, .ima, .vfd, .flp, .dsk) in it\n",
+                 path);
+    return 2;
+  }
+  images->insert(images->end(), found.begin(), found.end());
+  return 0;
+}
+
 } // namespace
 
 int read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
-  const char* drives[2] = {nullptr, nullptr};
+  std::vector<std::string> drives[2];
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
     if (std::strcmp(a, "--help") == 0) {
@@ -52,12 +83,16 @@ int read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
     }
     if (std::strcmp(a, "-a") == 0 || std::strcmp(a, "-b") == 0) {
       if (i + 1 >= argc) return usage(err, "option needs an image or device", a);
-      drives[a[1] - 'a'] = argv[++i];
+      if (int status = images_of(argv[++i], &drives[a[1] - 'a'], err)) return status;
       continue;
     }
     return usage(err, a[0] == '-' ? "unknown option" : "unexpected argument", a);
   }
-  for (int d = 0; d < 2; d++)
-    if (drives[d]) drive_map(static_cast<char>('A' + d), drives[d]);
+  for (int d = 0; d < 2; d++) {
+    char letter = static_cast<char>('A' + d);
+    if (drives[d].empty()) continue;
+    drive_map(letter, drives[d][0].c_str());
+    for (size_t k = 1; k < drives[d].size(); k++) drive_add_image(letter, drives[d][k].c_str());
+  }
   return -1;
 }

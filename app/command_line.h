@@ -1,5 +1,5 @@
 // The command line, read before the catalog is opened and the terminal taken over, so that it
-// works without a terminal: tavorn [-a IMAGE] [-b IMAGE] [--help] [--version].
+// works without a terminal: tavorn [-a IMAGE]... [-b IMAGE]... [--help] [--version].
 #pragma once
 
 #include <cstdio>

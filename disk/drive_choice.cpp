@@ -37,6 +37,10 @@ unsigned char choose_drive(int nt) {
   int drive = ask_source(nt);
   if (drive < 0) return 27;
   if (drive == 'S') return 'S';
+  return read_drive(nt, drive);
+}
+
+unsigned char read_drive(int nt, int drive) {
   unsigned char sector[SECTOR_BYTES];
   while (abs_read(drive, 1, sector) != 0) {
     int c = std::toupper(disk_error(drive));

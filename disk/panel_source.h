@@ -8,3 +8,8 @@ int setn_tabl(int nt);
 int create_tabl(int nt);
 // Alt+F1 / Alt+F2: a new source for panel wnt; returns the active panel afterwards.
 int alt_F(int wnt);
+// Ctrl+PgDn / Ctrl+PgUp in panel nt, when it shows a drive: the next (step 1) or previous
+// (step -1) image of the drive's list is put in and read as a drive choice reads it (the retry
+// prompt, the label or the offer of one), and its root listed; at either end of the list a
+// beep and nothing else. Returns nt.
+int change_image(int nt, int step);

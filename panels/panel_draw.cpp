@@ -1,13 +1,18 @@
-// A panel's frame, column boxes, items, cursor bar and path title, and making it shown, hidden,
-// active or passive. Rows are relative to `rows`; the panel covers rows 0 to rows - 2 and
-// columns xb to xb + 39; items sit in three columns of 12 from xb + 1, xb + 14 and xb + 27.
+// A panel's frame, column boxes, items, cursor bar, path title and (a DISK table's) image in the
+// drive, and making it shown, hidden, active or passive. Rows are relative to `rows`; the panel
+// covers rows 0 to rows - 2 and columns xb to xb + 39; items sit in three columns of 12 from xb +
+// 1, xb + 14 and xb + 27.
 #include "panels/panel_draw.h"
 #include "catalog/blank_strings.h"
 #include "panels/panel_model.h"
+#include "platform/cp866.h"
+#include "platform/drive_images.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -46,6 +51,25 @@ void build_title(int nt, char* title) {
   title[n] = '\0';
 }
 
+// The image in a DISK table's drive, on the bottom frame: " disk07.img 7/30 " when the drive
+// holds a list, " disk07.img " when it holds one image; a name too long for the frame loses
+// its start to "...".
+void draw_image_name(int nt) {
+  const INFO_STRU& p = inf[nt];
+  const char* path = p.drive == 'S' ? nullptr : drive_image(p.drive - 'A');
+  if (!path) return;
+  std::string name = utf8_to_cp866(path);
+  name.erase(0, name.find_last_of('/') + 1);
+  char place[24] = "";
+  int count = drive_image_count(p.drive - 'A');
+  if (count > 1)
+    std::snprintf(place, sizeof place, " %d/%d", drive_image_place(p.drive - 'A') + 1, count);
+  size_t room = 38 - 2 - std::strlen(place);
+  if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
+  std::string text = " " + name + place + " ";
+  write_string_center(rows - 2, p.xb, right_edge(nt), text.c_str(), COLOR_PLAIN);
+}
+
 } // namespace
 
 void show_tabl(int nt) {
@@ -65,6 +89,7 @@ void draw_tabl(int nt) {
   } else {
     draw_border(rows - 4, xb, rows - 2, xe, COLOR_PLAIN, LOWER_BOX);
   }
+  draw_image_name(nt);
 }
 
 void fill_tabl(int nt) {
@@ -112,6 +137,7 @@ void draw_path(int nt, unsigned char attr) {
   draw_border(0, xb, rows - 2, xe, COLOR_PLAIN, BORDER_DOUBLE);
   write_char(0, xb + 13, TOP_JOINT, COLOR_PLAIN);
   write_char(0, xb + 26, TOP_JOINT, COLOR_PLAIN);
+  draw_image_name(nt);
   char title[40];
   build_title(nt, title);
   write_string_center(0, xb, xe, title, attr);

@@ -1,12 +1,12 @@
-// Drive letters and the images or devices they stand for, held open from a drive's first read
-// until the program next shows the screen. Only regular files and block devices are opened;
-// a block device is opened for writing exclusively, so that a mounted diskette is never written
-// under its file system's feet.
+// The media in the drives, images or devices, held open from a drive's first read until the
+// program next shows the screen or another image is put in. Only regular files and block
+// devices are opened; a block device is opened for writing exclusively, so that a mounted
+// diskette is never written under its file system's feet.
 #include "platform/drive_media.h"
+#include "platform/drive_images.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +20,6 @@ struct HELD {
   long long bytes = 0;
 };
 
-std::string mapped[LETTERS];
 HELD held[LETTERS];
 DRIVE_ERROR last_error = DRIVE_OK;
 int opens = 0;
@@ -47,15 +46,15 @@ DRIVE_ERROR open_error(int err, bool write) {
 
 // A FIFO or a terminal named on the command line would block the open or the reads: only a
 // regular file or a block device is taken, and it is looked at before it is opened.
-int open_medium(const std::string& path, bool write, HELD* h) {
+int open_medium(const char* path, bool write, HELD* h) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return drive_fail(open_error(errno, write));
+  if (stat(path, &st) != 0) return drive_fail(open_error(errno, write));
   bool device = S_ISBLK(st.st_mode);
   if (!device && !S_ISREG(st.st_mode)) return drive_fail(DRIVE_NOT_FAT);
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   if (device && write) flags |= O_EXCL;
   if (!device) flags |= O_NONBLOCK;
-  int fd = open(path.c_str(), flags);
+  int fd = open(path, flags);
   if (fd < 0) return drive_fail(open_error(errno, write));
   opens++;
   off_t end = -1;
@@ -71,14 +70,15 @@ int open_medium(const std::string& path, bool write, HELD* h) {
 
 // The drive's medium, open for reading, or for writing too when write is set.
 HELD* hold(int drive, bool write) {
-  if (drive < 0 || drive >= LETTERS || mapped[drive].empty()) {
+  const char* path = drive_image(drive);
+  if (!path) {
     drive_fail(DRIVE_NOT_FOUND);
     return nullptr;
   }
   HELD& h = held[drive];
   if (h.fd >= 0 && (h.writable || !write)) return &h;
   let_go(h);
-  return open_medium(mapped[drive], write, &h) == 0 ? &h : nullptr;
+  return open_medium(path, write, &h) == 0 ? &h : nullptr;
 }
 
 bool in_medium(const HELD& h, long sector) {
@@ -103,14 +103,8 @@ int moved(ssize_t n, bool write) {
 
 } // namespace
 
-void drive_map(char letter, const char* path) {
-  if (letter < 'A' || letter > 'Z') return;
-  let_go(held[letter - 'A']);
-  mapped[letter - 'A'] = path ? path : "";
-}
-
-unsigned bios_equipment() {
-  return mapped[1].empty() ? 0x0000 : 0x0040;
+void medium_let_go(int drive) {
+  if (drive >= 0 && drive < LETTERS) let_go(held[drive]);
 }
 
 int medium_read(int drive, long sector, unsigned char* buff) {

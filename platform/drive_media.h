@@ -1,6 +1,6 @@
-// What a drive letter stands for and the sectors of the diskette in it: the one seam under the
-// FAT reader. Today a letter names one image file or block device, read and written in place;
-// a list of images, or an image decoded into memory, changes what is behind these calls only.
+// The sectors of the diskette in a drive: the one seam under the FAT reader. The image in the
+// drive (drive_images.h) is an image file or block device, read and written in place; an image
+// decoded into memory changes what is behind these calls only.
 // A medium is opened at its drive's first read and let go when the program next shows the
 // screen (and so before it waits for the user), so that a whole listing opens it once and a
 // diskette changed in between is seen at the next read.
@@ -14,5 +14,7 @@ int medium_read(int drive, long sector, unsigned char* buff);
 int medium_write(int drive, long sector, const unsigned char* buff);
 // Lets go of every medium held open.
 void drives_release();
+// Lets go of the drive's medium: another image has been put in.
+void medium_let_go(int drive);
 // Keeps why the last drive call failed; returns -1 for the caller to pass on.
 int drive_fail(DRIVE_ERROR why);

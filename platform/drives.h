@@ -11,8 +11,9 @@
 
 constexpr int SECTOR_BYTES = 512;
 
-// Gives drive letter 'A', 'B', ... an image file or device; an empty path takes it away. The
-// path is opened when the drive is read and let go before the program next waits for the user,
+// Gives drive letter 'A', 'B', ... an image file or device; an empty path takes it away. A
+// drive may hold a list of images (drive_images.h), which this starts afresh. The path is
+// opened when the drive is read and let go before the program next waits for the user,
 // so another diskette put in (or another image copied over the path) is seen at the next read.
 void drive_map(char letter, const char* path);
 // The BIOS equipment word: bit 6 is set when a second diskette drive (B:) is there.

@@ -26,7 +26,8 @@ Plain run_plain(const std::string& args) {
 TEST(TavornCommandLine, HelpAndVersionAnswerWithoutATerminal) {
   Plain help = run_plain("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: tavorn [-a IMAGE] [-b IMAGE] [--help] [--version]\n", 0), 0u)
+  EXPECT_EQ(help.out.rfind("usage: tavorn [-a IMAGE]... [-b IMAGE]... [--help] [--version]\n", 0),
+            0u)
       << help.out;
   EXPECT_NE(help.out.find("-a IMAGE"), std::string::npos);
   EXPECT_NE(help.out.find("/dev/fd0"), std::string::npos);

@@ -41,12 +41,12 @@ TEST_F(MenuHelp, F1ShowsTheShippedHelpPageByPage) {
   std::filesystem::copy_file(TAVORN_HLP_FILE, dir.file("tavorn.hlp"));
   ASSERT_NO_FATAL_FAILURE(start());
   t->send_key("F1");
-  ASSERT_TRUE(t->wait_for_text("TAVORN help                               1 of 8"))
+  ASSERT_TRUE(t->wait_for_text("TAVORN help                               1 of 9"))
       << describe_screen(*t);
   EXPECT_NE(t->row_text(21).find("[ Next ]      [ Previous ]     [ Cancel ]"), std::string::npos);
   EXPECT_EQ(0x0F, pc_attr(t->cell(21, 21))) << "[ Next ] current";
   t->send_key("Enter");
-  ASSERT_TRUE(t->wait_for_text("TAVORN help: keys in a panel              2 of 8"))
+  ASSERT_TRUE(t->wait_for_text("TAVORN help: keys in a panel              2 of 9"))
       << describe_screen(*t);
   t->send_key("Esc");
   ASSERT_TRUE(t->wait_for_gone("TAVORN help")) << describe_screen(*t);
@@ -110,9 +110,9 @@ TEST_F(MenuHelp, TheInstalledProgramFindsItsHelpAndHasItsManualPage) {
   t = std::make_unique<VtermTerminal>(std::vector<std::string>{prefix + "/bin/tavorn"}, opt);
   ASSERT_TRUE(t->wait_for_text(key_bar_base)) << describe_screen(*t);
   t->send_key("F1");
-  ASSERT_TRUE(t->wait_for_text("1 of 8")) << describe_screen(*t);
+  ASSERT_TRUE(t->wait_for_text("1 of 9")) << describe_screen(*t);
   t->send_key("Esc");
-  ASSERT_TRUE(t->wait_for_gone("1 of 8"));
+  ASSERT_TRUE(t->wait_for_gone("1 of 9"));
 
   out.clear();
   std::string page = prefix + "/share/man/man1/tavorn.1";
