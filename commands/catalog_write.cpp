@@ -2,6 +2,7 @@
 // from the system; a short write, which leaves none, means the disk is full.
 #include "commands/catalog_write.h"
 #include "catalog/catalog_file.h"
+#include "commands/part_name.h"
 #include "screen/choices.h"
 #include "screen/windows.h"
 
@@ -56,6 +57,11 @@ int store_change(int fcn, FILE_ZAP* buff, long lbuff) {
 int store_delete(int fcn, FILE_ZAP* buff, long lbuff) {
   errno = 0;
   return written(delete_rec(fcn, buff, lbuff));
+}
+
+int store_part(int fcn, const FILE_ZAP& part) {
+  errno = 0;
+  return written(insert_part(fcn, part));
 }
 
 int flush_catalog(int fcn) {

@@ -11,6 +11,8 @@
 int store_insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
 int store_change(int fcn, FILE_ZAP* buff, long lbuff);
 int store_delete(int fcn, FILE_ZAP* buff, long lbuff);
+// A part and its ".." (insert_part); when the ".." fails the part is taken back.
+int store_part(int fcn, const FILE_ZAP& part);
 // Makes what was written since the last flush survive a power cut; 0 after the error window.
 int flush_catalog(int fcn);
 // 1, after the warning, when the catalog can only be read; a command that would write stops.

@@ -3,7 +3,6 @@
 // Label command's choice among them. Each leaves the result in the panel's label.
 #include "disk/volume_label.h"
 #include "panels/panel_model.h"
-#include "platform/drives.h"
 #include "platform/fat_layout.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
@@ -70,15 +69,7 @@ void creat_disk_label(int nt, int drive) {
     return;
   }
   std::memcpy(label + 6, disk, 5);
-
-  label_swap(label, ' ', '@');
-  char path[16] = {static_cast<char>('A' + drive), ':', '\\'};
-  std::memcpy(path + 3, label, 8);
-  path[11] = '.';
-  std::memcpy(path + 12, label + 8, 3);
-  path[15] = 0;
-  if (dos_create_label(path) < 0) std::memset(label, ' ', 11);
-  label_swap(label, '@', ' ');
+  create_disk_label(drive, label);
 }
 
 void edit_disk_label(int nt, int drive) {

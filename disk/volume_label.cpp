@@ -1,5 +1,6 @@
-// Reading a diskette's volume label through the directory search, and rewriting or deleting it
-// in place in the root directory through absolute sector reads and writes.
+// Reading a diskette's volume label through the directory search, creating one through the
+// create call with the label attribute, and rewriting or deleting it in place in the root
+// directory through absolute sector reads and writes.
 #include "disk/volume_label.h"
 #include "catalog/blank_strings.h"
 #include "platform/drives.h"
@@ -45,6 +46,19 @@ int read_disk_label(int drive, char* label) {
   namesplit(padded, label, label + 8);
   label_swap(label, '@', ' ');
   return 1;
+}
+
+int create_disk_label(int drive, char* label) {
+  label_swap(label, ' ', '@');
+  char path[16] = {static_cast<char>('A' + drive), ':', '\\'};
+  std::memcpy(path + 3, label, 8);
+  path[11] = '.';
+  std::memcpy(path + 12, label + 8, 3);
+  path[15] = 0;
+  int made = dos_create_label(path) >= 0;
+  if (!made) std::memset(label, ' ', 11);
+  label_swap(label, '@', ' ');
+  return made;
 }
 
 int set_disk_label(int, int drive, const char* label) {

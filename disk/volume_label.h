@@ -6,6 +6,10 @@
 // Reads drive's label into label (11 characters, '@' turned back into blanks); 0 when the
 // diskette has no label (label is then 11 blanks).
 int read_disk_label(int drive, char* label);
+// Creates the label (11 characters; its blanks are stored as '@') on a diskette that has none:
+// the create call with the label attribute on X:\ and the label as an 8.3 name, its first 8
+// characters, a dot and its last 3. 1 when made; 0, with label blanked, when not.
+int create_disk_label(int drive, char* label);
 // Writes the 11 bytes of label over the name of the first live label entry of drive's root
 // directory; 1 when written, 0 when not.
 int set_disk_label(int nt, int drive, const char* label);

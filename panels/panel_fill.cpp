@@ -33,38 +33,6 @@ int upper(int c) {
   return c >= 'a' && c <= 'z' ? c - 0x20 : c;
 }
 
-// A directory entry as a DISK table shows it: files in lower case, directories in upper case,
-// hidden and system entries with a capital first letter (Latin letters only).
-void take_entry(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
-  char full[14];
-  std::memset(full, ' ', sizeof full);
-  std::memcpy(full, f.name, std::strlen(f.name));
-  it->attr = ATTR_FILE;
-  for (char& c : full) c = static_cast<char>(lower(c));
-  if (f.attrib & FA_DIREC) {
-    for (char& c : full) c = static_cast<char>(upper(c));
-    it->attr = ATTR_PART;
-  }
-  if (f.attrib & (FA_HIDDEN | FA_SYSTEM)) {
-    full[0] = static_cast<char>(upper(full[0]));
-    it->attr = ATTR_HIDDEN;
-  }
-  std::memset(it->name, ' ', sizeof it->name);
-  std::memset(it->ext, ' ', sizeof it->ext);
-  if (full[0] == '.')
-    std::memcpy(it->name, "..", 2);
-  else
-    namesplit(full, it->name, it->ext);
-  it->date.w = f.date;
-  it->time.w = f.time;
-  it->size = static_cast<int32_t>(f.size);
-  it->color = COLOR_PLAIN;
-  std::memcpy(it->box, label, sizeof it->box);
-  std::memcpy(it->disk, label + 6, sizeof it->disk);
-  std::memset(it->info, ' ', sizeof it->info);
-  it->ndsk = 1;
-}
-
 // What Enter takes for the way up: a part whose name begins with a dot.
 bool is_back_link(const ITEM_STRU& it) {
   return it.attr == ATTR_PART && it.name[0] == '.';
@@ -97,6 +65,38 @@ void offer_way_up(int nt) {
 }
 
 } // namespace
+
+// Files in lower case, directories in upper case, hidden and system entries with a capital first
+// letter (Latin letters only).
+void disk_item(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
+  char full[14];
+  std::memset(full, ' ', sizeof full);
+  std::memcpy(full, f.name, std::strlen(f.name));
+  it->attr = ATTR_FILE;
+  for (char& c : full) c = static_cast<char>(lower(c));
+  if (f.attrib & FA_DIREC) {
+    for (char& c : full) c = static_cast<char>(upper(c));
+    it->attr = ATTR_PART;
+  }
+  if (f.attrib & (FA_HIDDEN | FA_SYSTEM)) {
+    full[0] = static_cast<char>(upper(full[0]));
+    it->attr = ATTR_HIDDEN;
+  }
+  std::memset(it->name, ' ', sizeof it->name);
+  std::memset(it->ext, ' ', sizeof it->ext);
+  if (full[0] == '.')
+    std::memcpy(it->name, "..", 2);
+  else
+    namesplit(full, it->name, it->ext);
+  it->date.w = f.date;
+  it->time.w = f.time;
+  it->size = static_cast<int32_t>(f.size);
+  it->color = COLOR_PLAIN;
+  std::memcpy(it->box, label, sizeof it->box);
+  std::memcpy(it->disk, label + 6, sizeof it->disk);
+  std::memset(it->info, ' ', sizeof it->info);
+  it->ndsk = 1;
+}
 
 void fill_buff(int nt) {
   inf[nt].load = 0;
@@ -138,6 +138,6 @@ void fill_from_disk(int nt) {
       message(0, maxitems);
       return;
     }
-    take_entry(&tab[nt][p.load++], f, p.label);
+    disk_item(&tab[nt][p.load++], f, p.label);
   }
 }

@@ -67,4 +67,8 @@ void reset_panel(int nt);
 void fill_buff(int nt);
 void fill_from_base(int nt);
 void fill_from_disk(int nt);
+// One directory entry as a DISK table lists it, with the box and disk of the diskette's label
+// (11 characters); Copy makes a catalog record of such an item.
+struct FIND_RESULT;
+void disk_item(ITEM_STRU* it, const FIND_RESULT& f, const char* label);
 void sort_tabl(int nt);
