@@ -1,7 +1,9 @@
 // tavorn-fbd, the catalog tool for tests, benchmarks and users: dump BASE.FBD's live records
-// as CSV, load a new catalog from such a CSV, check a catalog for faults, and find records as
-// the Find window does. It reads a catalog beside a running tavorn (saying so), and makes only
-// new catalogs.
+// as CSV, load a new catalog from such a CSV, check a catalog for faults, find records as the
+// Find window does, and add the files of a box of diskette images. It reads a catalog beside a
+// running tavorn (saying so), makes only new catalogs with load, and adds only to a catalog that
+// no tavorn has open.
+#include "tools/fbd_add.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_check.h"
 #include "tools/fbd_dump.h"
@@ -19,13 +21,16 @@ int usage() {
                "usage: tavorn-fbd dump BASE.FBD\n"
                "       tavorn-fbd load FILE.csv BASE.FBD   (FILE.csv - for standard input)\n"
                "       tavorn-fbd check BASE.FBD\n"
-               "       tavorn-fbd find BASE.FBD MASK [TEXT]\n");
+               "       tavorn-fbd find BASE.FBD MASK [TEXT]\n"
+               "       tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART "
+               "IMAGE_OR_FOLDER...\n");
   return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "add") == 0) return fbd_add(argc - 2, argv + 2);
   bool dump = argc == 3 && std::strcmp(argv[1], "dump") == 0;
   bool check = argc == 3 && std::strcmp(argv[1], "check") == 0;
   if (dump || check) {

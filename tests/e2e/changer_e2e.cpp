@@ -162,4 +162,26 @@ TEST(TavornChangerCommandLine, AFolderWithoutImagesIsAnError) {
   EXPECT_NE(out.find("=2"), std::string::npos) << out;
 }
 
+// tavorn-fbd add on a terminal: the bar on standard error while it runs, gone from the lines
+// it leaves, which are the images' and the summary's.
+TEST_F(TavornChanger, AddShowsItsProgressOnATerminalAndLeavesOnlyItsLines) {
+#ifndef TAVORN_FBD_BIN
+  GTEST_SKIP() << "no catalog tool built";
+#else
+  TermOptions opt;
+  opt.cwd = dir.path;
+  VtermTerminal t({TAVORN_FBD_BIN, "add", "BASE.FBD", "S:\\BOX1", box}, opt);
+  t.keep_output = true;
+  ASSERT_TRUE(t.wait_exit(10000));
+  EXPECT_EQ(t.exit_code(), 1); // disk3
+  EXPECT_NE(t.output.find("\r[#######.......................] 1/4 disk2.img"), std::string::npos)
+      << t.output;
+  EXPECT_EQ(t.row_text(0).rfind("disk1.img  BOX1  DSK01  S:\\BOX1\\DSK01  1 item", 0), 0u)
+      << describe_screen(t);
+  EXPECT_EQ(t.row_text(2).rfind("disk3.img  not catalogued: not a FAT volume", 0), 0u);
+  EXPECT_EQ(t.row_text(4).rfind("4 images: 3 catalogued, 1 not catalogued", 0), 0u);
+  EXPECT_EQ(t.screen_text().find("[#"), std::string::npos) << describe_screen(t);
+#endif
+}
+
 } // namespace

@@ -1,0 +1,391 @@
+// tavorn-fbd add: the images of a box catalogued in one run. The command line is checked whole
+// before the catalog is opened, so that a wrong one writes nothing; the catalog is then locked
+// as tavorn locks it. Each image is read in drive A in turn; one that cannot be read is named
+// with the reason and passed over, and a write that fails stops the run with what was stored
+// reported.
+#include "tools/fbd_add.h"
+#include "catalog/catalog_file.h"
+#include "commands/part_name.h"
+#include "disk/volume_label.h"
+#include "platform/cp866.h"
+#include "platform/drives.h"
+#include "platform/fat_directory.h"
+#include "platform/image_files.h"
+#include "tools/fbd_add_image.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int DRIVE = 0; // every image is read in drive A, one after the other
+constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
+
+const char* const USAGE =
+    "usage: tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART IMAGE_OR_FOLDER...\n";
+
+struct IMAGE {
+  std::string path;
+  std::string box; // code page 866, 6 characters: the box of an image without a label
+};
+
+struct ARGS {
+  const char* base = nullptr;
+  std::string part; // code page 866, "\A\B", or "" for the root
+  bool flat = false, label = false;
+  std::vector<IMAGE> images;
+};
+
+// The path field of a place of the catalog.
+void put_place(char* path, const std::string& place) {
+  std::memset(path, ' ', PATH_LEN);
+  std::memcpy(path, place.data(), std::min<size_t>(place.size(), PATH_LEN));
+}
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "tavorn-fbd: %s\n%s", what.c_str(), USAGE);
+  return 2;
+}
+
+// Text in code page 866, or false when it holds a character that code page 866 has not.
+bool to_cp866(const std::string& utf8, std::string* out) {
+  *out = utf8_to_cp866(utf8);
+  return std::count(out->begin(), out->end(), '?') == std::count(utf8.begin(), utf8.end(), '?');
+}
+
+// S:\PART as the catalog path of the part: "S:" may be left out and "/" stands for "\"; each
+// level is a part's name as Make part takes it (upper-cased, at most 8 characters, no blank).
+bool parse_part(const std::string& arg, std::string* part, std::string* err) {
+  std::string t;
+  if (!to_cp866(arg, &t)) return *err = arg + ": a character code page 866 does not have", false;
+  if (t.size() >= 2 && t[1] == ':') {
+    if (t[0] != 'S' && t[0] != 's') return *err = arg + ": not a part of the catalog (S:)", false;
+    t.erase(0, 2);
+  }
+  std::replace(t.begin(), t.end(), '/', '\\');
+  part->clear();
+  size_t at = 0;
+  while (at < t.size()) {
+    size_t end = std::min(t.find('\\', at), t.size());
+    std::string level = t.substr(at, end - at);
+    at = end + 1;
+    if (level.empty()) continue;
+    if (level.size() > 8 || level.find(' ') != std::string::npos)
+      return *err = arg + ": a part's name has at most 8 characters and no blank", false;
+    char name[8], path[PATH_LEN];
+    part_name_from(name, level.c_str());
+    put_place(path, *part);
+    if (const char* unfit = part_unfit(path, name)) {
+      std::string why = unfit;
+      std::replace(why.begin(), why.end(), '\n', ' ');
+      return *err = arg + ": the part " + level + " can't be made " + why, false;
+    }
+    *part += "\\" + trimmed(name, 8);
+  }
+  return true;
+}
+
+// A box name as a label holds it: code page 866, upper-cased, cut to 6, blank-padded.
+std::string box_name(const std::string& utf8) {
+  std::string box = utf8_to_cp866(utf8).substr(0, 6);
+  char text[7] = {};
+  std::memcpy(text, box.data(), box.size());
+  struprr(text);
+  box = text;
+  return box + std::string(6 - box.size(), ' ');
+}
+
+// Whether the create call takes a label of this box and a disk number.
+bool box_fits_label(const std::string& box) {
+  std::string label = box + "00001";
+  std::replace(label.begin(), label.end(), ' ', '@');
+  return dos_name_valid((label.substr(0, 8) + "." + label.substr(8)).c_str());
+}
+
+// The folder's own name, for a folder, or that of the folder a file lies in.
+std::string folder_name(std::string path, bool folder) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path));
+  return (folder ? p : p.parent_path()).filename().string();
+}
+
+// The images an argument stands for, each with the box it gives an image without a label.
+bool add_images(const std::string& arg, const std::string* box, ARGS* a, std::string* err) {
+  bool folder = is_folder(arg);
+  std::vector<std::string> paths{arg};
+  if (folder && folder_images(arg, &paths) != 0)
+    return *err = arg + ": " + std::strerror(errno), false;
+  if (paths.empty())
+    return *err = arg + ": no diskette images (.img, .ima, .vfd, .flp, .dsk) in it", false;
+  std::string b = box ? *box : box_name(folder_name(arg, folder));
+  if (a->label && !box_fits_label(b)) {
+    std::string shown = cp866_text_to_utf8(trimmed(b.data(), 6));
+    *err = box ? "--box " + shown + ": a label can't hold this box name"
+               : arg + ": the box name " + shown + " (the folder's name) can't go on a label; " +
+                     "name the box with --box";
+    return false;
+  }
+  for (const std::string& p : paths) a->images.push_back({p, b});
+  return true;
+}
+
+// 0 when the command line is sound, else the usage error's status.
+int read_args(int argc, char** argv, ARGS* a) {
+  std::vector<const char*> plain;
+  std::string box;
+  bool box_given = false, options = true;
+  for (int i = 0; i < argc; i++) {
+    std::string s = argv[i];
+    if (options && s == "--") {
+      options = false;
+    } else if (options && (s == "--box" || s.rfind("--box=", 0) == 0)) {
+      if (s == "--box" && ++i >= argc) return usage_error("--box needs a name");
+      std::string name = s == "--box" ? std::string(argv[i]) : s.substr(6), text;
+      if (!to_cp866(name, &text) || text.size() > 6 || text.empty())
+        return usage_error("--box " + name + ": a box name has 1 to 6 characters");
+      box = box_name(name), box_given = true;
+    } else if (options && s == "--flat") {
+      a->flat = true;
+    } else if (options && s == "--label") {
+      a->label = true;
+    } else if (options && s.size() > 1 && s[0] == '-') {
+      return usage_error("unknown option " + s);
+    } else {
+      plain.push_back(argv[i]);
+    }
+  }
+  if (plain.size() < 3) return usage_error("add needs the catalog, the part and an image");
+  a->base = plain[0];
+  std::string err;
+  if (!parse_part(plain[1], &a->part, &err)) return usage_error(err);
+  for (size_t k = 2; k < plain.size(); k++)
+    if (!add_images(plain[k], box_given ? &box : nullptr, a, &err)) return usage_error(err);
+  return 0;
+}
+
+// The progress bar on standard error, when that is a terminal.
+struct PROGRESS {
+  bool on;
+  size_t total;
+};
+
+void progress_show(const PROGRESS& p, size_t done, const std::string& name) {
+  if (!p.on) return;
+  constexpr size_t WIDTH = 30;
+  size_t full = done * WIDTH / std::max<size_t>(p.total, 1);
+  std::string shown = name.size() > 28 ? "..." + name.substr(name.size() - 25) : name;
+  std::fprintf(stderr, "\r[%s%s] %zu/%zu %s\033[K", std::string(full, '#').c_str(),
+               std::string(WIDTH - full, '.').c_str(), done, p.total, shown.c_str());
+  std::fflush(stderr);
+}
+
+void progress_clear(const PROGRESS& p) {
+  if (p.on) std::fputs("\r\033[K", stderr);
+}
+
+struct TOTALS {
+  long catalogued = 0, items = 0, fresh = 0, changed = 0;
+  std::vector<std::string> skipped, failed;
+};
+
+std::string base_name(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+// The part an image gets under PART: its disk name as Make part would take it, or else the
+// image's file name without its extension, or else its place in the list.
+bool image_part(const std::string& part, const char* label, const IMAGE& img, int place,
+                char* name) {
+  char path[PATH_LEN];
+  put_place(path, part);
+  std::string stem = base_name(img.path);
+  stem = utf8_to_cp866(stem.substr(0, stem.rfind('.')));
+  char number[8];
+  std::snprintf(number, sizeof number, "%05d", place);
+  for (std::string text : {trimmed(label + 6, 5), stem, std::string(number)}) {
+    part_name_from(name, text.c_str());
+    if (name[0] != ' ' && !part_unfit(path, name)) return true;
+  }
+  return false;
+}
+
+// A line of the run, on standard output between two showings of the bar.
+void say(const PROGRESS& p, const std::string& line) {
+  progress_clear(p);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// The write that failed, in the words of catalog_write: a short write means a full disk.
+int write_failed(const char* base) {
+  int err = errno ? errno : ENOSPC;
+  std::fprintf(stderr, "tavorn-fbd: %s: can't write the catalog: %s\n", base, std::strerror(err));
+  return 1;
+}
+
+// The label an image without one gets: the box of its argument, the disk by its place.
+void given_label(const IMAGE& img, int place, char* label) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%05d", place % 100000);
+  std::memcpy(label, img.box.data(), 6);
+  std::memcpy(label + 6, number, 5);
+}
+
+// Writes the label an image without one gets, and reads it back.
+bool write_label(const char* label, std::string* why) {
+  char made[11];
+  std::memcpy(made, label, 11);
+  if (create_disk_label(DRIVE, made) && read_disk_label(DRIVE, made) &&
+      std::memcmp(made, label, 11) == 0)
+    return true;
+  *why = std::string("its label could not be written: ") + drive_error_text(drive_error());
+  return false;
+}
+
+// The image's own part, made when missing: 1, 0 with why when an item is in the way, -1 when
+// the catalog could not be written.
+int make_image_part(int fd, const ARGS& a, const char* name, const std::string& where,
+                    std::string* why) {
+  char path[PATH_LEN];
+  put_place(path, a.part);
+  FILE_ZAP blocker;
+  int made = ensure_part(fd, path, name, &blocker);
+  if (made == 0) *why = place_shown(where) + " is an item, not a part";
+  return made < 0 ? -1 : made > 0;
+}
+
+// Whether an item that is no part has the image part's place: checked before the label is
+// written, so that an image that cannot be catalogued is not written either.
+bool part_blocked(int fd, const ARGS& a, const char* name) {
+  FILE_ZAP part, found;
+  char path[PATH_LEN];
+  put_place(path, a.part);
+  part_record(&part, path, name);
+  return find(fd, &found, &part, sizeof part) && found.attr != ATTR_PART;
+}
+
+std::string image_line(const IMAGE& img, const char* label, const std::string& where,
+                       const IMAGE_STORED& got) {
+  std::string line = base_name(img.path) + "  " + cp866_text_to_utf8(trimmed(label, 6)) + "  " +
+                     cp866_text_to_utf8(trimmed(label + 6, 5)) + "  " + place_shown(where) + "  " +
+                     std::to_string(got.items) + (got.items == 1 ? " item" : " items");
+  if (!got.skipped.empty()) line += ", " + std::to_string(got.skipped.size()) + " skipped";
+  return line;
+}
+
+// One image: 1 catalogued, 0 not (the reason in *why), -1 when the catalog could not be
+// written (what was stored is in *got and *line).
+int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* line,
+              std::string* why, IMAGE_STORED* got) {
+  drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
+  unsigned char sector[SECTOR_BYTES];
+  if (abs_read(DRIVE, 1, sector) != 0) return *why = drive_error_text(drive_error()), 0;
+  char label[11], name[8];
+  bool labelled = read_disk_label(DRIVE, label);
+  if (!labelled) given_label(img, place, label);
+  std::string where = a.part;
+  if (!a.flat) {
+    if (!image_part(a.part, label, img, place, name))
+      return *why = "its part would not fit in " + place_shown(a.part), 0;
+    where += "\\" + trimmed(name, 8);
+    if (part_blocked(fd, a, name)) return *why = place_shown(where) + " is an item, not a part", 0;
+  }
+  IMAGE_PLAN plan;
+  if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
+  if (!labelled && a.label && !write_label(label, why)) return 0;
+  if (!a.flat) {
+    int made = make_image_part(fd, a, name, where, why);
+    if (made <= 0) return made;
+  }
+  got->skipped = plan.left_out;
+  int stored = store_plan(fd, plan, got);
+  *line = image_line(img, label, where, *got);
+  return stored ? 1 : -1;
+}
+
+void summary(const TOTALS& t, size_t images) {
+  std::printf("%zu %s: %ld catalogued, %zu not catalogued; %ld %s (%ld new, %ld changed), %zu "
+              "skipped\n",
+              images, images == 1 ? "image" : "images", t.catalogued, t.failed.size(), t.items,
+              t.items == 1 ? "item" : "items", t.fresh, t.changed, t.skipped.size());
+  if (!t.skipped.empty()) std::printf("Skipped:\n");
+  for (const std::string& s : t.skipped) std::printf("  %s\n", s.c_str());
+  if (!t.failed.empty()) std::printf("Not catalogued:\n");
+  for (const std::string& s : t.failed) std::printf("  %s\n", s.c_str());
+}
+
+int open_catalog(const char* base) {
+  int fd = openf(base);
+  if (fd >= 0) return fd;
+  if (std::strcmp(openf_error(), "in use") == 0)
+    std::fprintf(stderr, "tavorn-fbd: %s: in use by a running tavorn; nothing written\n", base);
+  else
+    std::fprintf(stderr, "tavorn-fbd: %s: %s\n", base, openf_error());
+  return -1;
+}
+
+// The parts of S:\PART that are missing, made from the root down as Make part makes them.
+int make_part_path(int fd, const ARGS& a) {
+  std::string path;
+  size_t at = 1;
+  while (at <= a.part.size() && !a.part.empty()) {
+    size_t end = std::min(a.part.find('\\', at), a.part.size());
+    char place[PATH_LEN], name[8];
+    put_place(place, path);
+    std::memset(name, ' ', 8);
+    std::memcpy(name, a.part.data() + at, end - at);
+    FILE_ZAP blocker;
+    int made = ensure_part(fd, place, name, &blocker);
+    if (made < 0) return write_failed(a.base);
+    path = a.part.substr(0, end);
+    if (made == 0) {
+      std::fprintf(stderr, "tavorn-fbd: %s is an item, not a part\n", place_shown(path).c_str());
+      return 1;
+    }
+    at = end + 1;
+  }
+  return 0;
+}
+
+} // namespace
+
+int fbd_add(int argc, char** argv) {
+  ARGS a;
+  if (int status = read_args(argc, argv, &a)) return status;
+  int fd = open_catalog(a.base);
+  if (fd < 0) return 1;
+  int status = make_part_path(fd, a);
+  TOTALS t;
+  PROGRESS bar{isatty(2) == 1, a.images.size()};
+  size_t done = 0;
+  for (; status == 0 && done < a.images.size(); done++) {
+    const IMAGE& img = a.images[done];
+    progress_show(bar, done, base_name(img.path));
+    std::string line, why;
+    IMAGE_STORED got;
+    int r = add_image(fd, a, img, static_cast<int>(done + 1), &line, &why, &got);
+    if (r == 0) {
+      t.failed.push_back(base_name(img.path) + "  " + why);
+      say(bar, base_name(img.path) + "  not catalogued: " + why);
+      continue;
+    }
+    t.catalogued += r == 1;
+    t.items += got.items, t.fresh += got.fresh, t.changed += got.changed;
+    for (const std::string& s : got.skipped) t.skipped.push_back(base_name(img.path) + "  " + s);
+    if (!line.empty()) say(bar, line);
+    if (r < 0) status = write_failed(a.base);
+  }
+  progress_clear(bar);
+  drive_map(static_cast<char>('A' + DRIVE), "");
+  errno = 0;
+  if (!flushf(fd) && status == 0) status = write_failed(a.base);
+  closef(fd);
+  summary(t, done);
+  return status != 0 || !t.failed.empty() ? 1 : 0;
+}

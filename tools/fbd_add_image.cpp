@@ -1,0 +1,202 @@
+// Reading one image into records and storing them. The directory search, the DISK table's item
+// and the record Copy makes of it are the program's own (dos_findfirst, disk_item,
+// record_from_item), and so are the part and its ".." (part_record, insert_part), so that a
+// box catalogued here is exactly what cataloguing it by hand would give.
+#include "tools/fbd_add_image.h"
+#include "catalog/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "commands/command_panels.h"
+#include "commands/part_name.h"
+#include "panels/panel_model.h"
+#include "platform/cp866.h"
+#include "platform/drives.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// More entries than any diskette holds: the directories lead back into each other.
+constexpr long MAX_ENTRIES = 65536;
+constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
+
+void put_path(char* path, const std::string& place) {
+  std::memset(path, ' ', PATH_LEN);
+  std::memcpy(path, place.data(), std::min<size_t>(place.size(), PATH_LEN));
+}
+
+// A window text of part_unfit as one line.
+std::string one_line(const char* text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == '\n') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// NAME.EXT as the DISK table's info line shows it: the name, and a dot and the extension when
+// there is one.
+std::string shown_name(const char* name, const char* ext) {
+  std::string n = std::string(name, static_cast<size_t>(blnlen(name, 8)));
+  if (ext[0] != ' ') n += "." + std::string(ext, static_cast<size_t>(blnlen(ext, 3)));
+  return n;
+}
+
+bool damaged(const std::string& dir, std::string* why) {
+  *why = "damaged: the directory " + (dir.empty() ? std::string("\\") : cp866_text_to_utf8(dir)) +
+         ": " + drive_error_text(drive_error());
+  return false;
+}
+
+// The parts' full paths that could not be made: what would lie in them is skipped too.
+bool lies_in(const std::string& place, const std::vector<std::string>& blocked) {
+  for (const std::string& b : blocked)
+    if (place.compare(0, b.size(), b) == 0 && (place.size() == b.size() || place[b.size()] == '\\'))
+      return true;
+  return false;
+}
+
+std::string full_path(const FILE_ZAP& part) {
+  return trimmed(part.path, PATH_LEN) + "\\" + trimmed(part.name, 8);
+}
+
+std::string disk_of(const FILE_ZAP& rec) {
+  std::string box = trimmed(rec.box, 6), disk = trimmed(rec.disk, 5);
+  return cp866_text_to_utf8(box.empty() && disk.empty() ? "no box or disk" : box + " " + disk);
+}
+
+bool same_diskette(const FILE_ZAP& a, const FILE_ZAP& b) {
+  return std::memcmp(a.box, b.box, sizeof a.box) == 0 &&
+         std::memcmp(a.disk, b.disk, sizeof a.disk) == 0;
+}
+
+// dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
+bool plan_dir(int drive, const std::string& dir, const std::string& place, const char* label,
+              IMAGE_PLAN* plan, std::string* why) {
+  std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":" + dir + "\\*.*";
+  FIND_RESULT f;
+  int got =
+      dos_findfirst(pattern.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
+  // A subdirectory always holds its "." and "..": finding nothing means it could not be opened.
+  if (got != 0 && (!dir.empty() || drive_error() != DRIVE_NOT_FOUND)) return damaged(dir, why);
+  char path[PATH_LEN];
+  put_path(path, place);
+  for (; got == 0; got = dos_findnext(&f)) {
+    if (++plan->entries > MAX_ENTRIES) {
+      *why = "damaged: its directories lead back into each other";
+      return false;
+    }
+    if (f.name[0] == '.') continue; // "." and "..": a part gets its own ".."
+    ITEM_STRU it;
+    disk_item(&it, f, label);
+    FILE_ZAP rec;
+    if (!(f.attrib & FA_DIREC)) {
+      record_from_item(&rec, it, 'S', path);
+      plan->recs.push_back(rec);
+      continue;
+    }
+    char name[8];
+    part_name_from(name, shown_name(it.name, it.ext).c_str());
+    std::string sub = dir + "\\" + f.name;
+    if (const char* unfit = part_unfit(path, name)) {
+      plan->left_out.push_back("the directory " + cp866_text_to_utf8(sub) + " is left out " +
+                               one_line(unfit));
+      continue;
+    }
+    part_record(&rec, path, name);
+    plan->recs.push_back(rec);
+    if (!plan_dir(drive, sub, place + "\\" + trimmed(name, 8), label, plan, why)) return false;
+  }
+  return drive_error() == DRIVE_NOT_FOUND ? true : damaged(dir, why);
+}
+
+// A record that may be stored: 1, or 0 after the line saying why not.
+int may_store(const FILE_ZAP& rec, bool there, const FILE_ZAP& found,
+              std::unordered_set<std::string>* mine, IMAGE_STORED* got) {
+  std::string key = record_shown(rec);
+  std::string why;
+  if (there && found.attr == ATTR_PART)
+    why = "a part of that name is there";
+  else if (there && !same_diskette(found, rec))
+    why = "another diskette's record is there (" + disk_of(found) + ")";
+  else if (!mine->insert(key).second)
+    why = "another file of this diskette goes there too";
+  if (why.empty()) return 1;
+  got->skipped.push_back(key + ": " + why);
+  return 0;
+}
+
+} // namespace
+
+std::string trimmed(const char* field, int width) {
+  int n = width;
+  while (n > 0 && field[n - 1] == ' ') n--;
+  return std::string(field, static_cast<size_t>(n));
+}
+
+std::string place_shown(const std::string& place) {
+  return "S:" + cp866_text_to_utf8(place.empty() ? "\\" : place);
+}
+
+std::string record_shown(const FILE_ZAP& rec) {
+  std::string place = trimmed(rec.path, PATH_LEN);
+  return place_shown(place) + (place.empty() ? "" : "\\") +
+         cp866_text_to_utf8(shown_name(rec.name, rec.ext));
+}
+
+bool plan_image(int drive, const std::string& place, const char* label, IMAGE_PLAN* plan,
+                std::string* why) {
+  return plan_dir(drive, "", place, label, plan, why);
+}
+
+int ensure_part(int fd, const char* path, const char* name, FILE_ZAP* blocker) {
+  FILE_ZAP part, found;
+  part_record(&part, path, name);
+  if (find(fd, &found, &part, sizeof part)) {
+    *blocker = found;
+    return found.attr == ATTR_PART ? 1 : 0;
+  }
+  errno = 0;
+  return insert_part(fd, part) ? 2 : -1;
+}
+
+int store_plan(int fd, const IMAGE_PLAN& plan, IMAGE_STORED* got) {
+  std::vector<std::string> blocked;
+  std::unordered_set<std::string> mine;
+  for (FILE_ZAP rec : plan.recs) {
+    if (lies_in(trimmed(rec.path, PATH_LEN), blocked)) continue;
+    if (rec.attr == ATTR_PART) {
+      FILE_ZAP blocker;
+      int made = ensure_part(fd, rec.path, rec.name, &blocker);
+      if (made < 0) return 0;
+      if (made == 0) {
+        blocked.push_back(full_path(rec));
+        got->skipped.push_back(record_shown(rec) + ": an item is there (" + disk_of(blocker) +
+                               "), not a part; the directory is left out");
+        continue;
+      }
+      got->items++;
+      got->fresh += made == 2;
+      continue;
+    }
+    FILE_ZAP found;
+    bool there = find(fd, &found, &rec, sizeof rec);
+    if (!may_store(rec, there, found, &mine, got)) continue;
+    errno = 0;
+    if (!there) {
+      FILE_ZAP scratch;
+      if (!insert(fd, &scratch, &rec, sizeof rec)) return 0;
+      got->fresh++;
+    } else {
+      std::memcpy(rec.info, found.info, sizeof rec.info); // the user's note stays
+      if (std::memcmp(&rec, &found, sizeof rec) != 0) {
+        // find left the catalog just past the record, where change rewrites it
+        if (!change(fd, &rec, sizeof rec)) return 0;
+        got->changed++;
+      }
+    }
+    got->items++;
+  }
+  return 1;
+}
