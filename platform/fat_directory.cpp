@@ -133,7 +133,9 @@ int find_subdir(int drive, const FAT_GEOMETRY& g, const unsigned char* name, DIR
 } // namespace
 
 DIR_POS dir_root() {
-  return DIR_POS{0, 0, 0, 0, false, 0};
+  DIR_POS pos{};
+  pos.held_sector = -1;
+  return pos;
 }
 
 int dir_open(int drive, const FAT_GEOMETRY& g, uint16_t first, DIR_POS* pos) {
@@ -148,11 +150,14 @@ int dir_next(int drive, const FAT_GEOMETRY& g, DIR_POS* pos, DIR_SLOT* e) {
   long sector = 0;
   int r = entry_sector(drive, g, pos, &sector);
   if (r <= 0) return r;
-  unsigned char buff[FAT_SECTOR];
-  if (medium_read(drive, sector, buff) != 0) return -1;
+  if (pos->held_sector != sector) {
+    pos->held_sector = -1;
+    if (medium_read(drive, sector, pos->held) != 0) return -1;
+    pos->held_sector = sector;
+  }
   e->sector = sector;
   e->slot = static_cast<int>(pos->index % DIR_PER_SECTOR);
-  std::memcpy(e->entry, buff + e->slot * DIR_ENTRY, DIR_ENTRY);
+  std::memcpy(e->entry, pos->held + e->slot * DIR_ENTRY, DIR_ENTRY);
   if (e->entry[0] != DIR_END) pos->index++;
   return 1;
 }

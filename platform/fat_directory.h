@@ -18,6 +18,9 @@ struct DIR_POS {
   uint32_t length;  // clusters in the sound part of the chain
   bool broken;      // the chain ends in damage, not with its end mark
   uint32_t index;   // the next entry, counted from the directory's start
+  // The sector the last entry was read from, kept so that a walk reads each sector once.
+  long held_sector;
+  unsigned char held[FAT_SECTOR];
 };
 
 // An entry read, with the sector and the slot (0 to 15) it was read from.
