@@ -111,19 +111,19 @@ bool plan_dir(int drive, const std::string& dir, const std::string& place, const
   return drive_error() == DRIVE_NOT_FOUND ? true : damaged(dir, why);
 }
 
-// A record that may be stored: 1, or 0 after the line saying why not.
+// A record that may be stored: 1, or 0 after the line saying why not. `mine` holds the places
+// and names (path, name and extension, which lie one after the other) this image has stored.
 int may_store(const FILE_ZAP& rec, bool there, const FILE_ZAP& found,
               std::unordered_set<std::string>* mine, IMAGE_STORED* got) {
-  std::string key = record_shown(rec);
   std::string why;
   if (there && found.attr == ATTR_PART)
     why = "a part of that name is there";
   else if (there && !same_diskette(found, rec))
     why = "another diskette's record is there (" + disk_of(found) + ")";
-  else if (!mine->insert(key).second)
+  else if (!mine->emplace(rec.path, sizeof rec.path + sizeof rec.name + sizeof rec.ext).second)
     why = "another file of this diskette goes there too";
   if (why.empty()) return 1;
-  got->skipped.push_back(key + ": " + why);
+  got->skipped.push_back(record_shown(rec) + ": " + why);
   return 0;
 }
 
