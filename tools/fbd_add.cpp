@@ -5,6 +5,7 @@
 // reported.
 #include "tools/fbd_add.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_name.h"
 #include "commands/part_name.h"
 #include "disk/volume_label.h"
 #include "platform/cp866.h"
@@ -320,13 +321,27 @@ void summary(const TOTALS& t, size_t images) {
   for (const std::string& s : t.failed) std::printf("  %s\n", s.c_str());
 }
 
-int open_catalog(const char* base) {
-  int fd = openf(base);
+// The catalog named, or the one file beside it whose name differs only in case (a catalog
+// copied from a DOS diskette as base.fbd), as tavorn takes it; made empty when there is none.
+int open_catalog(const std::string& given) {
+  size_t slash = given.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : given.substr(0, slash + 1);
+  std::string prefix = slash == std::string::npos ? "" : folder;
+  std::string why, name = catalog_name(folder, given.substr(prefix.size()), &why);
+  if (name.empty()) {
+    std::fprintf(stderr, "tavorn-fbd: %s: %s\n", given.c_str(), why.c_str());
+    return -1;
+  }
+  std::string file = prefix + name;
+  if (file != given)
+    std::fprintf(stderr, "tavorn-fbd: %s is missing; adding to %s\n", given.c_str(), file.c_str());
+  int fd = openf(file.c_str());
   if (fd >= 0) return fd;
   if (std::strcmp(openf_error(), "in use") == 0)
-    std::fprintf(stderr, "tavorn-fbd: %s: in use by a running tavorn; nothing written\n", base);
+    std::fprintf(stderr, "tavorn-fbd: %s: in use by a running tavorn; nothing written\n",
+                 file.c_str());
   else
-    std::fprintf(stderr, "tavorn-fbd: %s: %s\n", base, openf_error());
+    std::fprintf(stderr, "tavorn-fbd: %s: %s\n", file.c_str(), openf_error());
   return -1;
 }
 

@@ -272,6 +272,15 @@ TEST_F(FbdAdd, ACatalogInUseIsLeftAloneAndNothingIsWritten) {
   EXPECT_EQ("", mlabel_of(img2));
 }
 
+TEST_F(FbdAdd, ACatalogThatArrivedAsBaseFbdInLowerCaseIsAddedTo) {
+  write_records(dir.file("base.fbd"), {make_rec("", "OLD")});
+  RUN r = fbd("add BASE.FBD 'S:\\' box1/disk10.img");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(r.err.find("BASE.FBD is missing; adding to base.fbd"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(base));
+  EXPECT_EQ(4u, file_records(dir.file("base.fbd")).size()); // OLD, DSK10 and its "..", ten.txt
+}
+
 TEST_F(FbdAdd, AFailedWriteStopsTheRunAndWhatWasStoredStaysValid) {
   RUN r;
   {
