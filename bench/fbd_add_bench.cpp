@@ -1,0 +1,167 @@
+// tavorn-fbd add of a box of 300 labelled diskette images (1.44 MB, 100 files each, made with
+// mkfs.fat and mtools) into a catalog of a million records (TAVORN_BENCH_RECORDS to change it),
+// against `cat` of the same images in the same run: goals under 2 s in all and under 3 x cat.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int IMAGES = 300, FILES = 100, ROUNDS = 5;
+
+// The exit status of argv run directly (no shell in the time) with its output on /dev/null,
+// and how long it took in *ms.
+int run(const std::vector<std::string>& argv, double* ms) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  auto t = Clock::now();
+  pid_t pid;
+  int status = -1;
+  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0)
+    waitpid(pid, &status, 0);
+  *ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  posix_spawn_file_actions_destroy(&fa);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool sh(const std::string& cmd) {
+  return std::system(cmd.c_str()) == 0;
+}
+
+// A catalog of earlier boxes: parts B0000, B0001, ... each with its ".." and 998 files.
+bool make_catalog(const std::string& dir, long n, const std::string& base) {
+  std::string csv = dir + "/old.csv";
+  std::FILE* f = std::fopen(csv.c_str(), "w");
+  if (!f) return false;
+  std::fputs("path,name,ext,kind,date,time,size,box,disk,ndsk,note\n", f);
+  for (long written = 0, b = 0; written < n; b++) {
+    std::fprintf(f, ",B%04ld,,part,1994-05-03,14:36:00,0,,,0,\n", b);
+    std::fprintf(f, "\\B%04ld,..,,part,1994-05-03,14:36:00,0,,,0,\n", b);
+    written += 2;
+    for (long i = 0; i < 998 && written < n; i++, written++)
+      std::fprintf(f, "\\B%04ld,F%04ld,DAT,file,1994-05-03,14:37:52,%ld,OLD%ld,D%04ld,1,\n", b, i,
+                   i * 37, b % 100, i);
+  }
+  std::fclose(f);
+  bool ok = sh(std::string(TAVORN_FBD_BIN) + " load '" + csv + "' '" + base + "'");
+  fs::remove(csv);
+  return ok;
+}
+
+// One image of 100 files of 97 to 9,700 bytes, copied 300 times, each given its own label.
+bool make_box(const std::string& dir, const std::string& box) {
+  std::string files = dir + "/files", tmpl = dir + "/template.img";
+  fs::create_directories(files);
+  fs::create_directories(box);
+  for (int i = 1; i <= FILES; i++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/F%04d.DAT", i);
+    std::FILE* f = std::fopen((files + name).c_str(), "wb");
+    for (int k = 0; k < i * 97; k++) std::fputc('a' + k % 26, f);
+    std::fclose(f);
+  }
+  if (!sh("mkfs.fat -C '" + tmpl + "' 1440 >/dev/null && mcopy -i '" + tmpl + "' '" + files +
+          "'/* ::/"))
+    return false;
+  for (int i = 1; i <= IMAGES; i++) {
+    char img[64], label[16];
+    std::snprintf(img, sizeof img, "/disk%03d.img", i);
+    std::snprintf(label, sizeof label, "BOX1@@D%04d", i);
+    fs::copy_file(tmpl, box + img);
+    if (!sh("mlabel -i '" + box + img + "' ::" + label)) return false;
+  }
+  return true;
+}
+
+// The catalog as it was before the run, written through to the disk, so that the run's own
+// flush does not pay for the copy.
+bool fresh_catalog(const std::string& from, const std::string& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  int fd = open(to.c_str(), O_RDWR);
+  bool ok = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+int failures = 0;
+
+void report(const char* what, double ms, double goal, const char* goal_text) {
+  bool ok = goal <= 0 || ms <= goal;
+  failures += !ok;
+  std::printf("  %-40s %9.1f ms  %s%s\n", what, ms, goal_text,
+              goal <= 0 ? ""
+              : ok      ? "  ok"
+                        : "  MISSED");
+}
+
+} // namespace
+
+int main() {
+  setenv("MTOOLS_SKIP_CHECK", "1", 1);
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (path + ":/usr/sbin:/sbin").c_str(), 1);
+  long n = 1000000;
+  if (const char* e = std::getenv("TAVORN_BENCH_RECORDS")) n = std::atol(e);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir_tmpl = std::string(tmp ? tmp : "/tmp") + "/tavorn-add-bench-XXXXXX";
+  std::string dir = mkdtemp(dir_tmpl.data());
+  std::string pristine = dir + "/OLD.FBD", base = dir + "/BASE.FBD", box = dir + "/box1";
+  if (!make_catalog(dir, n, pristine) || !make_box(dir, box)) {
+    std::fprintf(stderr, "fbd_add_bench: could not make the catalog or the images\n");
+    return 1;
+  }
+  std::vector<std::string> cat{"cat"};
+  for (const auto& e : fs::directory_iterator(box)) cat.push_back(e.path().string());
+  std::sort(cat.begin() + 1, cat.end());
+  std::vector<std::string> add{TAVORN_FBD_BIN, "add", base, "S:\\BOX1", box};
+
+  // Rounds of cat and of the add in turn, the best of each, so that a busy moment of the
+  // machine weighs on both alike.
+  double cat_best = 1e18, add_best = 1e18, ms = 0;
+  std::vector<double> adds;
+  for (int k = 0; k < ROUNDS; k++) {
+    if (run(cat, &ms) != 0) {
+      std::fprintf(stderr, "fbd_add_bench: cat failed\n");
+      return 1;
+    }
+    cat_best = std::min(cat_best, ms);
+    if (!fresh_catalog(pristine, base) || run(add, &ms) != 0) {
+      std::fprintf(stderr, "fbd_add_bench: tavorn-fbd add failed\n");
+      return 1;
+    }
+    add_best = std::min(add_best, ms);
+    adds.push_back(ms);
+  }
+  long grown = static_cast<long>((fs::file_size(base) - fs::file_size(pristine)) / 175);
+  std::sort(adds.begin(), adds.end());
+  std::printf("tavorn-fbd add: %d images of %d files into %ld records (%ld records added), best "
+              "of %d\n",
+              IMAGES, FILES, n, grown, ROUNDS);
+  report("cat of the 300 images > /dev/null", cat_best, 0, "");
+  report("tavorn-fbd add", add_best, 2000, "goal < 2 s");
+  report("tavorn-fbd add, median", adds[adds.size() / 2], 0, "");
+  report("tavorn-fbd add against 3 x cat", add_best, 3 * cat_best, "goal < 3 x cat");
+  std::printf("  %-40s %9.2f x cat\n", "add / cat", add_best / cat_best);
+  long want = 2 + static_cast<long>(IMAGES) * (FILES + 2);
+  if (grown != want) {
+    std::printf("  the catalog grew by %ld records, not %ld  MISSED\n", grown, want);
+    failures++;
+  }
+  fs::remove_all(dir);
+  return failures ? 1 : 0;
+}
