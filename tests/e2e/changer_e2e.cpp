@@ -64,6 +64,12 @@ struct TavornChanger : testing::Test {
     return t;
   }
 
+  // Sends a key and waits for the text it should bring.
+  static bool press(VtermTerminal& t, const char* key, const char* text) {
+    t.send_key(key);
+    return t.wait_for_text(text);
+  }
+
   // Sends a key and says whether the program rang the bell for it.
   static bool beeps(VtermTerminal& t, const char* key) {
     t.output.clear();
@@ -82,10 +88,8 @@ TEST_F(TavornChanger, CtrlPgDnAndPgUpWalkTheBoxAndBothEndsOnlyBeep) {
   EXPECT_EQ(t->screen_text(), before);
 
   // disk2 has no label: the offer to create one, as a drive choice makes it.
-  t->send_key("Ctrl+PgDn");
-  ASSERT_TRUE(t->wait_for_text("There is no lable on the diskette")) << describe_screen(*t);
-  t->send_key("Enter"); // " Create "
-  ASSERT_TRUE(t->wait_for_text("Enter the box name")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Ctrl+PgDn", "There is no lable on the diskette")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Enter", "Enter the box name")) << describe_screen(*t); // Create
   t->send("BOX1\r");
   ASSERT_TRUE(t->wait_for_text("Enter the name of this diskette")) << describe_screen(*t);
   t->send("DSK02\r");
@@ -96,8 +100,7 @@ TEST_F(TavornChanger, CtrlPgDnAndPgUpWalkTheBoxAndBothEndsOnlyBeep) {
   EXPECT_EQ(mlabel_of(box + "/disk2.img"), "BOX1@@DSK02");
 
   // disk3 cannot be read: the retry prompt; Esc leaves it in the drive, listed empty.
-  t->send_key("Ctrl+PgDn");
-  ASSERT_TRUE(t->wait_for_text("Can't read the disk in drive A:")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Ctrl+PgDn", "Can't read the disk in drive A:")) << describe_screen(*t);
   t->send_key("Esc");
   ASSERT_TRUE(t->wait_for_gone("Can't read the disk")) << describe_screen(*t);
   t->settle(50);
@@ -105,10 +108,8 @@ TEST_F(TavornChanger, CtrlPgDnAndPgUpWalkTheBoxAndBothEndsOnlyBeep) {
   EXPECT_EQ(t->screen_text().find("two      txt"), std::string::npos);
 
   // On past it to the last, into its directory, and the end of the list beeps.
-  t->send_key("Ctrl+PgDn");
-  ASSERT_TRUE(t->wait_for_text("GAMES")) << describe_screen(*t);
-  t->send_key("Enter");
-  ASSERT_TRUE(t->wait_for_text("doom     exe")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Ctrl+PgDn", "GAMES")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Enter", "doom     exe")) << describe_screen(*t);
   t->settle(50);
   EXPECT_EQ(left_bottom(*t), "╚═══════════ disk10.img 4/4 ═══════════╝");
   before = t->screen_text();
@@ -116,19 +117,16 @@ TEST_F(TavornChanger, CtrlPgDnAndPgUpWalkTheBoxAndBothEndsOnlyBeep) {
   EXPECT_EQ(t->screen_text(), before);
 
   // Back: the previous image is read afresh from its root, where the offer is not made again.
-  t->send_key("Ctrl+PgUp");
-  ASSERT_TRUE(t->wait_for_text("Can't read the disk in drive A:")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Ctrl+PgUp", "Can't read the disk in drive A:")) << describe_screen(*t);
   t->send_key("Esc"); // alone: an Esc run together with the next key would be Alt+ that key
   ASSERT_TRUE(t->wait_for_gone("Can't read the disk")) << describe_screen(*t);
-  t->send_key("Ctrl+PgUp");
-  ASSERT_TRUE(t->wait_for_text("two      txt")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Ctrl+PgUp", "two      txt")) << describe_screen(*t);
   t->settle(50);
   EXPECT_EQ(cells_of(*t, 0, 0, 39), "╔════════════╤═══ A:\\ ════╤════════════╗");
   EXPECT_EQ(t->screen_text().find("There is no lable"), std::string::npos);
 
   // Alt+F1 and A choose the drive again: the image now in it.
-  t->send_key("Alt+F1");
-  ASSERT_TRUE(t->wait_for_text("Choose left drive")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Alt+F1", "Choose left drive")) << describe_screen(*t);
   t->send_key("Right");
   t->send_key("Enter");
   t->settle(100);
@@ -140,8 +138,7 @@ TEST_F(TavornChanger, ImagesGivenOneByOneKeepTheirOrderAndOneImageShowsJustItsNa
   // Started on disk10, the first given, whose root holds GAMES only.
   auto t = start_on_box({"-a", box + "/disk10.img", "-a", box + "/disk1.img"}, "GAMES");
   EXPECT_EQ(left_bottom(*t), "╚═══════════ disk10.img 1/2 ═══════════╝");
-  t->send_key("Ctrl+PgDn");
-  ASSERT_TRUE(t->wait_for_text("one      txt")) << describe_screen(*t);
+  ASSERT_TRUE(press(*t, "Ctrl+PgDn", "one      txt")) << describe_screen(*t);
   t->settle(50);
   EXPECT_EQ(left_bottom(*t), "╚═══════════ disk1.img 2/2 ════════════╝");
 
