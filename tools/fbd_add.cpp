@@ -38,6 +38,7 @@ struct IMAGE {
 
 struct ARGS {
   const char* base = nullptr;
+  std::string file; // the catalog's file: base, or the one beside it in another case
   std::string part; // code page 866, "\A\B", or "" for the root
   bool flat = false, label = false;
   std::vector<IMAGE> images;
@@ -224,9 +225,9 @@ void say(const PROGRESS& p, const std::string& line) {
 }
 
 // The write that failed, in the words of catalog_write: a short write means a full disk.
-int write_failed(const char* base) {
-  int err = errno ? errno : ENOSPC;
-  std::fprintf(stderr, "tavorn-fbd: %s: can't write the catalog: %s\n", base, std::strerror(err));
+int write_failed(const std::string& file, int err) {
+  std::fprintf(stderr, "tavorn-fbd: %s: can't write the catalog: %s\n", file.c_str(),
+               std::strerror(err ? err : ENOSPC));
   return 1;
 }
 
@@ -281,9 +282,9 @@ std::string image_line(const IMAGE& img, const char* label, const std::string& w
 }
 
 // One image: 1 catalogued, 0 not (the reason in *why), -1 when the catalog could not be
-// written (what was stored is in *got and *line).
+// written (what was stored is in *got and *line, the error in *err).
 int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* line,
-              std::string* why, IMAGE_STORED* got) {
+              std::string* why, IMAGE_STORED* got, int* err) {
   drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
   unsigned char sector[SECTOR_BYTES];
   if (abs_read(DRIVE, 1, sector) != 0) return *why = drive_error_text(drive_error()), 0;
@@ -302,10 +303,12 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* l
   if (!labelled && a.label && !write_label(label, why)) return 0;
   if (!a.flat) {
     int made = make_image_part(fd, a, name, where, why);
+    *err = errno;
     if (made <= 0) return made;
   }
   got->skipped = plan.left_out;
   int stored = store_plan(fd, plan, got);
+  *err = errno;
   *line = image_line(img, label, where, *got);
   return stored ? 1 : -1;
 }
@@ -323,7 +326,7 @@ void summary(const TOTALS& t, size_t images) {
 
 // The catalog named, or the one file beside it whose name differs only in case (a catalog
 // copied from a DOS diskette as base.fbd), as tavorn takes it; made empty when there is none.
-int open_catalog(const std::string& given) {
+int open_catalog(const std::string& given, std::string* opened) {
   size_t slash = given.rfind('/');
   std::string folder = slash == std::string::npos ? "." : given.substr(0, slash + 1);
   std::string prefix = slash == std::string::npos ? "" : folder;
@@ -332,7 +335,7 @@ int open_catalog(const std::string& given) {
     std::fprintf(stderr, "tavorn-fbd: %s: %s\n", given.c_str(), why.c_str());
     return -1;
   }
-  std::string file = prefix + name;
+  std::string& file = *opened = prefix + name;
   if (file != given)
     std::fprintf(stderr, "tavorn-fbd: %s is missing; adding to %s\n", given.c_str(), file.c_str());
   int fd = openf(file.c_str());
@@ -357,7 +360,7 @@ int make_part_path(int fd, const ARGS& a) {
     std::memcpy(name, a.part.data() + at, end - at);
     FILE_ZAP blocker;
     int made = ensure_part(fd, place, name, &blocker);
-    if (made < 0) return write_failed(a.base);
+    if (made < 0) return write_failed(a.file, errno);
     path = a.part.substr(0, end);
     if (made == 0) {
       std::fprintf(stderr, "tavorn-fbd: %s is an item, not a part\n", place_shown(path).c_str());
@@ -373,9 +376,13 @@ int make_part_path(int fd, const ARGS& a) {
 int fbd_add(int argc, char** argv) {
   ARGS a;
   if (int status = read_args(argc, argv, &a)) return status;
-  int fd = open_catalog(a.base);
+  int fd = open_catalog(a.base, &a.file);
   if (fd < 0) return 1;
   int status = make_part_path(fd, a);
+  if (status != 0) {
+    closef(fd);
+    return status;
+  }
   TOTALS t;
   PROGRESS bar{isatty(2) == 1, a.images.size()};
   size_t done = 0;
@@ -384,7 +391,8 @@ int fbd_add(int argc, char** argv) {
     progress_show(bar, done, base_name(img.path));
     std::string line, why;
     IMAGE_STORED got;
-    int r = add_image(fd, a, img, static_cast<int>(done + 1), &line, &why, &got);
+    int err = 0;
+    int r = add_image(fd, a, img, static_cast<int>(done + 1), &line, &why, &got, &err);
     if (r == 0) {
       t.failed.push_back(base_name(img.path) + "  " + why);
       say(bar, base_name(img.path) + "  not catalogued: " + why);
@@ -394,12 +402,12 @@ int fbd_add(int argc, char** argv) {
     t.items += got.items, t.fresh += got.fresh, t.changed += got.changed;
     for (const std::string& s : got.skipped) t.skipped.push_back(base_name(img.path) + "  " + s);
     if (!line.empty()) say(bar, line);
-    if (r < 0) status = write_failed(a.base);
+    if (r < 0) status = write_failed(a.file, err);
   }
   progress_clear(bar);
   drive_map(static_cast<char>('A' + DRIVE), "");
   errno = 0;
-  if (!flushf(fd) && status == 0) status = write_failed(a.base);
+  if (!flushf(fd) && status == 0) status = write_failed(a.file, errno);
   closef(fd);
   summary(t, done);
   return status != 0 || !t.failed.empty() ? 1 : 0;
