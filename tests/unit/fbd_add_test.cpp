@@ -6,30 +6,16 @@
 #include "commands/commands.h"
 #include "commands_fixture.h"
 #include "fat_images.h"
+#include "fbd_run.h"
 #include "platform/drives.h"
 #include "screen/keyboard.h"
 
 #include <algorithm>
 #include <sstream>
-#include <sys/wait.h>
 
 #ifdef TAVORN_FBD_BIN
 
 namespace {
-
-struct RUN {
-  int status;
-  std::string out, err;
-};
-
-RUN fbd(const std::string& args) {
-  std::string cmd = std::string(TAVORN_FBD_BIN) + " " + args + " >fbd.out 2>fbd.err";
-  int st = std::system(cmd.c_str());
-  RUN r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, read_file("fbd.out"), read_file("fbd.err")};
-  std::filesystem::remove("fbd.out");
-  std::filesystem::remove("fbd.err");
-  return r;
-}
 
 // A record as one comparable line; a part's date and time (the moment it was made) left out.
 std::string line_of(const FILE_ZAP& r) {
@@ -85,7 +71,7 @@ struct FbdAdd : CommandTest {
 
 TEST_F(FbdAdd, ABoxIsCataloguedImageByImageAndADamagedImageIsPassedOver) {
   auto before = images();
-  RUN r = fbd("add BASE.FBD 'S:\\BOX1' box1");
+  RUN r = run_fbd("add BASE.FBD 'S:\\BOX1' box1");
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(r.out, "disk1.img  BOX1  DSK01  S:\\BOX1\\DSK01  7 items\n"
                    "disk2.img  BOX1  00002  S:\\BOX1\\00002  2 items\n"
@@ -103,20 +89,20 @@ TEST_F(FbdAdd, ABoxIsCataloguedImageByImageAndADamagedImageIsPassedOver) {
   FILE_ZAP two = rec("\\BOX1\\00002", "two", "txt");
   EXPECT_EQ("BOX1", field(two.box, 6)); // the folder's name
   EXPECT_EQ("00002", field(two.disk, 5));
-  EXPECT_EQ(0, fbd("check BASE.FBD").status);
+  EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
 
   // Again: every record found in place and left as it was.
-  std::string dump = fbd("dump BASE.FBD").out;
-  r = fbd("add BASE.FBD 'S:\\BOX1' box1");
+  std::string dump = run_fbd("dump BASE.FBD").out;
+  r = run_fbd("add BASE.FBD 'S:\\BOX1' box1");
   EXPECT_EQ(1, r.status);
   EXPECT_NE(r.out.find("10 items (0 new, 0 changed), 0 skipped"), std::string::npos) << r.out;
-  EXPECT_EQ(dump, fbd("dump BASE.FBD").out);
+  EXPECT_EQ(dump, run_fbd("dump BASE.FBD").out);
 }
 
 // The same diskette catalogued by hand in the program: Make part for BOX1, DSK01 and each
 // directory, and in each directory's table + and Enter (every file), F5, Enter, " All ".
 TEST_F(FbdAdd, TheRecordsAreThoseCopyAndMakePartMakeInTheProgram) {
-  ASSERT_EQ(0, fbd("add ADD.FBD 'S:\\BOX1' box1/disk1.img").status);
+  ASSERT_EQ(0, run_fbd("add ADD.FBD 'S:\\BOX1' box1/disk1.img").status);
   drive_map('A', img1.c_str());
   start();
   auto make_part = [&](const std::string& in, const char* name) {
@@ -155,7 +141,7 @@ TEST_F(FbdAdd, TheRecordsAreThoseCopyAndMakePartMakeInTheProgram) {
 }
 
 TEST_F(FbdAdd, FlatPutsEveryImageInThePartAndAnotherDiskettesRecordIsSkipped) {
-  RUN r = fbd("add --flat BASE.FBD s:/flat/a box1/disk1.img box1/disk2.img");
+  RUN r = run_fbd("add --flat BASE.FBD s:/flat/a box1/disk1.img box1/disk2.img");
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ(r.out, "disk1.img  BOX1  DSK01  S:\\FLAT\\A  7 items\n"
                    "disk2.img  BOX1  00002  S:\\FLAT\\A  1 item, 1 skipped\n"
@@ -169,12 +155,12 @@ TEST_F(FbdAdd, FlatPutsEveryImageInThePartAndAnotherDiskettesRecordIsSkipped) {
   EXPECT_EQ(1234, int(rec("\\FLAT\\A", "readme", "txt").size)); // disk1's, kept
   EXPECT_EQ("00002", field(rec("\\FLAT\\A", "two", "txt").disk, 5));
 
-  std::string dump = fbd("dump BASE.FBD").out;
-  r = fbd("add --flat BASE.FBD s:/flat/a box1/disk1.img box1/disk2.img");
+  std::string dump = run_fbd("dump BASE.FBD").out;
+  r = run_fbd("add --flat BASE.FBD s:/flat/a box1/disk1.img box1/disk2.img");
   EXPECT_NE(r.out.find("1 skipped\nSkipped:\n  disk2.img  S:\\FLAT\\A\\readme.txt"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(dump, fbd("dump BASE.FBD").out);
+  EXPECT_EQ(dump, run_fbd("dump BASE.FBD").out);
 }
 
 TEST_F(FbdAdd, EveryDirectoryIsAPartUnlessItCannotBeOne) {
@@ -190,7 +176,7 @@ TEST_F(FbdAdd, EveryDirectoryIsAPartUnlessItCannotBeOne) {
   make_dir(box + "/disk1.img", "DOCS");
   write_records(base, {make_rec("", "BOX1", "", ATTR_PART), make_rec("\\BOX1", "..", "", ATTR_PART),
                        item_rec("\\BOX1", "GAMES", "", "OLD", "D1")});
-  RUN r = fbd("add --flat BASE.FBD 'S:\\BOX1' box1/disk10.img box1/disk1.img");
+  RUN r = run_fbd("add --flat BASE.FBD 'S:\\BOX1' box1/disk10.img box1/disk1.img");
   EXPECT_EQ(0, r.status) << r.err;
   // A hidden directory is a part as any other, its files inside.
   EXPECT_EQ(live("\\BOX1\\SECRET"), (std::vector<std::string>{"..", "key.txt"}));
@@ -214,7 +200,7 @@ TEST_F(FbdAdd, EveryDirectoryIsAPartUnlessItCannotBeOne) {
 }
 
 TEST_F(FbdAdd, AChangedFileIsRewrittenInPlaceKeepingItsNote) {
-  ASSERT_EQ(0, fbd("add BASE.FBD 'S:\\' box1/disk10.img").status);
+  ASSERT_EQ(0, run_fbd("add BASE.FBD 'S:\\' box1/disk10.img").status);
   std::vector<FILE_ZAP> recs = records();
   auto ten = std::find_if(recs.begin(), recs.end(),
                           [](const FILE_ZAP& r) { return field(r.name, 8) == "ten"; });
@@ -222,7 +208,7 @@ TEST_F(FbdAdd, AChangedFileIsRewrittenInPlaceKeepingItsNote) {
   put_field(ten->info, 60, "typed in tavorn");
   write_records(base, recs);
   put_file(img10, "TEN.TXT", 5555);
-  RUN r = fbd("add BASE.FBD 'S:\\' box1/disk10.img");
+  RUN r = run_fbd("add BASE.FBD 'S:\\' box1/disk10.img");
   EXPECT_NE(r.out.find("1 item (0 new, 1 changed)"), std::string::npos) << r.out;
   ASSERT_EQ(recs.size(), records().size());
   FILE_ZAP now = rec("\\DSK10", "ten", "txt");
@@ -232,7 +218,7 @@ TEST_F(FbdAdd, AChangedFileIsRewrittenInPlaceKeepingItsNote) {
 
 TEST_F(FbdAdd, LabelWritesTheGivenLabelAsTheProgramCreatesIt) {
   auto before = images();
-  RUN r = fbd("add --label --box arch BASE.FBD 'S:\\A' box1");
+  RUN r = run_fbd("add --label --box arch BASE.FBD 'S:\\A' box1");
   EXPECT_EQ(1, r.status); // disk3
   EXPECT_NE(r.out.find("disk2.img  ARCH  00002  S:\\A\\00002  2 items\n"), std::string::npos)
       << r.out;
@@ -263,7 +249,7 @@ TEST_F(FbdAdd, ACatalogInUseIsLeftAloneAndNothingIsWritten) {
   std::string bytes = read_file(base);
   int held = openf("BASE.FBD");
   ASSERT_GE(held, 0);
-  RUN r = fbd("add --label BASE.FBD 'S:\\BOX1' box1");
+  RUN r = run_fbd("add --label BASE.FBD 'S:\\BOX1' box1");
   closef(held);
   EXPECT_EQ(1, r.status);
   EXPECT_NE(r.err.find("BASE.FBD: in use by a running tavorn; nothing written"), std::string::npos)
@@ -274,7 +260,7 @@ TEST_F(FbdAdd, ACatalogInUseIsLeftAloneAndNothingIsWritten) {
 
 TEST_F(FbdAdd, ACatalogThatArrivedAsBaseFbdInLowerCaseIsAddedTo) {
   write_records(dir.file("base.fbd"), {make_rec("", "OLD")});
-  RUN r = fbd("add BASE.FBD 'S:\\' box1/disk10.img");
+  RUN r = run_fbd("add BASE.FBD 'S:\\' box1/disk10.img");
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_NE(r.err.find("BASE.FBD is missing; adding to base.fbd"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(base));
@@ -285,7 +271,7 @@ TEST_F(FbdAdd, AFailedWriteStopsTheRunAndWhatWasStoredStaysValid) {
   RUN r;
   {
     FileSizeLimit limit(9 * 175); // BOX1 and DSK01 with their "..", then 5 records
-    r = fbd("add BASE.FBD 'S:\\BOX1' box1");
+    r = run_fbd("add BASE.FBD 'S:\\BOX1' box1");
   }
   EXPECT_EQ(1, r.status);
   EXPECT_NE(r.err.find("BASE.FBD: can't write the catalog: File too large"), std::string::npos)
@@ -294,7 +280,7 @@ TEST_F(FbdAdd, AFailedWriteStopsTheRunAndWhatWasStoredStaysValid) {
                            "1 image: 0 catalogued, 0 not catalogued; 4 items"))
       << r.out;
   EXPECT_EQ(9u, records().size());
-  EXPECT_EQ(0, fbd("check BASE.FBD").status);
+  EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
 }
 
 TEST_F(FbdAdd, AWrongCommandLineWritesNothing) {
@@ -304,7 +290,7 @@ TEST_F(FbdAdd, AWrongCommandLineWritesNothing) {
         "BASE.FBD 'A:\\X' box1", "BASE.FBD 'S:\\TOOLONGNAME' box1", "BASE.FBD 'S:\\MY DIR' box1",
         "BASE.FBD 'S:\\.X' box1", "--box SEVENCH BASE.FBD 'S:\\X' box1", "BASE.FBD 'S:\\X' empty",
         "--label --box A.B BASE.FBD 'S:\\X' box1", "--box"}) {
-    RUN r = fbd(std::string("add ") + args);
+    RUN r = run_fbd(std::string("add ") + args);
     EXPECT_EQ(2, r.status) << args;
     EXPECT_NE(r.err.find("usage: tavorn-fbd add"), std::string::npos) << args << ": " << r.err;
     EXPECT_FALSE(std::filesystem::exists(base)) << args;
