@@ -1,8 +1,10 @@
 // tavorn-fbd add of a box of 300 labelled diskette images (1.44 MB, 100 files each, made with
-// mkfs.fat and mtools) into a catalog of a million records (TAVORN_BENCH_RECORDS to change it),
-// against `cat` of the same images in the same run: goals under 2 s in all and under 3 x cat.
+// mkfs.fat and mtools) into a catalog of a million records shaped as a user's tree
+// (TAVORN_BENCH_RECORDS to change it), against `cat` of the same images in the same run: goals
+// under 2 s in all and under 3 x cat.
+#include "bench/bench_support.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,7 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int IMAGES = 300, FILES = 100, ROUNDS = 5;
@@ -29,38 +30,18 @@ int run(const std::vector<std::string>& argv, double* ms) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  auto t = Clock::now();
+  auto t = BenchClock::now();
   pid_t pid;
   int status = -1;
   if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0)
     waitpid(pid, &status, 0);
-  *ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  *ms = ms_since(t);
   posix_spawn_file_actions_destroy(&fa);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool sh(const std::string& cmd) {
   return std::system(cmd.c_str()) == 0;
-}
-
-// A catalog of earlier boxes: parts B0000, B0001, ... each with its ".." and 998 files.
-bool make_catalog(const std::string& dir, long n, const std::string& base) {
-  std::string csv = dir + "/old.csv";
-  std::FILE* f = std::fopen(csv.c_str(), "w");
-  if (!f) return false;
-  std::fputs("path,name,ext,kind,date,time,size,box,disk,ndsk,note\n", f);
-  for (long written = 0, b = 0; written < n; b++) {
-    std::fprintf(f, ",B%04ld,,part,1994-05-03,14:36:00,0,,,0,\n", b);
-    std::fprintf(f, "\\B%04ld,..,,part,1994-05-03,14:36:00,0,,,0,\n", b);
-    written += 2;
-    for (long i = 0; i < 998 && written < n; i++, written++)
-      std::fprintf(f, "\\B%04ld,F%04ld,DAT,file,1994-05-03,14:37:52,%ld,OLD%ld,D%04ld,1,\n", b, i,
-                   i * 37, b % 100, i);
-  }
-  std::fclose(f);
-  bool ok = sh(std::string(TAVORN_FBD_BIN) + " load '" + csv + "' '" + base + "'");
-  fs::remove(csv);
-  return ok;
 }
 
 // One image of 100 files of 97 to 9,700 bytes, copied 300 times, each given its own label.
@@ -117,11 +98,10 @@ int main() {
   setenv("PATH", (path + ":/usr/sbin:/sbin").c_str(), 1);
   long n = 1000000;
   if (const char* e = std::getenv("TAVORN_BENCH_RECORDS")) n = std::atol(e);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir_tmpl = std::string(tmp ? tmp : "/tmp") + "/tavorn-add-bench-XXXXXX";
-  std::string dir = mkdtemp(dir_tmpl.data());
+  std::string dir = bench_dir("add-bench");
   std::string pristine = dir + "/OLD.FBD", base = dir + "/BASE.FBD", box = dir + "/box1";
-  if (!make_catalog(dir, n, pristine) || !make_box(dir, box)) {
+  if (!write_tree_csv(dir + "/old.csv", n) || !load_csv(dir + "/old.csv", pristine) ||
+      !make_box(dir, box)) {
     std::fprintf(stderr, "fbd_add_bench: could not make the catalog or the images\n");
     return 1;
   }
@@ -149,9 +129,10 @@ int main() {
   }
   long grown = static_cast<long>((fs::file_size(base) - fs::file_size(pristine)) / 175);
   std::sort(adds.begin(), adds.end());
+  long had = static_cast<long>(fs::file_size(pristine) / 175);
   std::printf("tavorn-fbd add: %d images of %d files into %ld records (%ld records added), best "
               "of %d\n",
-              IMAGES, FILES, n, grown, ROUNDS);
+              IMAGES, FILES, had, grown, ROUNDS);
   report("cat of the 300 images > /dev/null", cat_best, 0, "");
   report("tavorn-fbd add", add_best, 2000, "goal < 2 s");
   report("tavorn-fbd add, median", adds[adds.size() / 2], 0, "");
