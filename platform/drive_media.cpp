@@ -1,12 +1,17 @@
 // The media in the drives, images or devices, held open from a drive's first read until the
 // program next shows the screen or another image is put in. Only regular files and block
 // devices are opened; a block device is opened for writing exclusively, so that a mounted
-// diskette is never written under its file system's feet.
+// diskette is never written under its file system's feet. A raw image is read and written in
+// place; an image in any other format (told by its content, never its name) is decoded into
+// memory when it is opened.
 #include "platform/drive_media.h"
 #include "platform/drive_images.h"
+#include "platform/image_formats.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +20,11 @@ namespace {
 constexpr int LETTERS = 26;
 
 struct HELD {
-  int fd = -1;
+  int fd = -1; // a raw image or a device
   bool writable = false;
   long long bytes = 0;
+  bool decoded = false; // an image of another format, whose sectors are in image
+  IMAGE_SECTORS image;
 };
 
 HELD held[LETTERS];
@@ -44,6 +51,22 @@ DRIVE_ERROR open_error(int err, bool write) {
   }
 }
 
+// A regular file whose first sector is no raw image is decoded, unless it turns out to be no
+// container after all: 0 with the image held, 1 to read the file in place, or -1.
+int open_container(int fd, const std::string& path, HELD* h) {
+  unsigned char head[FAT_SECTOR];
+  ssize_t n;
+  do n = pread(fd, head, sizeof head, 0);
+  while (n < 0 && errno == EINTR);
+  IMAGE_FORMAT format = image_format(head, n > 0 ? static_cast<size_t>(n) : 0);
+  if (format == FORMAT_RAW || (format == FORMAT_UNKNOWN && n < FAT_SECTOR)) return 1;
+  int r = image_decode(path, "", format, &h->image);
+  if (r != 0) return r;
+  h->decoded = true;
+  h->bytes = static_cast<long long>(h->image.bytes.size());
+  return 0;
+}
+
 // A FIFO or a terminal named on the command line would block the open or the reads: only a
 // regular file or a block device is taken, and it is looked at before it is opened.
 int open_medium(const char* path, bool write, HELD* h) {
@@ -57,6 +80,11 @@ int open_medium(const char* path, bool write, HELD* h) {
   int fd = open(path, flags);
   if (fd < 0) return drive_fail(open_error(errno, write));
   opens++;
+  if (!device) {
+    int r = open_container(fd, path, h);
+    if (r <= 0) close(fd);
+    if (r <= 0) return r;
+  }
   off_t end = -1;
   if (fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)))
     end = lseek(fd, 0, SEEK_END);
@@ -64,7 +92,9 @@ int open_medium(const char* path, bool write, HELD* h) {
     close(fd);
     return drive_fail(DRIVE_NOT_FAT);
   }
-  *h = HELD{fd, write, static_cast<long long>(end)};
+  h->fd = fd;
+  h->writable = write;
+  h->bytes = static_cast<long long>(end);
   return 0;
 }
 
@@ -76,7 +106,7 @@ HELD* hold(int drive, bool write) {
     return nullptr;
   }
   HELD& h = held[drive];
-  if (h.fd >= 0 && (h.writable || !write)) return &h;
+  if (h.decoded || (h.fd >= 0 && (h.writable || !write))) return &h;
   let_go(h);
   return open_medium(path, write, &h) == 0 ? &h : nullptr;
 }
@@ -110,6 +140,11 @@ void medium_let_go(int drive) {
 int medium_read(int drive, long sector, unsigned char* buff) {
   HELD* h = at_sector(drive, sector, false);
   if (!h) return -1;
+  if (h->decoded) {
+    if (h->image.bad[static_cast<size_t>(sector)]) return drive_fail(DRIVE_BAD_SECTOR);
+    std::memcpy(buff, &h->image.bytes[static_cast<size_t>(sector) * FAT_SECTOR], FAT_SECTOR);
+    return 0;
+  }
   ssize_t n;
   do n = pread(h->fd, buff, FAT_SECTOR, static_cast<off_t>(sector) * FAT_SECTOR);
   while (n < 0 && errno == EINTR);
@@ -119,6 +154,7 @@ int medium_read(int drive, long sector, unsigned char* buff) {
 int medium_write(int drive, long sector, const unsigned char* buff) {
   HELD* h = at_sector(drive, sector, true);
   if (!h) return -1;
+  if (h->decoded) return image_write(drive_image(drive), sector, buff, &h->image);
   ssize_t n;
   do n = pwrite(h->fd, buff, FAT_SECTOR, static_cast<off_t>(sector) * FAT_SECTOR);
   while (n < 0 && errno == EINTR);
@@ -154,6 +190,10 @@ const char* drive_error_text(DRIVE_ERROR e) {
   case DRIVE_DIR_FULL: return "root directory full";
   case DRIVE_LABEL_EXISTS: return "the diskette has a label already";
   case DRIVE_BAD_NAME: return "not a valid name";
+  case DRIVE_BAD_IMAGE: return "a damaged image file";
+  case DRIVE_TOO_BIG: return "more than 4 MB of sectors in one image";
+  case DRIVE_FORMAT_READ_ONLY: return "the image's format is read-only";
+  case DRIVE_NOT_REWRITTEN: return "the image file cannot be rewritten as it was";
   }
   return "unknown";
 }

@@ -33,6 +33,10 @@ enum DRIVE_ERROR {
   DRIVE_DIR_FULL,     // no free entry in the root directory
   DRIVE_LABEL_EXISTS, // the diskette has a label already
   DRIVE_BAD_NAME,     // a name DOS would not take
+  DRIVE_BAD_IMAGE,    // an image container that cannot be decoded
+  DRIVE_TOO_BIG,      // an image container holding more than memory is given for one image
+  DRIVE_FORMAT_READ_ONLY, // an image in a format that is only read (TeleDisk, packed, zipped)
+  DRIVE_NOT_REWRITTEN,    // an ImageDisk file that would not keep its other records unchanged
 };
 DRIVE_ERROR drive_error();
 const char* drive_error_text(DRIVE_ERROR e);

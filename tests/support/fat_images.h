@@ -191,3 +191,28 @@ inline std::vector<std::pair<std::string, std::string>> mattrib_of(const std::st
   }
   return v;
 }
+
+// ---- Archived images ----------------------------------------------------------------------
+
+// The raw image converted by dsktrans into one of the formats it writes ("imd", "tele",
+// "copyqm", "cfi", or "raw" to turn a container back into sectors).
+inline void dsktrans_to(const std::string& from, const std::string& to, const std::string& type) {
+  std::remove(to.c_str());
+  shell("dsktrans -otype " + type + " " + shq(from) + " " + shq(to) + " >/dev/null 2>&1");
+}
+
+inline void gzip_to(const std::string& from, const std::string& to) {
+  shell("gzip -c " + shq(from) + " > " + shq(to));
+}
+
+// A zip made by Python's zipfile, deflated, holding each file of members under its name.
+inline void zip_to(const std::string& zip,
+                   const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string py = "import sys, zipfile\n"
+                   "z = zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_DEFLATED)\n"
+                   "for i in range(2, len(sys.argv), 2): z.write(sys.argv[i], sys.argv[i + 1])\n"
+                   "z.close()\n";
+  std::string cmd = "python3 -c " + shq(py) + " " + shq(zip);
+  for (const auto& [file, name] : members) cmd += " " + shq(file) + " " + shq(name);
+  shell(cmd);
+}

@@ -1,0 +1,124 @@
+// The child process that decodes an image: forked without exec, so it runs the program's own code,
+// with every signal back at its default (a crash there must not run the terminal's restore),
+// its standard streams on /dev/null (the libraries print), no core file, and limits on CPU time,
+// file size and (outside the sanitizer builds, whose shadow memory needs room) address space.
+// The parent reads what it says until it ends or the deadline passes, and then kills it.
+#include "platform/image_sandbox.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int CPU_SECONDS = 5;
+constexpr long WALL_MS = 10000;
+constexpr rlim_t FILE_BYTES = rlim_t{64} << 20;     // the copies of one image the child writes
+constexpr rlim_t SPARE_MEMORY = rlim_t{256} << 20; // above what the program already maps
+
+void limit(int what, rlim_t n) {
+  struct rlimit r {
+    n, n
+  };
+  setrlimit(what, &r);
+}
+
+[[maybe_unused]] rlim_t mapped_bytes() {
+  unsigned long pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+void become_sandbox() {
+  for (int sig = 1; sig < NSIG; sig++)
+    if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  int null = open("/dev/null", O_RDWR);
+  for (int fd = 0; fd <= 2; fd++) dup2(null, fd);
+  limit(RLIMIT_CORE, 0);
+  limit(RLIMIT_CPU, CPU_SECONDS);
+  limit(RLIMIT_FSIZE, FILE_BYTES);
+#if !defined(__SANITIZE_ADDRESS__)
+  limit(RLIMIT_AS, mapped_bytes() + SPARE_MEMORY);
+#endif
+}
+
+bool write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t k = write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+long now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+// Everything the child writes, until it closes the pipe; false past the limit or the deadline.
+bool collect(int fd, size_t limit, std::string* out) {
+  long deadline = now_ms() + WALL_MS;
+  char buf[1 << 16];
+  for (;;) {
+    long left = deadline - now_ms();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out->append(buf, static_cast<size_t>(n));
+    if (out->size() > limit) return false;
+  }
+}
+
+} // namespace
+
+int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::string* out) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) return -1;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(p[0]);
+    close(p[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    close(p[0]);
+    become_sandbox();
+    std::string result;
+    char head = static_cast<char>(work(arg, &result));
+    bool said = write_all(p[1], &head, 1) && write_all(p[1], result.data(), result.size());
+    _exit(said ? 0 : 1);
+  }
+  close(p[1]);
+  std::string got;
+  bool whole = collect(p[0], out_limit + 1, &got);
+  close(p[0]);
+  if (!whole) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty()) return -1;
+  out->assign(got, 1, std::string::npos);
+  return static_cast<unsigned char>(got[0]);
+}

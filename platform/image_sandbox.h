@@ -1,0 +1,15 @@
+// Decoding an archive's image file in a child process: the containers come from anywhere, and the
+// libraries that read them were written for good files, so a crash, a loop or a runaway
+// allocation in them ends the child, never the program, and the drive then reads as damaged.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// What a job in the child did: 0 with its output, or a drive error's number (DRIVE_ERROR).
+using SANDBOX_WORK = int (*)(const void* arg, std::string* out);
+
+// Runs work(arg, out) in a child with its memory, time and file sizes bounded and its standard
+// streams on /dev/null; the child's output is at most out_limit bytes. The work's result, or -1
+// when the child crashed, ran too long or said too much.
+int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::string* out);
