@@ -7,6 +7,7 @@
 
 #include <cstddef> // libdsk.h uses size_t without including it
 #include <libdsk.h>
+#include <cstring>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -51,6 +52,14 @@ int sector_count(DSK_PDRIVER d, DSK_GEOMETRY* g, unsigned long* count) {
   return DRIVE_OK;
 }
 
+// A container libdsk could not read is opened by its raw driver as a plain dump: that is no
+// decoding, unless the file was squeezed around a raw image.
+bool decoded_as_raw(DSK_PDRIVER d) {
+  const char* driver = dsk_drvname(d);
+  bool raw = !driver || std::strncmp(driver, "raw", 3) == 0 || std::strcmp(driver, "logical") == 0;
+  return raw && !dsk_compname(d);
+}
+
 int read_sectors(DSK_PDRIVER d, IMAGE_SECTORS* img) {
   DSK_GEOMETRY g;
   unsigned long n = 0;
@@ -73,7 +82,7 @@ int libdsk_decode(const std::string& bytes, const char* type, IMAGE_SECTORS* img
   int result = DRIVE_BAD_IMAGE;
   if (dsk_open(&d, name.c_str(), type, nullptr) == DSK_ERR_OK) {
     dsk_set_retry(d, 1);
-    result = read_sectors(d, img);
+    result = type == nullptr && decoded_as_raw(d) ? DRIVE_BAD_IMAGE : read_sectors(d, img);
     dsk_close(&d);
   }
   close(fd);

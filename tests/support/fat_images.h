@@ -10,7 +10,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // mtools told to take any image, and mkfs.fat and fsck.fat found also by users whose PATH
@@ -190,6 +192,41 @@ inline std::vector<std::pair<std::string, std::string>> mattrib_of(const std::st
     v.push_back({name.substr(name.rfind('/') + 1), flags});
   }
   return v;
+}
+
+// ---- Checking an image and writing as another user -------------------------------------
+
+// What fsck.fat -n reports besides the boot sector's copy of the label, which DOS never kept
+// up to date either.
+inline std::string fsck_complaints(const std::string& img) {
+  std::string out = shell_output("fsck.fat -n " + shq(img) + " 2>&1"), rest;
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\n', at);
+    std::string line = out.substr(at, end - at);
+    at = end + 1;
+    bool known = line.empty() || line.rfind("fsck.fat ", 0) == 0 ||
+                 line.find("boot sector") != std::string::npos ||
+                 line == "Leaving filesystem unchanged." ||
+                 line.find(" files, ") != std::string::npos;
+    if (!known) rest += line + "\n";
+  }
+  return rest;
+}
+
+// Runs f as an ordinary user when the tests run as root, who may write any file; the result
+// comes back as the exit status.
+inline int as_ordinary_user(const std::string& dir, int (*f)()) {
+  if (geteuid() != 0) return f();
+  chmod(dir.c_str(), 0755);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    _exit(f());
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 98;
 }
 
 // ---- Archived images ----------------------------------------------------------------------

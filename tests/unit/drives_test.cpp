@@ -66,24 +66,6 @@ void set_fat12(const std::string& img, uint32_t n, uint16_t value) {
   patch(img, at, {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)});
 }
 
-// What fsck.fat -n reports besides the boot sector's copy of the label, which DOS never kept
-// up to date either.
-std::string fsck_complaints(const std::string& img) {
-  std::string out = shell_output("fsck.fat -n " + shq(img) + " 2>&1"), rest;
-  size_t at = 0;
-  while (at < out.size()) {
-    size_t end = out.find('\n', at);
-    std::string line = out.substr(at, end - at);
-    at = end + 1;
-    bool known = line.empty() || line.rfind("fsck.fat ", 0) == 0 ||
-                 line.find("boot sector") != std::string::npos ||
-                 line == "Leaving filesystem unchanged." ||
-                 line.find(" files, ") != std::string::npos;
-    if (!known) rest += line + "\n";
-  }
-  return rest;
-}
-
 struct Drives : ::testing::Test {
   TempDir dir;
   std::string img = dir.file("a.img");
@@ -324,21 +306,6 @@ TEST_F(Drives, CreatingTheLabelFailsCleanly) {
     EXPECT_EQ(drive_error(), DRIVE_BAD_NAME) << p;
   }
   EXPECT_EQ(file_bytes(img), bare);
-}
-
-// Runs f as an ordinary user when the tests run as root, who may write any file; the result
-// comes back as the exit status.
-int as_ordinary_user(const std::string& dir, int (*f)()) {
-  if (geteuid() != 0) return f();
-  chmod(dir.c_str(), 0755);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-    _exit(f());
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : 98;
 }
 
 TEST_F(Drives, AReadOnlyImageFailsTheWriteAndStaysAsItWas) {

@@ -5,10 +5,14 @@
 // changed, by the formats that are only read; hostile containers neither crash nor hang.
 #include "fat_images.h"
 #include "platform/drives.h"
+#include "platform/drive_media.h"
 #include "platform/image_formats.h"
 #include "platform/system.h"
 #include "test_support.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +112,227 @@ TEST_F(ImageFormats, EveryFormatReadsAsItsRawOriginal) {
     use(file);
     expect_as_raw(c.what);
   }
+}
+
+// ---- Writing the label ---------------------------------------------------------------------
+
+// Where two files differ: the length of their common start and of their common end.
+std::pair<size_t, size_t> common_ends(const std::vector<unsigned char>& a,
+                                      const std::vector<unsigned char>& b) {
+  size_t p = 0, q = 0, shorter = std::min(a.size(), b.size());
+  while (p < shorter && a[p] == b[p]) p++;
+  while (q < shorter - p && a[a.size() - 1 - q] == b[b.size() - 1 - q]) q++;
+  return {p, q};
+}
+
+size_t imd_header(const std::vector<unsigned char>& imd) {
+  return static_cast<size_t>(std::find(imd.begin(), imd.end(), 0x1A) - imd.begin()) + 1;
+}
+
+// An empty diskette, whose root sectors ImageDisk keeps as compressed records of one byte; the
+// drive is a link to it, as when one link is pointed at image after image.
+TEST_F(ImageFormats, ALabelIsWrittenIntoAnImageDiskFileWhoseOtherRecordsStayAsTheyWere) {
+  std::string bare = dir.file("bare.img"), imd = dir.file("bare.imd"), back = dir.file("back.img");
+  make_image(bare, 1440);
+  dsktrans_to(bare, imd, "imd");
+  ASSERT_EQ(symlink("bare.imd", dir.file("drive-a.img").c_str()), 0);
+  std::vector<unsigned char> before = file_bytes(imd);
+  use(dir.file("drive-a.img"));
+  ASSERT_GE(dos_create_label("A:\\ARCHIV00.001"), 0) << drive_error_text(drive_error());
+
+  std::vector<unsigned char> after = file_bytes(imd);
+  auto [same_start, same_end] = common_ends(before, after);
+  EXPECT_EQ(after.size(), before.size() + 511) << "the root's record becomes a full one";
+  EXPECT_GT(same_start, imd_header(before)) << "the header and its comment are kept";
+  EXPECT_LE(before.size() - same_start - same_end, 2u);
+  EXPECT_LE(after.size() - same_start - same_end, 513u);
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("drive-a.img").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is kept, the image behind it rewritten";
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "no temporary file is left";
+
+  dsktrans_to(imd, back, "raw");
+  EXPECT_EQ(mlabel_of(back), "ARCHIV00001");
+  EXPECT_EQ(fsck_complaints(back), "");
+  drives_release();
+  FIND_RESULT f;
+  ASSERT_EQ(dos_findfirst("A:\\*.*", 0x08, &f), 0) << "read back from the file";
+  EXPECT_STREQ(f.name, "ARCHIV00.001");
+}
+
+TEST_F(ImageFormats, FormatsThatAreOnlyReadRefuseTheLabelWithoutAByteChanged) {
+  std::string bare = dir.file("bare.img");
+  make_image(bare, 1440);
+  put_file(bare, "FILE.TXT");
+  struct Case {
+    const char* what;
+    std::string file;
+    void (*make)(const std::string& raw, const std::string& to);
+  };
+  const Case cases[] = {
+      {"TeleDisk", "d.td0", [](auto& r, auto& t) { dsktrans_to(r, t, "tele"); }},
+      {"CopyQM", "d.cqm", [](auto& r, auto& t) { dsktrans_to(r, t, "copyqm"); }},
+      {"CFI", "d.cfi", [](auto& r, auto& t) { dsktrans_to(r, t, "cfi"); }},
+      {"gzip", "d.img.gz", [](auto& r, auto& t) { gzip_to(r, t); }},
+      {"zip", "d.zip", [](auto& r, auto& t) { zip_to(t, {{r, "D.IMG"}}); }},
+      {"gzipped ImageDisk", "d.imd.gz",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t + ".imd", "imd");
+         gzip_to(t + ".imd", t);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string file = dir.file(c.file);
+    c.make(bare, file);
+    std::vector<unsigned char> before = file_bytes(file);
+    use(file);
+    unsigned char s[512];
+    ASSERT_EQ(abs_read(0, 19, s), 0) << c.what;
+    EXPECT_EQ(dos_create_label("A:\\BOX@@@D1.@@@"), -1) << c.what;
+    EXPECT_EQ(drive_error(), DRIVE_FORMAT_READ_ONLY) << c.what;
+    EXPECT_STREQ(drive_error_text(drive_error()), "the image's format is read-only");
+    EXPECT_EQ(abs_write(0, 19, s), -1) << c.what;
+    EXPECT_EQ(file_bytes(file), before) << c.what;
+  }
+}
+
+// As an ordinary user: an ImageDisk file that may not be written, or whose folder may not take
+// the new file, is a write-protected diskette.
+TEST_F(ImageFormats, AnImageDiskFileThatMayNotBeRewrittenIsWriteProtected) {
+  std::string bare = dir.file("bare.img");
+  make_image(bare, 1440);
+  shell("mkdir -p ro rw && chmod 0777 rw");
+  dsktrans_to(bare, dir.file("ro/d.imd"), "imd");
+  dsktrans_to(bare, dir.file("rw/d.imd"), "imd");
+  chmod(dir.file("rw/d.imd").c_str(), 0444);
+  chmod(dir.file("ro/d.imd").c_str(), 0666);
+  chmod(dir.file("ro").c_str(), 0555);
+  std::vector<unsigned char> ro = file_bytes(dir.file("ro/d.imd"));
+  std::vector<unsigned char> rw = file_bytes(dir.file("rw/d.imd"));
+  int r = as_ordinary_user(dir.path.string(), [] {
+    int refused = 0;
+    for (const char* path : {"ro/d.imd", "rw/d.imd"}) {
+      drive_map('A', path);
+      unsigned char s[512];
+      if (abs_read(0, 19, s) == 0 && dos_create_label("A:\\BOX@@@D1.@@@") == -1 &&
+          drive_error() == DRIVE_READ_ONLY)
+        refused++;
+    }
+    return refused == 2 ? 0 : 1;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(file_bytes(dir.file("ro/d.imd")), ro);
+  EXPECT_EQ(file_bytes(dir.file("rw/d.imd")), rw);
+  for (const char* d : {"ro", "rw"})
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file(d)), {}), 1) << d;
+}
+
+// ---- Hostile containers ----------------------------------------------------------------------
+
+// TeleDisk's header check: CRC-16 with the polynomial A097h, stored low byte first.
+void set_teledisk_crc(std::vector<unsigned char>* td) {
+  uint16_t crc = 0;
+  for (int i = 0; i < 10; i++) {
+    crc ^= static_cast<uint16_t>((*td)[i] << 8);
+    for (int k = 0; k < 8; k++) crc = crc & 0x8000 ? (crc << 1) ^ 0xA097 : crc << 1;
+  }
+  (*td)[10] = static_cast<unsigned char>(crc);
+  (*td)[11] = static_cast<unsigned char>(crc >> 8);
+}
+
+void write_bytes(const std::string& path, const std::vector<unsigned char>& b) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// Each case makes a good container and damages it by a named patch; the drive must then fail
+// at once with the reason given (never crash, hang or take more than the image limit), and a
+// good image read next must still read.
+TEST_F(ImageFormats, HostileContainersNeitherCrashNorHangNorTakeMemory) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& raw, const std::string& to);
+    DRIVE_ERROR why;
+  };
+  const Case cases[] = {
+      {"a TeleDisk image whose boot sector claims 255 heads of 255 sectors (65025 sectors)",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t, "tele");
+         std::vector<unsigned char> td = file_bytes(t), boot = file_bytes(r);
+         boot.resize(19); // stored as it is at the start of the first sector's data
+         long at = std::search(td.begin(), td.end(), boot.begin(), boot.end()) - td.begin();
+         ASSERT_LT(at, static_cast<long>(td.size()));
+         patch(t, at + BPB_TOTAL16, {0xFF, 0xFF});
+         patch(t, at + BPB_TRACK_SECS, {0xFF});
+         patch(t, at + BPB_HEADS, {0xFF});
+       },
+       DRIVE_TOO_BIG},
+      {"a TeleDisk image marked for advanced compression whose data is not compressed",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t, "tele");
+         std::vector<unsigned char> td = file_bytes(t);
+         td[0] = 't', td[1] = 'd';
+         set_teledisk_crc(&td);
+         write_bytes(t, td);
+       },
+       DRIVE_NOT_FAT}, // what it decompresses to holds no boot sector
+      {"an ImageDisk image cut off in its first track",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t, "imd");
+         shell("truncate -s 2000 " + shq(t));
+       },
+       DRIVE_BAD_IMAGE},
+      {"an ImageDisk image whose first track claims 255 sectors of 8 KB",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t, "imd");
+         std::vector<unsigned char> imd = file_bytes(t);
+         long track = static_cast<long>(imd_header(imd)); // mode, cylinder, head, count, size
+         patch(t, track + 3, {0xFF, 6});
+       },
+       DRIVE_BAD_IMAGE},
+      {"a CopyQM image whose header claims sectors of 32 KB",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t, "copyqm");
+         patch(t, 3, {0x00, 0x80});
+       },
+       DRIVE_BAD_IMAGE},
+      {"a zip bomb: 64 MB of zeros deflated into one member",
+       [](auto& r, auto& t) {
+         shell("head -c 64M /dev/zero > " + shq(t + ".zeros") + " && dd if=" + shq(r) + " of=" +
+               shq(t + ".zeros") + " bs=512 count=1 conv=notrunc 2>/dev/null");
+         zip_to(t, {{t + ".zeros", "BIG.IMG"}});
+         std::remove((t + ".zeros").c_str());
+       },
+       DRIVE_TOO_BIG},
+      {"a gzip bomb: 64 MB of zeros",
+       [](auto&, auto& t) { shell("head -c 64M /dev/zero | gzip -1 > " + shq(t)); },
+       DRIVE_TOO_BIG},
+      {"a zip cut off in its member",
+       [](auto& r, auto& t) {
+         zip_to(t, {{r, "D.IMG"}});
+         shell("truncate -s 900 " + shq(t));
+       },
+       DRIVE_BAD_IMAGE},
+      {"a zip holding no image, only a text",
+       [](auto&, auto& t) {
+         shell("echo 'not a diskette' > " + shq(t + ".txt"));
+         zip_to(t, {{t + ".txt", "README.TXT"}});
+       },
+       DRIVE_NOT_FAT},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string file = dir.file("hostile" + std::to_string(n++));
+    c.make(raw, file);
+    use(file);
+    unsigned char s[512];
+    EXPECT_EQ(abs_read(0, 0, s), -1) << c.what;
+    EXPECT_EQ(drive_error(), c.why) << c.what << ": " << drive_error_text(drive_error());
+  }
+  dsktrans_to(raw, dir.file("good.imd"), "imd");
+  use(dir.file("good.imd"));
+  expect_as_raw("a good image after the hostile ones");
 }
 
 } // namespace
