@@ -277,6 +277,22 @@ TEST_F(ImageFormats, HostileContainersNeitherCrashNorHangNorTakeMemory) {
          write_bytes(t, td);
        },
        DRIVE_NOT_FAT}, // what it decompresses to holds no boot sector
+      // The header (12 bytes) is followed by the first track's (4) and its first sector's: cylinder,
+      // head, number, size code (offset 19), flags, check; then the data's length and encoding
+      // (22 to 24) and its first run: a type and a count (offset 26). Either makes libdsk write
+      // past its buffers, which the child that decodes takes with it.
+      {"a TeleDisk sector claiming 16 KB (size code 7)",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t, "tele");
+         patch(t, 19, {7});
+       },
+       DRIVE_BAD_IMAGE},
+      {"a TeleDisk run of no bytes",
+       [](auto& r, auto& t) {
+         dsktrans_to(r, t, "tele");
+         patch(t, 26, {0});
+       },
+       DRIVE_BAD_IMAGE},
       {"an ImageDisk image cut off in its first track",
        [](auto& r, auto& t) {
          dsktrans_to(r, t, "imd");
