@@ -18,8 +18,9 @@
 
 namespace {
 
-// " Add " takes a note for the item, kept whether its editor ends with Enter or Esc; " All "
-// asks no more for the rest of the command.
+// " Add " takes a note for the item, starting from the one the item has (from the diskette's
+// DESCRIPT.ION or FILE_ID.DIZ), kept whether its editor ends with Enter or Esc; " All " asks no
+// more for the rest of the command. " All " and " Skip " keep the item's own note.
 void ask_note(WINDW* ws, const char* name) {
   ws->attr = 0x4F;
   ws->middle = 1;
@@ -30,7 +31,7 @@ void ask_note(WINDW* ws, const char* name) {
   if (chc == 1) owrwrt |= 0x80;
   if (chc != 0) return;
   char note[61];
-  std::memset(note, ' ', 60);
+  std::memcpy(note, outbuff.info, 60);
   note[60] = 0;
   ws->attr = 0x70;
   draw_msg(ws, " Add Info \nInfo( %i characters )\n%30c\n%30c\n", 60, ' ', ' ');

@@ -4,6 +4,7 @@
 // allocates.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "panels/disk_notes.h"
 #include "panels/panel_model.h"
 #include "platform/drives.h"
 #include "screen/warnings.h"
@@ -136,8 +137,9 @@ void fill_from_disk(int nt) {
   for (; got == 0; got = dos_findnext(&f)) {
     if (p.load >= maxitems) {
       message(0, maxitems);
-      return;
+      break;
     }
     disk_item(&tab[nt][p.load++], f, p.label);
   }
+  give_notes(p.drive - 'A', p.path, static_cast<size_t>(len), tab[nt], p.load, nullptr);
 }

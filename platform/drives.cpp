@@ -38,6 +38,7 @@ void report(const DIR_SLOT& e, FIND_RESULT* found) {
   found->time = le16(e.entry + DIR_TIME);
   found->date = le16(e.entry + DIR_DATE);
   found->size = le32(e.entry + DIR_SIZE);
+  found->cluster = le16(e.entry + DIR_CLUSTER);
   dos_name_text(e.entry, found->name);
 }
 
@@ -122,6 +123,15 @@ int dos_findnext(FIND_RESULT* found) {
     report(e, found);
     return 0;
   }
+}
+
+long dos_read_file(const char* path, unsigned char* out, size_t limit) {
+  FIND_RESULT f;
+  if (dos_findfirst(path, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return -1;
+  const FIND_STATE& s = f.state;
+  if (f.size > limit) return drive_fail(DRIVE_OUT_OF_RANGE);
+  if (fat_read_chain(s.drive, s.geometry, f.cluster, f.size, out) != 0) return -1;
+  return static_cast<long>(f.size);
 }
 
 int dos_create_label(const char* path) {

@@ -61,6 +61,7 @@ struct FIND_RESULT {
   unsigned char attrib; // 01h read-only, 02h hidden, 04h system, 08h label, 10h dir, 20h archive
   uint16_t time, date;  // DOS packed
   uint32_t size;
+  uint16_t cluster;  // the first cluster of its contents
   char name[13]; // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
 };
 // pattern: "A:\*.*" or "A:\DIR\SUB\*.*", directories matched without regard to case; attr as
@@ -73,6 +74,10 @@ int dos_findnext(FIND_RESULT* found);
 // directory full, a label there already, a name DOS would refuse, such as one with two dots).
 // Nothing stays open: the handle needs no closing.
 int dos_create_label(const char* path);
+
+// Reads the file at path ("A:\DIR\DESCRIPT.ION", hidden and system files too) whole into out,
+// when it holds at most limit bytes: its size, or -1 (not found, too big, its chain damaged).
+long dos_read_file(const char* path, unsigned char* out, size_t limit);
 
 // For tests: how many times an image or device has been opened.
 int drive_opens();

@@ -4,6 +4,7 @@
 #include "platform/fat_directory.h"
 #include "platform/drive_media.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
 
@@ -90,13 +91,6 @@ int entry_sector(int drive, const FAT_GEOMETRY& g, DIR_POS* pos, long* sector) {
   return 1;
 }
 
-unsigned char dos_upper(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20); // а to п
-  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50); // р to я
-  return c;
-}
-
 // Copies text into a field of width n as DOS would: upper-cased, cut at n, '*' filling the rest.
 void form_field(const char* text, size_t len, unsigned char* field, size_t n, bool wild) {
   for (size_t i = 0, k = 0; i < len && k < n; i++, k++) {
@@ -162,6 +156,29 @@ int dir_next(int drive, const FAT_GEOMETRY& g, DIR_POS* pos, DIR_SLOT* e) {
   return 1;
 }
 
+int fat_read_chain(int drive, const FAT_GEOMETRY& g, uint16_t first, uint32_t size,
+                   unsigned char* out) {
+  std::bitset<65536> seen;
+  FAT_CACHE cache;
+  uint32_t c = first, done = 0;
+  unsigned char buff[FAT_SECTOR];
+  while (done < size) {
+    if (!is_data_cluster(g, c) || seen.test(c)) return drive_fail(DRIVE_BAD_SECTOR);
+    seen.set(c);
+    for (uint32_t s = 0; s < g.cluster_sectors && done < size; s++) {
+      if (medium_read(drive, static_cast<long>(cluster_sector(g, c) + s), buff) != 0) return -1;
+      uint32_t n = std::min<uint32_t>(FAT_SECTOR, size - done);
+      std::memcpy(out + done, buff, n);
+      done += n;
+    }
+    if (done >= size) break;
+    uint32_t next = 0;
+    if (fat_next(drive, g, c, &next, &cache) <= 0) return drive_fail(DRIVE_BAD_SECTOR);
+    c = next;
+  }
+  return 0;
+}
+
 int dir_find_path(int drive, const FAT_GEOMETRY& g, const char* path, size_t len, DIR_POS* pos) {
   *pos = dir_root();
   size_t i = 0;
@@ -175,6 +192,13 @@ int dir_find_path(int drive, const FAT_GEOMETRY& g, const char* path, size_t len
     if (find_subdir(drive, g, name, pos) != 0) return -1;
   }
   return 0;
+}
+
+unsigned char dos_upper(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+  if (c >= 0xA0 && c <= 0xAF) return static_cast<unsigned char>(c - 0x20); // а to п
+  if (c >= 0xE0 && c <= 0xEF) return static_cast<unsigned char>(c - 0x50); // р to я
+  return c;
 }
 
 void dos_name_form(const char* text, size_t len, unsigned char* out, bool wild) {

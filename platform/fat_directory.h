@@ -1,6 +1,7 @@
 // Walking a FAT directory entry by entry: the root's fixed run of sectors, or a subdirectory's
 // chain of clusters followed through the FAT with bounds checks and a count that stops a chain
-// that loops; and names as DOS forms and matches them. Reads go through the drive's medium.
+// that loops; a file's contents read through its chain with the same checks; and names as DOS
+// forms and matches them. Reads go through the drive's medium.
 #pragma once
 
 #include "platform/fat_layout.h"
@@ -41,6 +42,14 @@ int dir_next(int drive, const FAT_GEOMETRY& g, DIR_POS* pos, DIR_SLOT* e);
 // The directory path ("", "\GAMES", "\GAMES\OLD"), each level found as a directory entry of
 // the one before; 0 with *pos at its start, or -1 (not found, or damaged on the way).
 int dir_find_path(int drive, const FAT_GEOMETRY& g, const char* path, size_t len, DIR_POS* pos);
+
+// The first size bytes of the file whose chain starts at cluster first, into out (size bytes);
+// 0, or -1 when the chain ends, loops or leaves the volume before them.
+int fat_read_chain(int drive, const FAT_GEOMETRY& g, uint16_t first, uint32_t size,
+                   unsigned char* out);
+
+// A character as DOS upper-cases it in names: Latin and code page 866 letters.
+unsigned char dos_upper(unsigned char c);
 
 // A name as a directory entry holds it, from len characters of text ("readme.txt", "..",
 // "*.*"): upper-cased as DOS does (Latin and code page 866 letters), name and extension padded

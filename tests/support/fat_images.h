@@ -73,6 +73,14 @@ inline void put_file(const std::string& img, const std::string& dos_path, long b
   std::remove(tmp.c_str());
 }
 
+// Puts a file holding exactly bytes (code page 866 text, CR LF lines) at dos_path.
+inline void put_text(const std::string& img, const std::string& dos_path, const std::string& bytes) {
+  std::string tmp = img + ".put";
+  std::ofstream(tmp, std::ios::binary) << bytes;
+  shell("mcopy -o -i " + shq(img) + " " + shq(tmp) + " " + shq("::/" + dos_path));
+  std::remove(tmp.c_str());
+}
+
 // A directory dos_path ("GAMES", "GAMES/OLD") dated `when`, copied in as a folder so that
 // mcopy keeps its date.
 inline void make_dir(const std::string& img, const std::string& dos_path,
