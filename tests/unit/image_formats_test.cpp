@@ -254,6 +254,7 @@ TEST_F(ImageFormats, HostileContainersNeitherCrashNorHangNorTakeMemory) {
     const char* what;
     void (*make)(const std::string& raw, const std::string& to);
     DRIVE_ERROR why;
+    DRIVE_ERROR or_why = DRIVE_OK; // where libdsk's decoder does not always fail the same way
   };
   const Case cases[] = {
       {"a TeleDisk image whose boot sector claims 255 heads of 255 sectors (65025 sectors)",
@@ -276,7 +277,8 @@ TEST_F(ImageFormats, HostileContainersNeitherCrashNorHangNorTakeMemory) {
          set_teledisk_crc(&td);
          write_bytes(t, td);
        },
-       DRIVE_NOT_FAT}, // what it decompresses to holds no boot sector
+       // What it decompresses holds no boot sector, or the decoder dies reading past its input.
+       DRIVE_NOT_FAT, DRIVE_BAD_IMAGE},
       // The header (12 bytes) is followed by the first track's (4) and its first sector's: cylinder,
       // head, number, size code (offset 19), flags, check; then the data's length and encoding
       // (22 to 24) and its first run: a type and a count (offset 26). Either makes libdsk write
@@ -344,7 +346,8 @@ TEST_F(ImageFormats, HostileContainersNeitherCrashNorHangNorTakeMemory) {
     use(file);
     unsigned char s[512];
     EXPECT_EQ(abs_read(0, 0, s), -1) << c.what;
-    EXPECT_EQ(drive_error(), c.why) << c.what << ": " << drive_error_text(drive_error());
+    EXPECT_TRUE(drive_error() == c.why || drive_error() == c.or_why)
+        << c.what << ": " << drive_error_text(drive_error());
   }
   dsktrans_to(raw, dir.file("good.imd"), "imd");
   use(dir.file("good.imd"));
