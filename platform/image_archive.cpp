@@ -1,6 +1,7 @@
 // Packed and zipped images through libarchive. Nothing is unpacked past the image limit, so a
-// bomb that would inflate to gigabytes stops at the first bytes over it; a zip's members are
-// judged images by their first sector alone, never by their names.
+// bomb that would inflate to gigabytes stops at the first bytes over it, and a zip is walked
+// for a bounded number of members; a zip's members are judged images by their first sector
+// alone, never by their names.
 #include "platform/drives.h"
 #include "platform/image_codecs.h"
 
@@ -16,8 +17,11 @@ constexpr size_t BLOCK = 1 << 16;
 constexpr int MAX_ENTRIES = 65536; // members looked at in one zip
 
 // Up to limit bytes of the entry being read; more than limit is too big.
+// The rest of the entry being read, after what out holds, up to limit bytes in all; more is too
+// big. The room is reserved first, so that the bytes are not copied as it grows, and its memory
+// is only taken as it fills.
 int read_entry(archive* a, size_t limit, std::string* out) {
-  out->clear();
+  out->reserve(limit + 1);
   char buf[BLOCK];
   for (;;) {
     la_ssize_t n = archive_read_data(a, buf, sizeof buf);
@@ -106,8 +110,10 @@ int archive_unpack(const std::string& path, std::string* out) {
   archive_entry* e;
   int result = DRIVE_BAD_IMAGE;
   if (archive_read_open_filename(a, path.c_str(), BLOCK) == ARCHIVE_OK &&
-      archive_read_next_header(a, &e) == ARCHIVE_OK)
+      archive_read_next_header(a, &e) == ARCHIVE_OK) {
+    out->clear();
     result = read_entry(a, IMAGE_FILE_LIMIT, out);
+  }
   archive_read_free(a);
   return result;
 }
@@ -117,10 +123,8 @@ int archive_member(const std::string& path, const std::string& member, std::stri
   if (!a) return DRIVE_BAD_IMAGE;
   int result = walk_images(a, [&](const std::string& name, const std::string& head) {
     if (!member.empty() && name != member) return -1;
-    std::string rest;
-    int r = read_entry(a, IMAGE_FILE_LIMIT - head.size(), &rest);
-    *out = head + rest;
-    return r;
+    *out = head;
+    return read_entry(a, IMAGE_FILE_LIMIT, out);
   });
   archive_read_free(a);
   return result;

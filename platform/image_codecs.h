@@ -1,7 +1,7 @@
-// The two libraries behind the image formats, each wrapped in a few calls that run only in the
-// decoding child: libarchive unpacks gzip, bzip2 and xz and reads zip members, libdsk decodes
-// and rewrites the disk image containers. Each returns 0 or a DRIVE_ERROR number and never
-// holds more than the image limits in memory.
+// The two libraries behind the image formats, each wrapped in a few calls: libarchive unpacks
+// gzip, bzip2 and xz and reads zip members (in the program: it is made for archives from
+// anywhere), libdsk decodes and rewrites the disk image containers (only ever in the decoding
+// child). Each returns 0 or a DRIVE_ERROR number and never holds more than the image limits.
 #pragma once
 
 #include "platform/image_formats.h"

@@ -1,5 +1,6 @@
-// Telling an image file's format from its first bytes, and the two jobs the decoding child runs:
-// an image decoded into sectors, and an ImageDisk file rewritten with one sector changed. The
+// Telling an image file's format from its first bytes, unpacking gzip and zip, and the two jobs
+// the decoding child runs: an image decoded into sectors by libdsk, and an ImageDisk file
+// rewritten with one sector changed. The
 // parent only ever trusts what comes back after checking it: a rewritten file is put in place
 // only when it decodes to the old sectors with the one sector changed, and differs from the old
 // file in one sector's record at most (the header, with its date, is kept as it was).
@@ -46,70 +47,69 @@ bool take_u32(const std::string& in, size_t* at, uint32_t* v) {
   return true;
 }
 
+// The sectors go last, so that the parent takes them over without copying them.
 void put_image(const IMAGE_SECTORS& img, std::string* out) {
-  out->push_back(img.writable ? 1 : 0);
+  out->reserve(out->size() + 4 + img.bad.size() + img.bytes.size());
   put_u32(out, static_cast<uint32_t>(img.bytes.size()));
-  out->append(img.bytes);
   out->append(img.bad);
+  out->append(img.bytes);
 }
 
-bool take_image(const std::string& in, size_t at, IMAGE_SECTORS* img) {
+// The image that in holds from at to its end; in is used up.
+bool take_image(std::string* in, size_t at, IMAGE_SECTORS* img) {
   uint32_t size = 0;
-  if (in.size() - at < 1) return false;
-  img->writable = in[at++] != 0;
-  if (!take_u32(in, &at, &size) || size > IMAGE_FILE_LIMIT) return false;
+  if (!take_u32(*in, &at, &size) || size > IMAGE_SECTOR_LIMIT) return false;
   size_t sectors = size / FAT_SECTOR;
-  if (in.size() - at != size + sectors) return false;
-  img->bytes.assign(in, at, size);
-  img->bad.assign(in, at + size, sectors);
+  if (in->size() - at != sectors + size) return false;
+  img->bad.assign(*in, at, sectors);
+  in->erase(0, at + sectors);
+  img->bytes = std::move(*in);
   return true;
 }
 
-constexpr size_t IMAGE_MESSAGE = 5 + IMAGE_FILE_LIMIT + IMAGE_FILE_LIMIT / FAT_SECTOR;
+constexpr size_t IMAGE_MESSAGE = 4 + IMAGE_SECTOR_LIMIT + IMAGE_SECTOR_LIMIT / FAT_SECTOR;
 
 // ---- In the child ---------------------------------------------------------------------------
 
+// A container to decode: the file at path, or the bytes unpacked from a gzip or a zip (which the
+// child sees as the parent had them when it forked).
 struct DECODE_JOB {
   const std::string* path;
-  const std::string* member;
-  IMAGE_FORMAT format;
+  const std::string* unpacked;
 };
 
-int raw_sectors(const std::string& bytes, IMAGE_SECTORS* img) {
-  if (bytes.size() > IMAGE_SECTOR_LIMIT) return DRIVE_TOO_BIG;
-  img->bytes = bytes;
-  img->bad.assign(bytes.size() / FAT_SECTOR, '\0');
+int raw_sectors(std::string* bytes, IMAGE_SECTORS* img) {
+  if (bytes->size() > IMAGE_SECTOR_LIMIT) return DRIVE_TOO_BIG;
+  img->bad.assign(bytes->size() / FAT_SECTOR, '\0');
+  img->bytes = std::move(*bytes);
   return DRIVE_OK;
 }
 
-// The image in bytes, which came out of a container of the outer format.
-int decode_bytes(const std::string& bytes, IMAGE_FORMAT outer, IMAGE_SECTORS* img) {
-  auto head = reinterpret_cast<const unsigned char*>(bytes.data());
-  bool unpacked = outer == FORMAT_PACKED || outer == FORMAT_ZIP;
-  switch (image_format(head, bytes.size())) {
+// The image in the container bytes; an unpacked one that is no container is a raw image.
+int decode_container(std::string* bytes, bool unpacked, IMAGE_SECTORS* img) {
+  auto head = reinterpret_cast<const unsigned char*>(bytes->data());
+  switch (image_format(head, bytes->size())) {
   case FORMAT_RAW: return raw_sectors(bytes, img);
   case FORMAT_IMD:
-  case FORMAT_LIBDSK: return libdsk_decode(bytes, nullptr, img);
+  case FORMAT_LIBDSK: return libdsk_decode(*bytes, nullptr, img);
   case FORMAT_PACKED:
   case FORMAT_ZIP: return DRIVE_BAD_IMAGE; // one wrapping only: no zip in a gzip
   case FORMAT_UNKNOWN: break;
   }
   // CFI has no mark of its own: it is only known by decoding to a DOS boot sector.
-  if (libdsk_decode(bytes, "cfi", img) == DRIVE_OK && fat_boot(img->bytes)) return DRIVE_OK;
+  if (libdsk_decode(*bytes, "cfi", img) == DRIVE_OK && fat_boot(img->bytes)) return DRIVE_OK;
   return unpacked ? raw_sectors(bytes, img) : IN_PLACE;
 }
 
 int decode_work(const void* arg, std::string* out) {
   const DECODE_JOB& job = *static_cast<const DECODE_JOB*>(arg);
   std::string bytes;
-  int r = job.format == FORMAT_ZIP      ? archive_member(*job.path, *job.member, &bytes)
-          : job.format == FORMAT_PACKED ? archive_unpack(*job.path, &bytes)
-                                        : read_whole_file(*job.path, &bytes);
-  if (r == DRIVE_NOT_FOUND && job.format == FORMAT_ZIP) return DRIVE_NOT_FAT; // no image in it
-  if (r != DRIVE_OK) return r;
+  if (job.unpacked)
+    bytes = *job.unpacked;
+  else if (int r = read_whole_file(*job.path, &bytes))
+    return r;
   IMAGE_SECTORS img;
-  if ((r = decode_bytes(bytes, job.format, &img)) != DRIVE_OK) return r;
-  img.writable = job.format == FORMAT_IMD;
+  if (int r = decode_container(&bytes, job.unpacked != nullptr, &img)) return r;
   put_image(img, out);
   return DRIVE_OK;
 }
@@ -152,13 +152,6 @@ int rewrite_work(const void* arg, std::string* out) {
   put_u32(out, static_cast<uint32_t>(file.size()));
   out->append(file);
   put_image(img, out);
-  return DRIVE_OK;
-}
-
-int members_work(const void* arg, std::string* out) {
-  std::vector<std::string> names;
-  if (int r = archive_images(*static_cast<const std::string*>(arg), &names)) return r;
-  for (const std::string& n : names) out->append(n).push_back('\0');
   return DRIVE_OK;
 }
 
@@ -221,14 +214,32 @@ IMAGE_FORMAT image_format(const unsigned char* h, size_t n) {
   return FORMAT_UNKNOWN;
 }
 
+// gzip and zip are opened here, by libarchive, which is made for archives from anywhere; an
+// image in them that is a raw dump needs no decoding, and the rest goes to the child as does an
+// image file of a container format.
 int image_decode(const std::string& path, const std::string& member, IMAGE_FORMAT format,
                  IMAGE_SECTORS* img) {
-  DECODE_JOB job{&path, &member, format};
+  std::string bytes;
+  bool unpacked = format == FORMAT_ZIP || format == FORMAT_PACKED;
+  if (unpacked) {
+    int r = format == FORMAT_ZIP ? archive_member(path, member, &bytes)
+                                 : archive_unpack(path, &bytes);
+    if (r == DRIVE_NOT_FOUND && format == FORMAT_ZIP) r = DRIVE_NOT_FAT; // no image in it
+    if (r != DRIVE_OK) return drive_fail(static_cast<DRIVE_ERROR>(r));
+    if (image_format(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==
+        FORMAT_RAW) {
+      int raw = raw_sectors(&bytes, img);
+      return raw == DRIVE_OK ? 0 : drive_fail(static_cast<DRIVE_ERROR>(raw));
+    }
+  }
+  DECODE_JOB job{&path, unpacked ? &bytes : nullptr};
   std::string out;
   int r = sandbox_run(decode_work, &job, IMAGE_MESSAGE, &out);
   if (r == IN_PLACE) return 1;
   if (r != 0) return sandbox_fail(r);
-  return take_image(out, 0, img) ? 0 : drive_fail(DRIVE_BAD_IMAGE);
+  if (!take_image(&out, 0, img)) return drive_fail(DRIVE_BAD_IMAGE);
+  img->writable = format == FORMAT_IMD;
+  return 0;
 }
 
 int image_write(const std::string& path, long sector, const unsigned char* buff,
@@ -251,24 +262,20 @@ int image_write(const std::string& path, long sector, const unsigned char* buff,
   size_t at = 0;
   uint32_t file_size = 0;
   IMAGE_SECTORS now;
-  if (!take_u32(out, &at, &file_size) || out.size() - at < file_size ||
-      !take_image(out, at + file_size, &now))
+  if (!take_u32(out, &at, &file_size) || out.size() - at < file_size)
     return drive_fail(DRIVE_BAD_IMAGE);
+  std::string file = out.substr(at, file_size);
+  if (!take_image(&out, at + file_size, &now)) return drive_fail(DRIVE_BAD_IMAGE);
   IMAGE_SECTORS want = *img;
   std::memcpy(&want.bytes[static_cast<size_t>(sector) * FAT_SECTOR], buff, FAT_SECTOR);
   want.bad[static_cast<size_t>(sector)] = 0;
   if (now.bytes != want.bytes || now.bad != want.bad) return drive_fail(DRIVE_NOT_REWRITTEN);
-  if (replace_file(target, st, out.substr(at, file_size)) != 0) return -1;
+  if (replace_file(target, st, file) != 0) return -1;
   *img = want;
   return 0;
 }
 
 int image_members(const std::string& path, std::vector<std::string>* names) {
-  std::string out;
-  int r = sandbox_run(members_work, &path, IMAGE_FILE_LIMIT, &out);
-  if (r != 0) return sandbox_fail(r);
-  names->clear();
-  for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
-    names->push_back(out.substr(at, end - at));
-  return 0;
+  int r = archive_images(path, names);
+  return r == DRIVE_OK ? 0 : drive_fail(static_cast<DRIVE_ERROR>(r));
 }

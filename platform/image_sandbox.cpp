@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <cstring>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -71,54 +73,71 @@ long now_ms() {
   return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
-// Everything the child writes, until it closes the pipe; false past the limit or the deadline.
-bool collect(int fd, size_t limit, std::string* out) {
+// The child's last word: its work's result and the length of its output.
+struct VERDICT {
+  int result;
+  size_t length;
+};
+
+// The verdict, once the child gives it before the deadline; false when it dies or runs on.
+bool await_verdict(int fd, VERDICT* v) {
   long deadline = now_ms() + WALL_MS;
-  char buf[1 << 16];
-  for (;;) {
+  size_t got = 0;
+  char* p = reinterpret_cast<char*>(v);
+  while (got < sizeof *v) {
     long left = deadline - now_ms();
     if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    int r = poll(&p, 1, static_cast<int>(left));
+    pollfd pf{fd, POLLIN, 0};
+    int r = poll(&pf, 1, static_cast<int>(left));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = read(fd, p + got, sizeof *v - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out->append(buf, static_cast<size_t>(n));
-    if (out->size() > limit) return false;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
   }
+  return true;
+}
+
+void run_child(SANDBOX_WORK work, const void* arg, size_t out_limit, char* shared, int fd) {
+  become_sandbox();
+  std::string result;
+  VERDICT v{work(arg, &result), result.size()};
+  if (v.length > out_limit) _exit(1);
+  std::memcpy(shared, result.data(), v.length);
+  _exit(write_all(fd, reinterpret_cast<const char*>(&v), sizeof v) ? 0 : 1);
 }
 
 } // namespace
 
+// The output comes back through memory shared with the child, which it fills before it gives
+// its verdict through a pipe: an image's megabytes are not pushed through the pipe's 64 KB.
 int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::string* out) {
+  void* shared = mmap(nullptr, out_limit + 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                      -1, 0);
+  if (shared == MAP_FAILED) return -1;
   int p[2];
-  if (pipe2(p, O_CLOEXEC) != 0) return -1;
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(p[0]);
-    close(p[1]);
+  if (pipe2(p, O_CLOEXEC) != 0) {
+    munmap(shared, out_limit + 1);
     return -1;
   }
+  pid_t pid = fork();
   if (pid == 0) {
     close(p[0]);
-    become_sandbox();
-    std::string result;
-    char head = static_cast<char>(work(arg, &result));
-    bool said = write_all(p[1], &head, 1) && write_all(p[1], result.data(), result.size());
-    _exit(said ? 0 : 1);
+    run_child(work, arg, out_limit, static_cast<char*>(shared), p[1]);
   }
   close(p[1]);
-  std::string got;
-  bool whole = collect(p[0], out_limit + 1, &got);
+  VERDICT v{};
+  bool given = pid > 0 && await_verdict(p[0], &v);
   close(p[0]);
-  if (!whole) kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (pid > 0) {
+    if (!given) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    given = given && WIFEXITED(status) && WEXITSTATUS(status) == 0 && v.length <= out_limit;
   }
-  if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty()) return -1;
-  out->assign(got, 1, std::string::npos);
-  return static_cast<unsigned char>(got[0]);
+  if (given) out->assign(static_cast<const char*>(shared), v.length);
+  munmap(shared, out_limit + 1);
+  return given ? v.result : -1;
 }
