@@ -49,7 +49,9 @@ int usage(std::FILE* err, const char* what, const char* arg) {
 // status 2 after the message on err.
 int images_of(const char* path, std::vector<std::string>* images, std::FILE* err) {
   if (!is_folder(path)) {
-    images->emplace_back(path);
+    std::vector<std::string> one{path};
+    expand_zips(&one);
+    images->insert(images->end(), one.begin(), one.end());
     return 0;
   }
   std::vector<std::string> found;
@@ -58,8 +60,7 @@ int images_of(const char* path, std::vector<std::string>* images, std::FILE* err
     return 2;
   }
   if (found.empty()) {
-    std::fprintf(err, "tavorn: %s: no diskette images (.img, .ima, .vfd, .flp, .dsk) in it\n",
-                 path);
+    std::fprintf(err, "tavorn: %s: no diskette images (%s) in it\n", path, IMAGE_NAMES);
     return 2;
   }
   images->insert(images->end(), found.begin(), found.end());

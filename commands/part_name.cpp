@@ -54,6 +54,7 @@ int insert_part(int fcn, const FILE_ZAP& part) {
   blncat(rec.path, "\\ ", 1);
   blncat(rec.path, part.name, 8);
   std::memcpy(rec.name, "..      ", 8);
+  std::memset(rec.info, ' ', sizeof rec.info); // a part's note is its own, not its ".."'s
   errno = 0;
   if (insert(fcn, &scratch, &rec, sizeof rec)) return 1;
   int err = errno;

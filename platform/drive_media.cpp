@@ -51,6 +51,16 @@ DRIVE_ERROR open_error(int err, bool write) {
   }
 }
 
+// The image of the given format in the file at path (member of it, for a zip) decoded into
+// memory: 0 with the image held, 1 when it is no container after all, or -1.
+int hold_decoded(const std::string& path, const std::string& member, IMAGE_FORMAT format, HELD* h) {
+  int r = image_decode(path, member, format, &h->image);
+  if (r != 0) return r;
+  h->decoded = true;
+  h->bytes = static_cast<long long>(h->image.bytes.size());
+  return 0;
+}
+
 // A regular file whose first sector is no raw image is decoded, unless it turns out to be no
 // container after all: 0 with the image held, 1 to read the file in place, or -1.
 int open_container(int fd, const std::string& path, HELD* h) {
@@ -60,17 +70,33 @@ int open_container(int fd, const std::string& path, HELD* h) {
   while (n < 0 && errno == EINTR);
   IMAGE_FORMAT format = image_format(head, n > 0 ? static_cast<size_t>(n) : 0);
   if (format == FORMAT_RAW || (format == FORMAT_UNKNOWN && n < FAT_SECTOR)) return 1;
-  int r = image_decode(path, "", format, &h->image);
-  if (r != 0) return r;
-  h->decoded = true;
-  h->bytes = static_cast<long long>(h->image.bytes.size());
-  return 0;
+  return hold_decoded(path, "", format, h);
+}
+
+// "box.zip/disk2.imd": an image in a zip, named as a file in a folder would be. The zip is the
+// first part of the path that is a file.
+bool zip_member(const std::string& path, std::string* zip, std::string* member) {
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    struct stat st;
+    *zip = path.substr(0, at);
+    if (stat(zip->c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) {
+      *member = path.substr(at + 1);
+      return !member->empty();
+    }
+  }
+  return false;
 }
 
 // A FIFO or a terminal named on the command line would block the open or the reads: only a
 // regular file or a block device is taken, and it is looked at before it is opened.
 int open_medium(const char* path, bool write, HELD* h) {
   struct stat st;
+  std::string zip, member;
+  if (stat(path, &st) != 0 && errno == ENOTDIR && zip_member(path, &zip, &member)) {
+    opens++;
+    return hold_decoded(zip, member, FORMAT_ZIP, h) == 0 ? 0 : -1;
+  }
   if (stat(path, &st) != 0) return drive_fail(open_error(errno, write));
   bool device = S_ISBLK(st.st_mode);
   if (!device && !S_ISREG(st.st_mode)) return drive_fail(DRIVE_NOT_FAT);

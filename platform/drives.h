@@ -35,8 +35,10 @@ enum DRIVE_ERROR {
   DRIVE_BAD_NAME,     // a name DOS would not take
   DRIVE_BAD_IMAGE,    // an image container that cannot be decoded
   DRIVE_TOO_BIG,      // an image container holding more than memory is given for one image
-  DRIVE_FORMAT_READ_ONLY, // an image in a format that is only read (TeleDisk, packed, zipped)
-  DRIVE_NOT_REWRITTEN,    // an ImageDisk file that would not keep its other records unchanged
+  // An image in a format that is only read (TeleDisk, CopyQM, packed or zipped).
+  DRIVE_FORMAT_READ_ONLY,
+  // An ImageDisk file that would not keep its other records as they were.
+  DRIVE_NOT_REWRITTEN,
 };
 DRIVE_ERROR drive_error();
 const char* drive_error_text(DRIVE_ERROR e);
@@ -61,8 +63,8 @@ struct FIND_RESULT {
   unsigned char attrib; // 01h read-only, 02h hidden, 04h system, 08h label, 10h dir, 20h archive
   uint16_t time, date;  // DOS packed
   uint32_t size;
-  uint16_t cluster;  // the first cluster of its contents
-  char name[13]; // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
+  uint16_t cluster; // the first cluster of its contents
+  char name[13];    // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
 };
 // pattern: "A:\*.*" or "A:\DIR\SUB\*.*", directories matched without regard to case; attr as
 // DOS takes it: hidden, system and directory entries only when asked for, and the volume label

@@ -1,16 +1,20 @@
 // The names of diskette image files and the folders that hold them. A folder given for a drive
 // or to the catalog tool stands for its image files, in the order a person numbers them.
 #include "platform/image_files.h"
+#include "platform/image_formats.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
 namespace {
 
-constexpr const char* IMAGE_EXTENSIONS[] = {".img", ".ima", ".vfd", ".flp", ".dsk"};
+// Raw dumps, then the archive formats the drives read (image_formats.h).
+constexpr const char* IMAGE_EXTENSIONS[] = {".img", ".ima", ".vfd", ".flp", ".dsk", ".imd",
+                                            ".td0", ".cqm", ".cfi", ".gz",  ".bz2", ".zip"};
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -51,7 +55,23 @@ bool is_regular_file(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The images of the zip at path in natural order, when it is a zip holding more than one.
+bool zip_images(const std::string& path, std::vector<std::string>* members) {
+  unsigned char head[4];
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (image_format(head, n) != FORMAT_ZIP) return false;
+  if (image_members(path, members) != 0 || members->size() < 2) return false;
+  std::sort(members->begin(), members->end(), natural_less);
+  return true;
+}
+
 } // namespace
+
+const char* const IMAGE_NAMES = ".img, .ima, .vfd, .flp, .dsk, .imd, .td0, .cqm, .cfi, .gz, "
+                                ".bz2, .zip";
 
 bool is_image_name(const std::string& name) {
   for (const char* ext : IMAGE_EXTENSIONS) {
@@ -88,7 +108,20 @@ int folder_images(const std::string& dir, std::vector<std::string>* out) {
   std::sort(names.begin(), names.end(), natural_less);
   std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   for (const std::string& n : names) out->push_back(prefix + n);
+  expand_zips(out);
   return 0;
+}
+
+void expand_zips(std::vector<std::string>* paths) {
+  std::vector<std::string> all, members;
+  for (const std::string& p : *paths) {
+    if (!zip_images(p, &members)) {
+      all.push_back(p);
+      continue;
+    }
+    for (const std::string& m : members) all.push_back(p + "/" + m);
+  }
+  *paths = std::move(all);
 }
 
 bool is_folder(const std::string& path) {

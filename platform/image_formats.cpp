@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int IN_PLACE = 255;        // the child's word for "no container: read it in place"
-constexpr size_t RECORD_MOST = 513;  // an ImageDisk sector record: its type byte and the data
+constexpr int IN_PLACE = 255;       // the child's word for "no container: read it in place"
+constexpr size_t RECORD_MOST = 513; // an ImageDisk sector record: its type byte and the data
 
 bool starts(const unsigned char* h, size_t n, const char* mark, size_t len) {
   return n >= len && std::memcmp(h, mark, len) == 0;
@@ -206,7 +206,11 @@ IMAGE_FORMAT image_format(const unsigned char* h, size_t n) {
       starts(h, n, "ACT Apricot disk image\x1a\x04", 24) || starts(h, n, "\x76\xff", 2) ||
       starts(h, n, "MV - CPC", 8) || starts(h, n, "EXTENDED CPC DSK", 16))
     return FORMAT_LIBDSK;
-  if (starts(h, n, "\x1f\x8b", 2) || starts(h, n, "BZh", 3) || starts(h, n, "\xfd" "7zXZ", 6))
+  if (starts(h, n, "\x1f\x8b", 2) || starts(h, n, "BZh", 3) ||
+      starts(h, n,
+             "\xfd"
+             "7zXZ",
+             6))
     return FORMAT_PACKED;
   if (starts(h, n, "PK\x03\x04", 4) || starts(h, n, "PK\x05\x06", 4)) return FORMAT_ZIP;
   FAT_GEOMETRY g;
@@ -222,8 +226,8 @@ int image_decode(const std::string& path, const std::string& member, IMAGE_FORMA
   std::string bytes;
   bool unpacked = format == FORMAT_ZIP || format == FORMAT_PACKED;
   if (unpacked) {
-    int r = format == FORMAT_ZIP ? archive_member(path, member, &bytes)
-                                 : archive_unpack(path, &bytes);
+    int r =
+        format == FORMAT_ZIP ? archive_member(path, member, &bytes) : archive_unpack(path, &bytes);
     if (r == DRIVE_NOT_FOUND && format == FORMAT_ZIP) r = DRIVE_NOT_FAT; // no image in it
     if (r != DRIVE_OK) return drive_fail(static_cast<DRIVE_ERROR>(r));
     if (image_format(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ==

@@ -6,8 +6,8 @@
 #include "platform/image_codecs.h"
 
 #include <cstddef> // libdsk.h uses size_t without including it
-#include <libdsk.h>
 #include <cstring>
+#include <libdsk.h>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>

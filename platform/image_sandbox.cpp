@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -21,7 +21,7 @@ namespace {
 
 constexpr int CPU_SECONDS = 5;
 constexpr long WALL_MS = 10000;
-constexpr rlim_t FILE_BYTES = rlim_t{64} << 20;     // the copies of one image the child writes
+constexpr rlim_t FILE_BYTES = rlim_t{64} << 20;    // the copies of one image the child writes
 constexpr rlim_t SPARE_MEMORY = rlim_t{256} << 20; // above what the program already maps
 
 void limit(int what, rlim_t n) {
@@ -113,8 +113,8 @@ void run_child(SANDBOX_WORK work, const void* arg, size_t out_limit, char* share
 // The output comes back through memory shared with the child, which it fills before it gives
 // its verdict through a pipe: an image's megabytes are not pushed through the pipe's 64 KB.
 int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::string* out) {
-  void* shared = mmap(nullptr, out_limit + 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                      -1, 0);
+  void* shared =
+      mmap(nullptr, out_limit + 1, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return -1;
   int p[2];
   if (pipe2(p, O_CLOEXEC) != 0) {

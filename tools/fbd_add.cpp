@@ -123,8 +123,8 @@ bool add_images(const std::string& arg, const std::string* box, ARGS* a, std::st
   std::vector<std::string> paths{arg};
   if (folder && folder_images(arg, &paths) != 0)
     return *err = arg + ": " + std::strerror(errno), false;
-  if (paths.empty())
-    return *err = arg + ": no diskette images (.img, .ima, .vfd, .flp, .dsk) in it", false;
+  if (!folder) expand_zips(&paths);
+  if (paths.empty()) return *err = arg + ": no diskette images (" + IMAGE_NAMES + ") in it", false;
   std::string b = box ? *box : box_name(folder_name(arg, folder));
   if (a->label && !box_fits_label(b)) {
     std::string shown = cp866_text_to_utf8(trimmed(b.data(), 6));
@@ -250,14 +250,14 @@ bool write_label(const char* label, std::string* why) {
   return false;
 }
 
-// The image's own part, made when missing: 1, 0 with why when an item is in the way, -1 when
-// the catalog could not be written.
+// The image's own part, made when missing, with the note of the diskette's FILE_ID.DIZ: 1, 0
+// with why when an item is in the way, -1 when the catalog could not be written.
 int make_image_part(int fd, const ARGS& a, const char* name, const std::string& where,
-                    std::string* why) {
+                    const IMAGE_PLAN& plan, std::string* why) {
   char path[PATH_LEN];
   put_place(path, a.part);
   FILE_ZAP blocker;
-  int made = ensure_part(fd, path, name, &blocker);
+  int made = ensure_part(fd, path, name, &blocker, plan.has_note ? plan.note : nullptr);
   if (made == 0) *why = place_shown(where) + " is an item, not a part";
   return made < 0 ? -1 : made > 0;
 }
@@ -302,7 +302,7 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* l
   if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
   if (!labelled && a.label && !write_label(label, why)) return 0;
   if (!a.flat) {
-    int made = make_image_part(fd, a, name, where, why);
+    int made = make_image_part(fd, a, name, where, plan, why);
     *err = errno;
     if (made <= 0) return made;
   }

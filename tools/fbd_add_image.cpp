@@ -7,6 +7,7 @@
 #include "catalog/catalog_file.h"
 #include "commands/command_panels.h"
 #include "commands/part_name.h"
+#include "panels/disk_notes.h"
 #include "panels/panel_model.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
@@ -71,44 +72,64 @@ bool same_diskette(const FILE_ZAP& a, const FILE_ZAP& b) {
          std::memcmp(a.disk, b.disk, sizeof a.disk) == 0;
 }
 
-// dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
-bool plan_dir(int drive, const std::string& dir, const std::string& place, const char* label,
-              IMAGE_PLAN* plan, std::string* why) {
+// The entries of a directory, "." and ".." left out, as the DISK table's items with the notes
+// its DESCRIPT.ION and FILE_ID.DIZ give them; the root's FILE_ID.DIZ is the image's own note.
+bool list_dir(int drive, const std::string& dir, const char* label, IMAGE_PLAN* plan,
+              std::vector<ITEM_STRU>* items, std::vector<FIND_RESULT>* found, std::string* why) {
   std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":" + dir + "\\*.*";
   FIND_RESULT f;
   int got =
       dos_findfirst(pattern.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
   // A subdirectory always holds its "." and "..": finding nothing means it could not be opened.
   if (got != 0 && (!dir.empty() || drive_error() != DRIVE_NOT_FOUND)) return damaged(dir, why);
-  char path[PATH_LEN];
-  put_path(path, place);
   for (; got == 0; got = dos_findnext(&f)) {
     if (++plan->entries > MAX_ENTRIES) {
       *why = "damaged: its directories lead back into each other";
       return false;
     }
     if (f.name[0] == '.') continue; // "." and "..": a part gets its own ".."
-    ITEM_STRU it;
-    disk_item(&it, f, label);
+    items->emplace_back();
+    disk_item(&items->back(), f, label);
+    found->push_back(f);
+  }
+  if (drive_error() != DRIVE_NOT_FOUND) return damaged(dir, why);
+  char* dir_note = dir.empty() ? plan->note : nullptr;
+  int diz = give_notes(drive, dir.data(), dir.size(), items->data(),
+                       static_cast<int>(items->size()), dir_note);
+  if (dir_note) plan->has_note = diz;
+  return true;
+}
+
+// dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
+bool plan_dir(int drive, const std::string& dir, const std::string& place, const char* label,
+              IMAGE_PLAN* plan, std::string* why) {
+  std::vector<ITEM_STRU> items;
+  std::vector<FIND_RESULT> found;
+  if (!list_dir(drive, dir, label, plan, &items, &found, why)) return false;
+  char path[PATH_LEN];
+  put_path(path, place);
+  for (size_t i = 0; i < items.size(); i++) {
+    const ITEM_STRU& it = items[i];
     FILE_ZAP rec;
-    if (!(f.attrib & FA_DIREC)) {
+    if (!(found[i].attrib & FA_DIREC)) {
       record_from_item(&rec, it, 'S', path);
       plan->recs.push_back(rec);
       continue;
     }
     char name[8];
     part_name_from(name, shown_name(it.name, it.ext).c_str());
-    std::string sub = dir + "\\" + f.name;
+    std::string sub = dir + "\\" + found[i].name;
     if (const char* unfit = part_unfit(path, name)) {
       plan->left_out.push_back("the directory " + cp866_text_to_utf8(sub) + " is left out " +
                                one_line(unfit));
       continue;
     }
     part_record(&rec, path, name);
+    std::memcpy(rec.info, it.info, sizeof rec.info); // what DESCRIPT.ION says of the directory
     plan->recs.push_back(rec);
     if (!plan_dir(drive, sub, place + "\\" + trimmed(name, 8), label, plan, why)) return false;
   }
-  return drive_error() == DRIVE_NOT_FOUND ? true : damaged(dir, why);
+  return true;
 }
 
 // A record that may be stored: 1, or 0 after the line saying why not. `mine` holds the places
@@ -150,9 +171,10 @@ bool plan_image(int drive, const std::string& place, const char* label, IMAGE_PL
   return plan_dir(drive, "", place, label, plan, why);
 }
 
-int ensure_part(int fd, const char* path, const char* name, FILE_ZAP* blocker) {
+int ensure_part(int fd, const char* path, const char* name, FILE_ZAP* blocker, const char* note) {
   FILE_ZAP part, found;
   part_record(&part, path, name);
+  if (note) std::memcpy(part.info, note, sizeof part.info);
   if (find(fd, &found, &part, sizeof part)) {
     *blocker = found;
     return found.attr == ATTR_PART ? 1 : 0;
@@ -168,7 +190,7 @@ int store_plan(int fd, const IMAGE_PLAN& plan, IMAGE_STORED* got) {
     if (lies_in(trimmed(rec.path, PATH_LEN), blocked)) continue;
     if (rec.attr == ATTR_PART) {
       FILE_ZAP blocker;
-      int made = ensure_part(fd, rec.path, rec.name, &blocker);
+      int made = ensure_part(fd, rec.path, rec.name, &blocker, rec.info);
       if (made < 0) return 0;
       if (made == 0) {
         blocked.push_back(full_path(rec));
@@ -189,7 +211,9 @@ int store_plan(int fd, const IMAGE_PLAN& plan, IMAGE_STORED* got) {
       if (!insert(fd, &scratch, &rec, sizeof rec)) return 0;
       got->fresh++;
     } else {
-      std::memcpy(rec.info, found.info, sizeof rec.info); // the user's note stays
+      // The note there stays (the user may have typed it); a blank one takes the diskette's.
+      if (trimmed(found.info, sizeof found.info) != "")
+        std::memcpy(rec.info, found.info, sizeof rec.info);
       if (std::memcmp(&rec, &found, sizeof rec) != 0) {
         // find left the catalog just past the record, where change rewrites it
         if (!change(fd, &rec, sizeof rec)) return 0;

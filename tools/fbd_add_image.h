@@ -13,7 +13,9 @@
 struct IMAGE_PLAN {
   std::vector<FILE_ZAP> recs;
   std::vector<std::string> left_out;
-  long entries = 0; // directory entries read, against a directory tree that loops
+  long entries = 0;      // directory entries read, against a directory tree that loops
+  bool has_note = false; // the root's FILE_ID.DIZ, the note of the image's own part
+  char note[60];
 };
 
 // Lists the image in drive `drive` from its root into catalog place `place` (code page 866,
@@ -31,9 +33,10 @@ struct IMAGE_STORED {
 };
 
 // Part `name` (8) in place `path` (79): 1 when it is there, 2 when it was made now (with its
-// ".."), 0 when an item of that name is in the way (its box and disk in *blocker), -1 when the
-// catalog could not be written (errno says why).
-int ensure_part(int fd, const char* path, const char* name, FILE_ZAP* blocker);
+// ".." and note, 60 characters, when note is not null), 0 when an item of that name is in the
+// way (its box and disk in *blocker), -1 when the catalog could not be written (errno says why).
+int ensure_part(int fd, const char* path, const char* name, FILE_ZAP* blocker,
+                const char* note = nullptr);
 // Stores the plan: a record of the same place and name from this diskette (the same box and
 // disk) is rewritten in place when it differs, keeping its note; one from another diskette, or
 // a part, is left alone and the record skipped; a directory whose part cannot be made is

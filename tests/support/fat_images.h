@@ -74,7 +74,8 @@ inline void put_file(const std::string& img, const std::string& dos_path, long b
 }
 
 // Puts a file holding exactly bytes (code page 866 text, CR LF lines) at dos_path.
-inline void put_text(const std::string& img, const std::string& dos_path, const std::string& bytes) {
+inline void put_text(const std::string& img, const std::string& dos_path,
+                     const std::string& bytes) {
   std::string tmp = img + ".put";
   std::ofstream(tmp, std::ios::binary) << bytes;
   shell("mcopy -o -i " + shq(img) + " " + shq(tmp) + " " + shq("::/" + dos_path));

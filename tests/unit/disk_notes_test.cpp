@@ -171,4 +171,36 @@ TEST_F(DiskNotes, CopyCarriesTheNotesIntoTheCatalog) {
 #endif
 }
 
+// tavorn-fbd add reads the notes as the program does: each file's from DESCRIPT.ION or
+// FILE_ID.DIZ, a directory's part from the DESCRIPT.ION beside it, and the image's own part
+// (S:\BOX\DSK01) from the FILE_ID.DIZ at the diskette's root, which describes the diskette.
+TEST_F(DiskNotes, TavornFbdAddGivesTheSameNotesAndTheImagesPartTheDiskettes) {
+#ifdef TAVORN_FBD_BIN
+  descript("DESCRIPT.ION", DESCRIPT);
+  descript("DOCS/DESCRIPT.ION", "manual.doc The manual\r\n");
+  put_text(img, "FILE_ID.DIZ", "ACME Utilities 2.0\r\n");
+  std::string out = shell_output(std::string(TAVORN_FBD_BIN) + " add " + shq(base) + " 'S:\\BOX' " +
+                                 shq(img) + " && " + TAVORN_FBD_BIN + " dump " + shq(base));
+  for (const char* row :
+       {"\\BOX,DSK01,,part,", "\\BOX\\DSK01,readme,txt,file,", "\\BOX\\DSK01,setup,exe,file,",
+        "\\BOX\\DSK01,DOCS,,part,", "\\BOX\\DSK01\\DOCS,manual,doc,file,",
+        "\\BOX\\DSK01\\DOCS,index,doc,file,"})
+    EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+  auto note_in = [&](const std::string& row) {
+    size_t at = out.find(row);
+    if (at == std::string::npos) return std::string("(no row)");
+    size_t end = out.find('\n', at);
+    std::string line = out.substr(at, end - at);
+    return line.substr(line.rfind(',') + 1);
+  };
+  EXPECT_EQ(note_in("\\BOX,DSK01,,part,"), "ACME Utilities 2.0");
+  EXPECT_EQ(note_in("\\BOX\\DSK01,..,,part,"), "") << "the note is the part's alone";
+  EXPECT_EQ(note_in("\\BOX\\DSK01,readme,txt,file,"), "Read this first");
+  EXPECT_EQ(note_in("\\BOX\\DSK01,setup,exe,file,"), "ACME Utilities 2.0");
+  EXPECT_EQ(note_in("\\BOX\\DSK01,DOCS,,part,"), "Manuals");
+  EXPECT_EQ(note_in("\\BOX\\DSK01\\DOCS,manual,doc,file,"), "The manual");
+  EXPECT_EQ(note_in("\\BOX\\DSK01\\DOCS,index,doc,file,"), "");
+#endif
+}
+
 } // namespace

@@ -3,11 +3,16 @@
 // the format is told by the content; a label is written into an ImageDisk file (checked after
 // turning it back into raw with dsktrans, by mlabel and fsck.fat) and refused, without a byte
 // changed, by the formats that are only read; hostile containers neither crash nor hang.
+#include "commands/commands.h"
+#include "commands_fixture.h"
 #include "fat_images.h"
-#include "platform/drives.h"
+#include "platform/drive_images.h"
 #include "platform/drive_media.h"
+#include "platform/drives.h"
+#include "platform/image_files.h"
 #include "platform/image_formats.h"
 #include "platform/system.h"
+#include "screen/keyboard.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -92,7 +97,10 @@ TEST_F(ImageFormats, EveryFormatReadsAsItsRawOriginal) {
       {"gzip", "disk.img.gz", [](auto& r, auto& t) { gzip_to(r, t); }},
       {"bzip2", "disk.img.bz2",
        [](auto& r, auto& t) { shell("bzip2 -c " + shq(r) + " > " + shq(t)); }},
-      {"a zip of one image", "disk.zip", [](auto& r, auto& t) { zip_to(t, {{r, "DISK1.IMG"}}); }},
+      {"a zip of one image", "disk.zip",
+       [](auto& r, auto& t) {
+         zip_to(t, {{r, "DISK1.IMG"}});
+       }},
       {"a zip of an ImageDisk image and a text", "both.zip",
        [](auto& r, auto& t) {
          dsktrans_to(r, t + ".imd", "imd");
@@ -175,7 +183,10 @@ TEST_F(ImageFormats, FormatsThatAreOnlyReadRefuseTheLabelWithoutAByteChanged) {
       {"CopyQM", "d.cqm", [](auto& r, auto& t) { dsktrans_to(r, t, "copyqm"); }},
       {"CFI", "d.cfi", [](auto& r, auto& t) { dsktrans_to(r, t, "cfi"); }},
       {"gzip", "d.img.gz", [](auto& r, auto& t) { gzip_to(r, t); }},
-      {"zip", "d.zip", [](auto& r, auto& t) { zip_to(t, {{r, "D.IMG"}}); }},
+      {"zip", "d.zip",
+       [](auto& r, auto& t) {
+         zip_to(t, {{r, "D.IMG"}});
+       }},
       {"gzipped ImageDisk", "d.imd.gz",
        [](auto& r, auto& t) {
          dsktrans_to(r, t + ".imd", "imd");
@@ -226,6 +237,58 @@ TEST_F(ImageFormats, AnImageDiskFileThatMayNotBeRewrittenIsWriteProtected) {
   EXPECT_EQ(file_bytes(dir.file("rw/d.imd")), rw);
   for (const char* d : {"ro", "rw"})
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file(d)), {}), 1) << d;
+}
+
+// ---- A box of archived images ----------------------------------------------------------------
+
+// A folder of archives stands for its images, a zip of several for each of them, in natural
+// order; the changer walks them and the frame line names each as it is.
+struct ArchiveBox : CommandTest {
+  std::string box = dir.file("box");
+  void SetUp() override {
+    std::filesystem::create_directory(box);
+    for (int n = 1; n <= 4; n++) {
+      std::string raw = dir.file("d" + std::to_string(n) + ".img");
+      make_image(raw, 1440);
+      set_label(raw, "BOX1@@DSK0" + std::to_string(n));
+      put_file(raw, "FILE" + std::to_string(n) + ".TXT");
+    }
+    dsktrans_to(dir.file("d1.img"), box + "/Disk1.IMD", "imd");
+    gzip_to(dir.file("d2.img"), box + "/disk2.img.gz");
+    dsktrans_to(dir.file("d4.img"), dir.file("d4.imd"), "imd");
+    shell("echo 'Disks 3 and 4' > " + shq(dir.file("readme.txt")));
+    zip_to(box + "/disks3-4.zip", {{dir.file("d4.imd"), "disk4.imd"},
+                                   {dir.file("readme.txt"), "README.TXT"},
+                                   {dir.file("d3.img"), "disk3.img"}});
+    shell("echo text > " + shq(box + "/notes.txt"));
+    drive_map('B', "");
+  }
+  void TearDown() override {
+    CommandTest::TearDown();
+    drive_map('A', "");
+  }
+};
+
+TEST_F(ArchiveBox, AFolderOfArchivesIsABoxTheChangerWalks) {
+  std::vector<std::string> images;
+  ASSERT_EQ(folder_images(box, &images), 0);
+  EXPECT_EQ(images, (std::vector<std::string>{box + "/Disk1.IMD", box + "/disk2.img.gz",
+                                              box + "/disks3-4.zip/disk3.img",
+                                              box + "/disks3-4.zip/disk4.imd"}));
+  drive_map('A', images[0].c_str());
+  for (size_t i = 1; i < images.size(); i++) drive_add_image('A', images[i].c_str());
+  start();
+  keys({K_RIGHT, K_ENTER});
+  dispatch_key(KC_ALT_F1, 1);
+  activate(0);
+  const char* shown[] = {" Disk1.IMD 1/4 ", " disk2.img.gz 2/4 ", " disk3.img 3/4 ",
+                         " disk4.imd 4/4 "};
+  for (int n = 1; n <= 4; n++) {
+    if (n > 1) EXPECT_EQ(0, dispatch_key(KC_CTRL_PGDN, 0));
+    EXPECT_EQ(names(0), "file" + std::to_string(n) + ".txt") << n;
+    EXPECT_EQ(std::string(inf[0].label, 11), "BOX1  DSK0" + std::to_string(n)) << n;
+    EXPECT_NE(memcon_row_text(22).find(shown[n - 1]), std::string::npos) << memcon_row_text(22);
+  }
 }
 
 // ---- Hostile containers ----------------------------------------------------------------------
@@ -279,10 +342,10 @@ TEST_F(ImageFormats, HostileContainersNeitherCrashNorHangNorTakeMemory) {
        },
        // What it decompresses holds no boot sector, or the decoder dies reading past its input.
        DRIVE_NOT_FAT, DRIVE_BAD_IMAGE},
-      // The header (12 bytes) is followed by the first track's (4) and its first sector's: cylinder,
-      // head, number, size code (offset 19), flags, check; then the data's length and encoding
-      // (22 to 24) and its first run: a type and a count (offset 26). Either makes libdsk write
-      // past its buffers, which the child that decodes takes with it.
+      // The header (12 bytes) is followed by the first track's (4) and its first sector's:
+      // cylinder, head, number, size code (offset 19), flags, check; then the data's length and
+      // encoding (22 to 24) and its first run: a type and a count (offset 26). Either makes libdsk
+      // write past its buffers, which the child that decodes takes with it.
       {"a TeleDisk sector claiming 16 KB (size code 7)",
        [](auto& r, auto& t) {
          dsktrans_to(r, t, "tele");
@@ -317,15 +380,14 @@ TEST_F(ImageFormats, HostileContainersNeitherCrashNorHangNorTakeMemory) {
        DRIVE_BAD_IMAGE},
       {"a zip bomb: 64 MB of zeros deflated into one member",
        [](auto& r, auto& t) {
-         shell("head -c 64M /dev/zero > " + shq(t + ".zeros") + " && dd if=" + shq(r) + " of=" +
-               shq(t + ".zeros") + " bs=512 count=1 conv=notrunc 2>/dev/null");
+         shell("head -c 64M /dev/zero > " + shq(t + ".zeros") + " && dd if=" + shq(r) +
+               " of=" + shq(t + ".zeros") + " bs=512 count=1 conv=notrunc 2>/dev/null");
          zip_to(t, {{t + ".zeros", "BIG.IMG"}});
          std::remove((t + ".zeros").c_str());
        },
        DRIVE_TOO_BIG},
       {"a gzip bomb: 64 MB of zeros",
-       [](auto&, auto& t) { shell("head -c 64M /dev/zero | gzip -1 > " + shq(t)); },
-       DRIVE_TOO_BIG},
+       [](auto&, auto& t) { shell("head -c 64M /dev/zero | gzip -1 > " + shq(t)); }, DRIVE_TOO_BIG},
       {"a zip cut off in its member",
        [](auto& r, auto& t) {
          zip_to(t, {{r, "D.IMG"}});
