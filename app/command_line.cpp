@@ -23,8 +23,9 @@ const char* const USAGE = "usage: tavorn [-a IMAGE]... [-b IMAGE]... [--help] [-
 const char* const HELP =
     "tavorn catalogues the files of your diskettes in BASE.FBD, in the current directory.\n"
     "\n"
-    "  -a IMAGE   drive A: a FAT diskette image (.img, .ima, .vfd, .flp, .dsk), a device\n"
-    "             (/dev/fd0), or a folder, which stands for its images in natural order\n"
+    "  -a IMAGE   drive A: a FAT diskette image (.img, .ima, .vfd, .flp, .dsk; archived as\n"
+    "             .imd, .td0, .cqm, .cfi, .gz, .bz2 or .zip), a device (/dev/fd0), or a\n"
+    "             folder, which stands for its images in natural order\n"
     "             (disk2 before disk10); given again, the drive holds all the images in\n"
     "             the order given, and Ctrl+PgDn / Ctrl+PgUp put the next / previous in\n"
     "  -b IMAGE   drive B:, the same\n"
