@@ -11,11 +11,13 @@
 #include "platform/drives.h"
 #include "platform/image_files.h"
 #include "platform/image_formats.h"
+#include "platform/image_sandbox.h"
 #include "platform/system.h"
 #include "screen/keyboard.h"
 #include "test_support.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -284,11 +286,44 @@ TEST_F(ArchiveBox, AFolderOfArchivesIsABoxTheChangerWalks) {
   const char* shown[] = {" Disk1.IMD 1/4 ", " disk2.img.gz 2/4 ", " disk3.img 3/4 ",
                          " disk4.imd 4/4 "};
   for (int n = 1; n <= 4; n++) {
-    if (n > 1) EXPECT_EQ(0, dispatch_key(KC_CTRL_PGDN, 0));
+    if (n > 1) {
+      EXPECT_EQ(0, dispatch_key(KC_CTRL_PGDN, 0));
+    }
     EXPECT_EQ(names(0), "file" + std::to_string(n) + ".txt") << n;
     EXPECT_EQ(std::string(inf[0].label, 11), "BOX1  DSK0" + std::to_string(n)) << n;
     EXPECT_NE(memcon_row_text(22).find(shown[n - 1]), std::string::npos) << memcon_row_text(22);
   }
+}
+
+// ---- The decoding child -----------------------------------------------------------------------
+
+int says_hello(const void*, std::string* out) {
+  *out = "hello";
+  return 7;
+}
+int crashes(const void*, std::string*) {
+  raise(SIGSEGV);
+  return 0;
+}
+int says_too_much(const void*, std::string* out) {
+  out->assign(100, 'x');
+  return 0;
+}
+
+// What the work gives comes back; a work that crashes, or says more than it may, fails, and
+// the program goes on (its own crash handler, as the terminal's restore would be, is not run).
+TEST(Sandbox, TheWorksWordComesBackAndACrashOrTooMuchIsAFailure) {
+  static int handled = 0;
+  struct sigaction old {}, mine {};
+  mine.sa_handler = [](int) { handled++; };
+  sigaction(SIGSEGV, &mine, &old);
+  std::string out;
+  EXPECT_EQ(sandbox_run(says_hello, nullptr, 10, &out), 7);
+  EXPECT_EQ(out, "hello");
+  EXPECT_EQ(sandbox_run(crashes, nullptr, 10, &out), -1);
+  EXPECT_EQ(sandbox_run(says_too_much, nullptr, 10, &out), -1);
+  sigaction(SIGSEGV, &old, nullptr);
+  EXPECT_EQ(handled, 0);
 }
 
 // ---- Hostile containers ----------------------------------------------------------------------
