@@ -85,38 +85,42 @@ struct ImageFormats : ::testing::Test {
   }
 };
 
+// An archived copy of a raw image, made by the tools archives use; writable when it takes a label.
+struct ARCHIVED {
+  const char* what;
+  std::string file;
+  void (*make)(const std::string& raw, const std::string& to);
+  bool writable = false;
+};
+
+const ARCHIVED ARCHIVED_FORMATS[] = {
+    {"ImageDisk", "disk.imd", [](auto& r, auto& t) { dsktrans_to(r, t, "imd"); }, true},
+    {"TeleDisk", "disk.td0", [](auto& r, auto& t) { dsktrans_to(r, t, "tele"); }},
+    {"CopyQM", "disk.cqm", [](auto& r, auto& t) { dsktrans_to(r, t, "copyqm"); }},
+    {"CFI, which has no mark", "disk.cfi", [](auto& r, auto& t) { dsktrans_to(r, t, "cfi"); }},
+    {"gzip", "disk.img.gz", [](auto& r, auto& t) { gzip_to(r, t); }},
+    {"bzip2", "disk.img.bz2",
+     [](auto& r, auto& t) { shell("bzip2 -c " + shq(r) + " > " + shq(t)); }},
+    {"a zip of one image", "disk.zip",
+     [](auto& r, auto& t) {
+       zip_to(t, {{r, "DISK1.IMG"}});
+     }},
+    {"a zip of an ImageDisk image and a text", "both.zip",
+     [](auto& r, auto& t) {
+       dsktrans_to(r, t + ".imd", "imd");
+       shell("echo 'Disk 1 of 1' > " + shq(t + ".txt"));
+       zip_to(t, {{t + ".txt", "README"}, {t + ".imd", "disk1.imd"}});
+     }},
+    {"gzip around ImageDisk", "disk.imd.gz",
+     [](auto& r, auto& t) {
+       dsktrans_to(r, t + ".imd", "imd");
+       gzip_to(t + ".imd", t);
+     }},
+    {"ImageDisk named .img", "named.img", [](auto& r, auto& t) { dsktrans_to(r, t, "imd"); }, true},
+};
+
 TEST_F(ImageFormats, EveryFormatReadsAsItsRawOriginal) {
-  struct Case {
-    const char* what;
-    std::string file;
-    void (*make)(const std::string& raw, const std::string& to);
-  };
-  const Case cases[] = {
-      {"ImageDisk", "disk.imd", [](auto& r, auto& t) { dsktrans_to(r, t, "imd"); }},
-      {"TeleDisk", "disk.td0", [](auto& r, auto& t) { dsktrans_to(r, t, "tele"); }},
-      {"CopyQM", "disk.cqm", [](auto& r, auto& t) { dsktrans_to(r, t, "copyqm"); }},
-      {"CFI, which has no mark", "disk.cfi", [](auto& r, auto& t) { dsktrans_to(r, t, "cfi"); }},
-      {"gzip", "disk.img.gz", [](auto& r, auto& t) { gzip_to(r, t); }},
-      {"bzip2", "disk.img.bz2",
-       [](auto& r, auto& t) { shell("bzip2 -c " + shq(r) + " > " + shq(t)); }},
-      {"a zip of one image", "disk.zip",
-       [](auto& r, auto& t) {
-         zip_to(t, {{r, "DISK1.IMG"}});
-       }},
-      {"a zip of an ImageDisk image and a text", "both.zip",
-       [](auto& r, auto& t) {
-         dsktrans_to(r, t + ".imd", "imd");
-         shell("echo 'Disk 1 of 1' > " + shq(t + ".txt"));
-         zip_to(t, {{t + ".txt", "README"}, {t + ".imd", "disk1.imd"}});
-       }},
-      {"gzip around ImageDisk", "disk.imd.gz",
-       [](auto& r, auto& t) {
-         dsktrans_to(r, t + ".imd", "imd");
-         gzip_to(t + ".imd", t);
-       }},
-      {"ImageDisk named .img", "named.img", [](auto& r, auto& t) { dsktrans_to(r, t, "imd"); }},
-  };
-  for (const Case& c : cases) {
+  for (const ARCHIVED& c : ARCHIVED_FORMATS) {
     std::string file = dir.file(c.file);
     c.make(raw, file);
     use(file);
@@ -175,27 +179,8 @@ TEST_F(ImageFormats, FormatsThatAreOnlyReadRefuseTheLabelWithoutAByteChanged) {
   std::string bare = dir.file("bare.img");
   make_image(bare, 1440);
   put_file(bare, "FILE.TXT");
-  struct Case {
-    const char* what;
-    std::string file;
-    void (*make)(const std::string& raw, const std::string& to);
-  };
-  const Case cases[] = {
-      {"TeleDisk", "d.td0", [](auto& r, auto& t) { dsktrans_to(r, t, "tele"); }},
-      {"CopyQM", "d.cqm", [](auto& r, auto& t) { dsktrans_to(r, t, "copyqm"); }},
-      {"CFI", "d.cfi", [](auto& r, auto& t) { dsktrans_to(r, t, "cfi"); }},
-      {"gzip", "d.img.gz", [](auto& r, auto& t) { gzip_to(r, t); }},
-      {"zip", "d.zip",
-       [](auto& r, auto& t) {
-         zip_to(t, {{r, "D.IMG"}});
-       }},
-      {"gzipped ImageDisk", "d.imd.gz",
-       [](auto& r, auto& t) {
-         dsktrans_to(r, t + ".imd", "imd");
-         gzip_to(t + ".imd", t);
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const ARCHIVED& c : ARCHIVED_FORMATS) {
+    if (c.writable) continue;
     std::string file = dir.file(c.file);
     c.make(bare, file);
     std::vector<unsigned char> before = file_bytes(file);
@@ -314,7 +299,8 @@ int says_too_much(const void*, std::string* out) {
 // the program goes on (its own crash handler, as the terminal's restore would be, is not run).
 TEST(Sandbox, TheWorksWordComesBackAndACrashOrTooMuchIsAFailure) {
   static int handled = 0;
-  struct sigaction old {}, mine {};
+  struct sigaction old {
+  }, mine{};
   mine.sa_handler = [](int) { handled++; };
   sigaction(SIGSEGV, &mine, &old);
   std::string out;
