@@ -195,6 +195,23 @@ TEST_F(ImageFormats, FormatsThatAreOnlyReadRefuseTheLabelWithoutAByteChanged) {
   }
 }
 
+// Outside the screen the reason is named: tavorn-fbd add --label on a gzipped image without one.
+TEST_F(ImageFormats, TheToolNamesTheReasonALabelIsRefused) {
+#ifdef TAVORN_FBD_BIN
+  std::string bare = dir.file("bare.img"), gz = dir.file("bare.img.gz");
+  make_image(bare, 1440);
+  put_file(bare, "FILE.TXT");
+  gzip_to(bare, gz);
+  std::vector<unsigned char> before = file_bytes(gz);
+  std::string out = shell_output(std::string(TAVORN_FBD_BIN) + " add --label --box BOX9 " +
+                                 shq(dir.file("BASE.FBD")) + " BOX9 " + shq(gz) + " 2>&1");
+  EXPECT_NE(out.find("its label could not be written: the image's format is read-only"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(file_bytes(gz), before);
+#endif
+}
+
 // As an ordinary user: an ImageDisk file that may not be written, or whose folder may not take
 // the new file, is a write-protected diskette.
 TEST_F(ImageFormats, AnImageDiskFileThatMayNotBeRewrittenIsWriteProtected) {
@@ -278,6 +295,20 @@ TEST_F(ArchiveBox, AFolderOfArchivesIsABoxTheChangerWalks) {
     EXPECT_EQ(std::string(inf[0].label, 11), "BOX1  DSK0" + std::to_string(n)) << n;
     EXPECT_NE(memcon_row_text(22).find(shown[n - 1]), std::string::npos) << memcon_row_text(22);
   }
+}
+
+// tavorn-fbd add takes the same box: one line per image, each named as it is, in its own part.
+TEST_F(ArchiveBox, TavornFbdAddCataloguesTheBoxOfArchives) {
+#ifdef TAVORN_FBD_BIN
+  std::string out = shell_output(std::string(TAVORN_FBD_BIN) + " add " + shq(base) + " BOX1 " +
+                                 shq(box) + " 2>&1");
+  for (const char* line : {"Disk1.IMD  BOX1  DSK01  S:\\BOX1\\DSK01  1 item\n",
+                           "disk2.img.gz  BOX1  DSK02  S:\\BOX1\\DSK02  1 item\n",
+                           "disk3.img  BOX1  DSK03  S:\\BOX1\\DSK03  1 item\n",
+                           "disk4.imd  BOX1  DSK04  S:\\BOX1\\DSK04  1 item\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  EXPECT_NE(out.find("4 images: 4 catalogued, 0 not catalogued"), std::string::npos) << out;
+#endif
 }
 
 // ---- The decoding child -----------------------------------------------------------------------
