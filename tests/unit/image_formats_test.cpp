@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef> // libdsk.h uses size_t without including it
 #include <filesystem>
 #include <fstream>
+#include <libdsk.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +87,26 @@ struct ImageFormats : ::testing::Test {
   }
 };
 
+void quiet(const char*) {}
+void quiet_end() {}
+
+// A squeezed copy of the raw image, written by libdsk itself, as no command-line tool writes one.
+void squeeze_to(const std::string& raw, const std::string& to) {
+  dsk_reportfunc_set(quiet, quiet_end);
+  DSK_PDRIVER in = nullptr, out = nullptr;
+  DSK_GEOMETRY g;
+  ASSERT_EQ(dsk_open(&in, raw.c_str(), "raw", nullptr), DSK_ERR_OK);
+  ASSERT_EQ(dsk_getgeom(in, &g), DSK_ERR_OK);
+  ASSERT_EQ(dsk_creat(&out, to.c_str(), "raw", "sq"), DSK_ERR_OK);
+  unsigned char b[512];
+  for (dsk_lsect_t s = 0; s < 1UL * g.dg_cylinders * g.dg_heads * g.dg_sectors; s++) {
+    ASSERT_EQ(dsk_lread(in, &g, b, s), DSK_ERR_OK);
+    ASSERT_EQ(dsk_lwrite(out, &g, b, s), DSK_ERR_OK);
+  }
+  dsk_close(&in);
+  ASSERT_EQ(dsk_close(&out), DSK_ERR_OK); // squeezed as it is closed
+}
+
 // An archived copy of a raw image, made by the tools archives use; writable when it takes a label.
 struct ARCHIVED {
   const char* what;
@@ -99,6 +121,7 @@ const ARCHIVED ARCHIVED_FORMATS[] = {
     {"CopyQM", "disk.cqm", [](auto& r, auto& t) { dsktrans_to(r, t, "copyqm"); }},
     {"CFI, which has no mark", "disk.cfi", [](auto& r, auto& t) { dsktrans_to(r, t, "cfi"); }},
     {"gzip", "disk.img.gz", [](auto& r, auto& t) { gzip_to(r, t); }},
+    {"squeezed", "disk.sqz", [](auto& r, auto& t) { squeeze_to(r, t); }},
     {"bzip2", "disk.img.bz2",
      [](auto& r, auto& t) { shell("bzip2 -c " + shq(r) + " > " + shq(t)); }},
     {"a zip of one image", "disk.zip",
