@@ -1,8 +1,10 @@
-// Diskettes kept in archive formats, made here from a raw image with dsktrans, gzip and Python's
-// zipfile: each reads sector for sector and lists directory for directory as its raw original;
-// the format is told by the content; a label is written into an ImageDisk file (checked after
-// turning it back into raw with dsktrans, by mlabel and fsck.fat) and refused, without a byte
-// changed, by the formats that are only read; hostile containers neither crash nor hang.
+// Diskettes kept in archive formats, made here from a raw image with dsktrans, gzip, bzip2,
+// Python's zipfile and (for a squeezed one) libdsk: each reads sector for sector and lists
+// directory for directory as its raw original; a folder of them is a box for the changer and
+// for tavorn-fbd add; the format is told by the content; a label is written into an ImageDisk
+// file (checked after turning it back into raw with dsktrans, by mlabel and fsck.fat) and
+// refused, without a byte changed, by the formats that are only read; hostile containers
+// neither crash nor hang.
 #include "commands/commands.h"
 #include "commands_fixture.h"
 #include "fat_images.h"
