@@ -173,7 +173,11 @@ size_t imd_header(const std::vector<unsigned char>& imd) {
 TEST_F(ImageFormats, ALabelIsWrittenIntoAnImageDiskFileWhoseOtherRecordsStayAsTheyWere) {
   std::string bare = dir.file("bare.img"), imd = dir.file("bare.imd"), back = dir.file("back.img");
   make_image(bare, 1440);
-  dsktrans_to(bare, imd, "imd");
+  shell("dsktrans -otype imd -comment 'Archived 1996, box 3' " + shq(bare) + " " + shq(imd) +
+        " >/dev/null 2>&1");
+  // An archive's file from long ago: the header's date ("IMD LibDsk 1.5.9: dd/mm/yyyy") made 1996.
+  std::string old_date = "01/02/1996";
+  patch(imd, 18, std::vector<unsigned char>(old_date.begin(), old_date.end()));
   ASSERT_EQ(symlink("bare.imd", dir.file("drive-a.img").c_str()), 0);
   std::vector<unsigned char> before = file_bytes(imd);
   use(dir.file("drive-a.img"));
@@ -182,7 +186,9 @@ TEST_F(ImageFormats, ALabelIsWrittenIntoAnImageDiskFileWhoseOtherRecordsStayAsTh
   std::vector<unsigned char> after = file_bytes(imd);
   auto [same_start, same_end] = common_ends(before, after);
   EXPECT_EQ(after.size(), before.size() + 511) << "the root's record becomes a full one";
-  EXPECT_GT(same_start, imd_header(before)) << "the header and its comment are kept";
+  EXPECT_GT(same_start, imd_header(before)) << "the header, its date and comment are kept";
+  ASSERT_NE(std::string(before.begin(), before.end()).find("Archived 1996, box 3"),
+            std::string::npos);
   EXPECT_LE(before.size() - same_start - same_end, 2u);
   EXPECT_LE(after.size() - same_start - same_end, 513u);
   struct stat st;
