@@ -67,6 +67,7 @@ int main() {
     alt_F(0);
   };
   choose_root();
+  console_present(); // the screen shown: the drive is let go, as when the user looks
   int opens = drive_opens();
   choose_root();
   std::printf("root: %d items, label \"%.11s\", the image opened %d time(s) for one choice\n",
