@@ -37,25 +37,14 @@ struct Find : PanelFixture {
   void put(const std::string& where, const std::string& full, unsigned char attr,
            const std::string& box = "", const std::string& disk = "",
            const std::string& info = "") {
-    clear_buff(&outbuff, lbuff);
-    outbuff.drive = 'S';
-    put_field(outbuff.path, 79, where);
-    namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
-    if (full == "..") put_field(outbuff.name, 8, "..");
-    outbuff.attr = attr;
-    outbuff.size = attr == ATTR_PART ? 0 : 12345;
-    outbuff.date.x.day = 3;
-    outbuff.date.x.mon = 5;
-    outbuff.date.x.yer = 14;
-    outbuff.ndsk = attr == ATTR_PART ? 0 : 1;
-    put_field(outbuff.box, 6, box);
-    put_field(outbuff.disk, 5, disk);
-    put_field(outbuff.info, 60, utf8_to_cp866(info));
-    ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+    FILE_ZAP r = catalog_record(where, full, attr, attr == ATTR_PART ? 0 : 12345, 3, 5, 1994);
+    put_field(r.box, 6, box);
+    put_field(r.disk, 5, disk);
+    put_field(r.info, 60, utf8_to_cp866(info));
+    store(r);
   }
   void part(const std::string& where, const std::string& name) {
-    put(where, name, ATTR_PART);
-    put(where + "\\" + name, "..", ATTR_PART);
+    store_part(where, name, 3, 5, 1994);
   }
 
   // The root with GAMES and UTILS, \GAMES with OLD inside; doom.exe in three parts, and 50 more

@@ -25,24 +25,12 @@ struct PanelFill : PanelFixture {
 
   void put(const std::string& where, const std::string& full, unsigned char attr, long size = 0,
            char drive = 'S') const {
-    clear_buff(&outbuff, lbuff);
-    outbuff.drive = drive;
-    put_field(outbuff.path, 79, where);
-    namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
-    if (full == "..") put_field(outbuff.name, 8, "..");
-    outbuff.attr = attr;
-    outbuff.size = static_cast<int32_t>(size);
-    outbuff.date.x.day = 14;
-    outbuff.date.x.mon = 2;
-    outbuff.date.x.yer = 17;
-    outbuff.ndsk = attr == ATTR_PART ? 0 : 1;
-    ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+    FILE_ZAP r = catalog_record(where, full, attr, size, 14, 2, 1997);
+    r.drive = drive;
+    store(r);
   }
   // A part as the catalog keeps it: its record where it lies, and ".." inside it.
-  void part(const std::string& where, const std::string& name) {
-    put(where, name, ATTR_PART);
-    put(where + "\\" + name, "..", ATTR_PART);
-  }
+  void part(const std::string& where, const std::string& name) { store_part(where, name); }
   void remove(const std::string& where, const std::string& full) {
     clear_buff(&outbuff, lbuff);
     put_field(outbuff.path, 79, where);

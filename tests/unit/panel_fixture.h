@@ -39,6 +39,25 @@ inline ITEM_STRU make_item(unsigned char attr, const std::string& full, long siz
   return it;
 }
 
+// A catalog record at `where` named NAME.EXT (or ".."), of kind attr, with its size and DOS
+// date; items count one diskette, parts none. Tests set what else they need and store it.
+inline FILE_ZAP catalog_record(const std::string& where, const std::string& full,
+                               unsigned char attr, long size, int day, int mon, int year) {
+  FILE_ZAP r;
+  clear_buff(&r, 175);
+  r.drive = 'S';
+  put_field(r.path, 79, where);
+  namesplit((full + "            ").c_str(), r.name, r.ext);
+  if (full == "..") put_field(r.name, 8, "..");
+  r.attr = attr;
+  r.size = static_cast<int32_t>(size);
+  r.date.x.day = static_cast<uint16_t>(day);
+  r.date.x.mon = static_cast<uint16_t>(mon);
+  r.date.x.yer = static_cast<uint16_t>(year - 1980);
+  r.ndsk = attr == ATTR_PART ? 0 : 1;
+  return r;
+}
+
 struct PanelFixture : ::testing::Test {
   TempDir dir;
   std::vector<ITEM_STRU> table[2];
@@ -99,6 +118,15 @@ struct PanelFixture : ::testing::Test {
   }
 
   void path(int nt, const std::string& p) { put_field(inf[nt].path, 79, p); }
+
+  // Stores a record in the open catalog.
+  static void store(FILE_ZAP r) { ASSERT_EQ(insert(fcfbd, &inbuff, &r, lbuff), 1); }
+  // A part as the catalog keeps it: its record where it lies, and ".." inside it.
+  static void store_part(const std::string& where, const std::string& name, int day = 14,
+                         int mon = 2, int year = 1997) {
+    store(catalog_record(where, name, ATTR_PART, 0, day, mon, year));
+    store(catalog_record(where + "\\" + name, "..", ATTR_PART, 0, day, mon, year));
+  }
 
   // BASE.FBD opened in the folder, holding these files (NAME.EXT) at the catalog's root.
   void open_catalog(std::initializer_list<const char*> files) {

@@ -29,18 +29,7 @@ struct PanelMouse : PanelFixture {
     PanelFixture::TearDown();
   }
   void put(const std::string& where, const std::string& full, unsigned char attr) {
-    clear_buff(&outbuff, lbuff);
-    outbuff.drive = 'S';
-    put_field(outbuff.path, 79, where);
-    namesplit((full + "            ").c_str(), outbuff.name, outbuff.ext);
-    if (full == "..") put_field(outbuff.name, 8, "..");
-    outbuff.attr = attr;
-    outbuff.size = 1000;
-    outbuff.date.x.day = 14;
-    outbuff.date.x.mon = 2;
-    outbuff.date.x.yer = 17;
-    outbuff.ndsk = attr == ATTR_PART ? 0 : 1;
-    ASSERT_EQ(insert(fcfbd, &inbuff, &outbuff, lbuff), 1);
+    store(catalog_record(where, full, attr, 1000, 14, 2, 1997));
   }
   // The left panel given the catalog, drawn passive.
   void show_left() {
