@@ -1,6 +1,7 @@
 // The real tavorn in an 80 x 25 pseudo-terminal: the pull-down menu by keys and by the mouse, the
 // shipped help file shown by F1, and the program installed by cmake --install, which finds its
 // help in any folder and has its manual page.
+#include "tests/e2e/tavorn_screen_texts.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <cstdio>
@@ -10,8 +11,6 @@
 
 namespace {
 
-const char* const key_bar_base =
-    "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
 const char* const menu_bar = "       Left     Files     Commands     Options     Right";
 
 struct MenuHelp : testing::Test {

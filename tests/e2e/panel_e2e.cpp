@@ -1,5 +1,6 @@
 // The real tavorn in an 80 x 25 pseudo-terminal on a catalog made beforehand with the catalog
 // tool: the arrow keys move the cursor bar, a mouse click selects an item.
+#include "tests/e2e/tavorn_screen_texts.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <cstdlib>
@@ -8,9 +9,6 @@
 #include <memory>
 
 namespace {
-
-const char* const key_bar_base =
-    "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
 
 // Where the bar is: the first cell of the right panel's item slot shown in black or yellow on
 // cyan, or (-1, -1); more than one such slot gives (-2, -2).

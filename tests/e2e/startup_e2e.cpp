@@ -1,5 +1,6 @@
 // The real tavorn in an 80 x 25 pseudo-terminal: start-up in an empty folder, the first screen,
 // quitting, signals, a window too small, and the catalog that cannot be had.
+#include "tests/e2e/tavorn_screen_texts.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 
 namespace {
 
-const char* const key_bar_base =
-    "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
 const char* const quit_question = "Do you wish to quit the TAVORN ?";
 
 struct TavornStart : testing::Test {

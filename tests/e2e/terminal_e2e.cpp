@@ -1,6 +1,7 @@
 // The terminal backend in a pseudo-terminal: a stop from outside gives the terminal back first,
 // and the continued program takes it again and draws the whole screen anew; a mouse button held
 // with no release; signals and resizes during a pause.
+#include "tests/e2e/tavorn_screen_texts.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <chrono>
@@ -28,9 +29,6 @@ void pump_for(VtermTerminal& t, int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) t.pump(10);
 }
-
-const char* const key_bar_base =
-    "1Help   2       3InpItm 4EdtItm 5Copy   6RenMov 7MkPart 8Delete 9PullDn 10Quit  ";
 
 // tavorn started in an empty folder, its first screen up.
 struct TavornTerminal : testing::Test {
