@@ -6,7 +6,37 @@
 
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
+
+// The scrambling below 32 bytes at a time, where the processor has AVX2, for a run of more than
+// 32 bytes: each half folded as there, then the upper half's total into the lower. The carried byte
+// stays in a vector, every byte of it alike.
+#define AVX2 __attribute__((target("avx2")))
+
+AVX2 static __m256i fold_halves(__m256i v) {
+  v = _mm256_xor_si256(v, _mm256_bsrli_epi128(v, 1));
+  v = _mm256_xor_si256(v, _mm256_bsrli_epi128(v, 2));
+  v = _mm256_xor_si256(v, _mm256_bsrli_epi128(v, 4));
+  v = _mm256_xor_si256(v, _mm256_bsrli_epi128(v, 8));
+  __m256i totals = _mm256_shuffle_epi8(v, _mm256_setzero_si256()); // each half's first byte
+  return _mm256_xor_si256(v, _mm256_permute2x128_si256(totals, totals, 0x81));
+}
+
+AVX2 static __m256i load32(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+AVX2 static void crypt_avx2(unsigned char* buff, long lbuff) {
+  __m256i after = _mm256_set1_epi8(static_cast<char>(SCRAMBLE_K));
+  __m256i first = fold_halves(load32(buff));
+  for (long i = lbuff - 32; i > 0; i -= 32) {
+    __m256i v = fold_halves(load32(buff + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(buff + i), _mm256_xor_si256(v, after));
+    after = _mm256_xor_si256(after, _mm256_broadcastb_epi8(_mm256_castsi256_si128(v)));
+  }
+  __m256i c = _mm256_xor_si256(first, _mm256_set1_epi8(static_cast<char>(buff[32])));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(buff), c);
+}
 
 // Stored byte i is K and every plain byte from i to the end XORed together. Sixteen bytes at a
 // time from the end: the block's own bytes folded downwards, then the stored byte after the
@@ -14,6 +44,8 @@
 // through one XOR only. The first block is read before anything is stored, since the blocks
 // from the end overlap it.
 void crypt(unsigned char* buff, long lbuff) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && lbuff > 32) return crypt_avx2(buff, lbuff);
   unsigned after = SCRAMBLE_K; // the last byte is mixed with K, as if K were stored after it
   auto fold = [](__m128i v) {
     v = _mm_xor_si128(v, _mm_srli_si128(v, 1));

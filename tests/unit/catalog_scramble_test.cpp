@@ -34,6 +34,23 @@ TEST(Scramble, StoredBytesFollowTheBackwardRule) {
   EXPECT_EQ(char(0x20 ^ SCRAMBLE_K), c[0]); // 175 is odd: the first byte matches the last
 }
 
+// The rule written out byte by byte, from the last byte back.
+std::string scrambled_bytes(std::string s) {
+  unsigned char after = SCRAMBLE_K;
+  for (size_t i = s.size(); i-- > 0;) after = static_cast<unsigned char>(s[i] ^= after);
+  return s;
+}
+
+// Runs of every length around the 16- and 32-byte steps the scrambling takes (AVX2 where the
+// processor has it) follow the rule.
+TEST(Scramble, RunsOfEveryLengthFollowTheRule) {
+  std::mt19937 rng(5);
+  for (size_t n = 1; n <= 200; n++) {
+    std::string p = random_bytes(rng, n);
+    EXPECT_EQ(scrambled_bytes(p), scramble_copy(p)) << n;
+  }
+}
+
 TEST(Scramble, UnscramblingGivesTheRecordBackForEveryLength) {
   std::mt19937 rng(7);
   for (size_t n : {1, 2, 7, 8, 9, 16, 17, 174, 175, 176, 1000}) {
