@@ -6,6 +6,7 @@
 #include "platform/cp866.h"
 #include "tools/fbd_bytes.h"
 #include "tools/fbd_csv.h"
+#include "tools/fbd_csv_fields.h"
 
 #include <algorithm>
 #include <array>
@@ -13,17 +14,9 @@
 #include <cstring>
 #include <emmintrin.h>
 
-namespace {
-
-// The code page 866 byte of each Unicode character below U+10000 met so far, plus 2; 0 for one
-// not yet looked up (every glyph of the code page lies below U+10000).
 std::array<int16_t, 0x10000> cp866_memo;
 
-int cp866_of(char32_t u) {
-  if (u >= cp866_memo.size()) return -1;
-  if (cp866_memo[u] == 0) cp866_memo[u] = static_cast<int16_t>(unicode_to_cp866(u) + 2);
-  return cp866_memo[u] - 2;
-}
+namespace {
 
 bool too_long(const char* what, int width, std::string* err) {
   *err = std::string(what) + " longer than " + std::to_string(width) + " characters";
@@ -154,28 +147,6 @@ bool text_in(const CSV_FIELD& s, char* f, const char* what, std::string* err, bo
   return true;
 }
 
-// Digits only, with a minus where lo allows one.
-bool number_in(const char* p, size_t n, long lo, long hi, long* out) {
-  bool minus = n > 0 && p[0] == '-' && lo < 0;
-  size_t i = minus ? 1 : 0;
-  if (i == n || n - i > 10) return false;
-  long v = 0;
-  for (; i < n; i++) {
-    unsigned d = static_cast<unsigned char>(p[i] - '0');
-    if (d > 9) return false;
-    v = v * 10 + d;
-  }
-  if (minus) v = -v;
-  if (v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-int two_digits(const char* p) {
-  unsigned a = static_cast<unsigned char>(p[0] - '0'), b = static_cast<unsigned char>(p[1] - '0');
-  return a < 10 && b < 10 ? static_cast<int>(a * 10 + b) : -1;
-}
-
 // Three numbers joined by sep, within their ranges, as in 1994-05-03 or 14:37:52.
 bool triple_in(const CSV_FIELD& s, char sep, const long lo[3], const long hi[3], long v[3]) {
   const char* end = s.p + s.n;
@@ -186,50 +157,6 @@ bool triple_in(const CSV_FIELD& s, char sep, const long lo[3], const long hi[3],
   return number_in(s.p, static_cast<size_t>(x - s.p), lo[0], hi[0], &v[0]) &&
          number_in(x + 1, static_cast<size_t>(y - x - 1), lo[1], hi[1], &v[1]) &&
          number_in(y + 1, static_cast<size_t>(end - y - 1), lo[2], hi[2], &v[2]);
-}
-
-// YYYY-MM-DD and HH:MM:SS with two digits a part, as dump writes them, read without a search;
-// false for any other form, which triple_in then reads.
-bool dump_date(const CSV_FIELD& s, long v[3]) {
-  if (s.n != 10 || s.p[4] != '-' || s.p[7] != '-') return false;
-  int c = two_digits(s.p), y = two_digits(s.p + 2), m = two_digits(s.p + 5),
-      d = two_digits(s.p + 8);
-  if ((c | y | m | d) < 0) return false;
-  v[0] = c * 100 + y, v[1] = m, v[2] = d;
-  return true;
-}
-
-bool dump_time(const CSV_FIELD& s, long v[3]) {
-  if (s.n != 8 || s.p[2] != ':' || s.p[5] != ':') return false;
-  int h = two_digits(s.p), m = two_digits(s.p + 3), c = two_digits(s.p + 6);
-  if ((h | m | c) < 0) return false;
-  v[0] = h, v[1] = m, v[2] = c;
-  return true;
-}
-
-bool in_ranges(const long v[3], const long lo[3], const long hi[3]) {
-  return v[0] >= lo[0] && v[0] <= hi[0] && v[1] >= lo[1] && v[1] <= hi[1] && v[2] >= lo[2] &&
-         v[2] <= hi[2];
-}
-
-template <size_t N> bool is(const CSV_FIELD& s, const char (&word)[N]) {
-  return s.n == N - 1 && std::memcmp(s.p, word, N - 1) == 0;
-}
-
-int hex_digit(char c) {
-  return c >= '0' && c <= '9'   ? c - '0'
-         : c >= 'A' && c <= 'F' ? c - 'A' + 10
-         : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                : -1;
-}
-
-bool kind_in(const CSV_FIELD& s, unsigned char* attr) {
-  if (is(s, "file")) return *attr = ATTR_FILE, true;
-  if (is(s, "part")) return *attr = ATTR_PART, true;
-  if (is(s, "hidden")) return *attr = ATTR_HIDDEN, true;
-  if (s.n != 2 || hex_digit(s.p[0]) < 0 || hex_digit(s.p[1]) < 0) return false;
-  *attr = static_cast<unsigned char>(hex_digit(s.p[0]) << 4 | hex_digit(s.p[1]));
-  return true;
 }
 
 std::string shown(const CSV_FIELD& s) {

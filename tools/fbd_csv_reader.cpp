@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t BLOCK = 1 << 20;
+constexpr size_t BLOCK = 1 << 18;
 
 enum { DONE = 1, MORE = 0, BROKEN = -1, NEXT_FIELD = 2, ROW_END = 3 };
 
@@ -25,7 +25,7 @@ struct ROW {
 };
 
 char* grown(char* p, size_t n) {
-  p = static_cast<char*>(std::realloc(p, n + CSV_FIELD_ROOM));
+  p = static_cast<char*>(std::realloc(p, n + CSV_READ_ROOM));
   if (!p) std::abort();
   return p;
 }
@@ -90,18 +90,6 @@ int after_field(CSV_READER* r, ROW* w, bool quoted, std::string* err) {
   return *err = "text after a closing quote", BROKEN;
 }
 
-// Bit k set where byte k of the 64 at p is c.
-uint64_t bytes_equal(const char* p, char c) {
-  uint64_t m = 0;
-  for (int i = 0; i < 64; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    m |= static_cast<uint64_t>(
-             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))))
-         << i;
-  }
-  return m;
-}
-
 // The row's end: the field from f to the line end at c, the row's place and count.
 bool row_ends(CSV_READER* r, const char* f, const char* c, int nf, long lines, bool quoted) {
   const char* end = c > f && c[-1] == '\r' ? c - 1 : c;
@@ -114,32 +102,91 @@ bool row_ends(CSV_READER* r, const char* f, const char* c, int nf, long lines, b
   return true;
 }
 
+// Bits of the 64 bytes at b: line ends, commas and quotes, each 16 bytes loaded once.
+struct WINDOW {
+  uint64_t nl = 0, commas = 0, quotes = 0;
+};
+
+WINDOW window_sse2(const char* b) {
+  WINDOW w;
+  for (int i = 0; i < 64; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    auto bits = [&](char c) {
+      return static_cast<uint64_t>(
+                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))))
+             << i;
+    };
+    w.nl |= bits('\n');
+    w.commas |= bits(',');
+    w.quotes |= bits('"');
+  }
+  return w;
+}
+
+#define AVX2 __attribute__((target("avx2")))
+
+AVX2 uint64_t bits_avx2(__m256i lo, __m256i hi, char c) {
+  auto half = [](__m256i v, char c) AVX2 {
+    return static_cast<uint64_t>(
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)))));
+  };
+  return half(lo, c) | half(hi, c) << 32;
+}
+
+AVX2 WINDOW window_avx2(const char* b) {
+  __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+  __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+  return {bits_avx2(lo, hi, '\n'), bits_avx2(lo, hi, ','), bits_avx2(lo, hi, '"')};
+}
+
+WINDOW window_at(const char* b) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? window_avx2(b) : window_sse2(b);
+}
+
+// A row of up to 128 bytes without a quote and with its 11 fields, split at its commas; false
+// (with nothing changed) for any other. The bits at and after the line end are let go.
+bool plain_row(CSV_READER* r, const WINDOW& w0, const WINDOW& w1) {
+  const char* f = r->buf + r->at;
+  int end = w0.nl ? __builtin_ctzll(w0.nl) : w1.nl ? 64 + __builtin_ctzll(w1.nl) : -1;
+  if (end < 0) return false;
+  uint64_t before0 = end >= 64 ? ~0ull : (1ull << end) - 1;
+  uint64_t before1 = end < 64 ? 0 : (1ull << (end - 64)) - 1;
+  if ((w0.quotes & before0) | (w1.quotes & before1)) return false;
+  uint64_t c0 = w0.commas & before0, c1 = w1.commas & before1;
+  int nf = 0;
+  auto take = [&](uint64_t* commas, const char* b) {
+    for (; *commas && nf < CSV_FIELDS - 1; *commas &= *commas - 1) {
+      const char* c = b + __builtin_ctzll(*commas);
+      r->fields[nf++] = {f, static_cast<size_t>(c - f)};
+      f = c + 1;
+    }
+  };
+  take(&c0, r->buf + r->at);
+  take(&c1, r->buf + r->at + 64);
+  if (nf < CSV_FIELDS - 1 || c0 || c1) return false; // too few fields, or too many
+  return row_ends(r, f, r->buf + r->at + end, nf, 0, false);
+}
+
 // The common row, split by the bit masks of its commas, quotes and line ends, 64 bytes at a
 // time; false (with nothing changed) for a row it does not take, which the full parse then
 // takes: one near the end of what was read, longer than 128 bytes, with a doubled quote, a
-// quote inside a field, or text after a closing quote. Quotes are rare, so a window without
-// one is split by its commas alone.
+// quote inside a field, or text after a closing quote. Quotes are rare, so a row without one
+// is split by its commas alone.
 bool common_row(CSV_READER* r) {
   const char* f = r->buf + r->at; // the field being read
-  const char* e = r->buf + r->end;
+  if (r->end - r->at < 128) return false;
+  WINDOW w[2] = {window_at(f), {}};
+  if (!w[0].nl) w[1] = window_at(f + 64);
+  if (plain_row(r, w[0], w[1])) return true;
   const char* quote_start = nullptr;      // the text of a quoted field
   bool in_quotes = false, quoted = false; // inside quotes; the field's quotes have closed
   int nf = 0;
   long lines = 0;
-  for (const char* b = f; b < r->buf + r->at + 128; b += 64) {
-    if (e - b < 64) return false;
-    uint64_t nl = bytes_equal(b, '\n'), commas = bytes_equal(b, ','), quotes = bytes_equal(b, '"');
-    if (!quotes && !in_quotes && !quoted) {
-      uint64_t before_nl = nl ? (nl & -nl) - 1 : ~0ull;
-      for (commas &= before_nl; commas; commas &= commas - 1) {
-        const char* c = b + __builtin_ctzll(commas);
-        r->fields[std::min(nf++, CSV_FIELDS - 1)] = {f, static_cast<size_t>(c - f)};
-        f = c + 1;
-      }
-      if (nl) return row_ends(r, f, b + __builtin_ctzll(nl), nf, lines, false);
-      continue;
-    }
-    for (uint64_t bits = commas | nl | quotes; bits; bits &= bits - 1) {
+  for (int k = 0; k < 2; k++) {
+    const char* b = r->buf + r->at + 64 * k;
+    if (k == 1 && !w[0].nl) w[1] = window_at(b);
+    for (uint64_t bits = w[k].commas | w[k].nl | w[k].quotes; bits; bits &= bits - 1) {
       const char* c = b + __builtin_ctzll(bits);
       if (*c == '"' && !in_quotes) {
         if (c != f) return false; // a quote inside a field
@@ -259,4 +306,11 @@ int csv_read_row(CSV_READER* r, std::string* err) {
     if (got != MORE) return got;
     if (!fill(r)) return read_failed(r, err);
   }
+}
+
+void csv_took_row(CSV_READER* r, size_t n) {
+  r->row_line = r->line++;
+  r->at += n;
+  r->nfields = CSV_FIELDS;
+  r->blank = false;
 }

@@ -1,12 +1,16 @@
 // A reader of RFC 4180 rows from a file descriptor, in large blocks, that counts lines so that
 // a fault can be named by the line it is on. A UTF-8 byte order mark before the first row is
 // skipped; rows may end in CR LF. A read error is an error, never the end of the input. Both
-// buffers keep CSV_FIELD_ROOM bytes after their end, which a field's copy may read.
+// buffers keep CSV_READ_ROOM bytes after their end, which a field's copy (CSV_FIELD_ROOM) and a
+// look at the next row from its first byte (QUICK_ROW_ROOM) may read.
 #pragma once
 
 #include "tools/fbd_csv.h"
 
 #include <string>
+
+constexpr size_t CSV_READ_ROOM = 256;
+static_assert(CSV_READ_ROOM >= CSV_FIELD_ROOM);
 
 struct CSV_READER {
   int fd;
@@ -27,3 +31,6 @@ void csv_close(CSV_READER* r);
 // 1 with the next row in r->fields, 0 at the end of the input, -1 with err on a broken row or
 // a read error (r->row_line then names the line). The fields last until the next call.
 int csv_read_row(CSV_READER* r, std::string* err);
+// The caller took the row of n bytes (a line end included) that begins at r->at, a row of
+// CSV_FIELDS fields on one line.
+void csv_took_row(CSV_READER* r, size_t n);

@@ -1,8 +1,14 @@
 // The unnamed file (O_TMPFILE) and its linking into place, or the named temporary with its
 // removal from a signal handler. Every signal whose default ends the program is caught while a
 // named temporary exists, except those the program was started ignoring; SIGKILL cannot be,
-// which is why the unnamed file comes first.
+// which is why the unnamed file comes first. Room on the disk is taken a stretch ahead of the
+// writes, so that the filesystem places the file in a few large pieces at once rather than
+// page by page as the data goes out, and what is written is handed to the disk every few
+// megabytes, so that it is written while the load goes on.
 #include "tools/fbd_new_file.h"
+#include "tools/fbd_output.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <climits>
@@ -106,11 +112,45 @@ bool link_into_place(NEW_FILE* f) {
   return linkat(AT_FDCWD, proc, AT_FDCWD, f->target.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+constexpr off_t HAND_BYTES = 8 << 20; // handed to the disk at a time
+constexpr off_t AHEAD_MIN = 1 << 20;  // room taken ahead: as much as was written, within these
+constexpr off_t AHEAD_MAX = 32 << 20;
+
+// Takes room for the bytes up to `end` and a stretch beyond. Only a help: where the filesystem
+// cannot (or the disk is too full for the stretch), the writes take their room themselves and
+// say so when there is none. Room taken beyond the data is given back at the commit.
+void reserve(NEW_FILE* f, off_t end) {
+  if (f->reserve_failed || end <= f->reserved) return;
+  off_t want = end + std::clamp(f->size, AHEAD_MIN, AHEAD_MAX);
+  if (fallocate(f->fd, 0, f->reserved, want - f->reserved) == 0)
+    f->reserved = want;
+  else
+    f->reserve_failed = true;
+}
+
+// Starts the writing out of what is not yet on its way; the closing sync waits for it and
+// reports any failure.
+void hand_to_disk(NEW_FILE* f) {
+  if (f->size - f->handed < HAND_BYTES) return;
+  sync_file_range(f->fd, f->handed, f->size - f->handed, SYNC_FILE_RANGE_WRITE);
+  f->handed = f->size;
+}
+
 } // namespace
+
+bool new_file_write(NEW_FILE* f, const void* p, size_t n) {
+  reserve(f, f->size + static_cast<off_t>(n));
+  if (!write_all(f->fd, p, n)) return false;
+  f->size += static_cast<off_t>(n);
+  hand_to_disk(f);
+  return true;
+}
 
 bool new_file_open(NEW_FILE* f, const std::string& target) {
   f->target = target;
   f->temp.clear();
+  f->size = f->handed = f->reserved = 0;
+  f->reserve_failed = false;
   f->fd = open(folder_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (f->fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
     f->fd = open_named_temp(f);
@@ -118,7 +158,8 @@ bool new_file_open(NEW_FILE* f, const std::string& target) {
 }
 
 bool new_file_commit(NEW_FILE* f) {
-  bool ok = fsync(f->fd) == 0 && link_into_place(f);
+  bool ok = (f->reserved <= f->size || ftruncate(f->fd, f->size) == 0) && fsync(f->fd) == 0 &&
+            link_into_place(f);
   if (ok && !sync_folder(f->target)) { // its name might not last: better none at all
     int err = errno;
     unlink(f->target.c_str());

@@ -1,19 +1,28 @@
 // The new catalog that load writes: an unnamed file in the target's folder, given its name only
 // when it is whole, so that an interrupted or failed load leaves nothing behind. Where the
 // filesystem has no unnamed files, a named temporary beside the target stands in, removed on
-// failure and on every signal that would end the program.
+// failure and on every signal that would end the program. It is written from its start on,
+// and the disk is set to work on what was written while the rest is made, so that little is
+// left for the closing sync.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 struct NEW_FILE {
   int fd;
   std::string target;
-  std::string temp; // the named temporary; "" for an unnamed file
+  std::string temp;    // the named temporary; "" for an unnamed file
+  off_t size;          // bytes written
+  off_t handed;        // bytes handed to the disk before the closing sync
+  off_t reserved;      // bytes of disk taken ahead, beyond size when the load ends early
+  bool reserve_failed; // the filesystem refused to take room ahead; it is not asked again
 };
 
 // Mode 0666 less the umask, as every file a program creates. False with errno set.
 bool new_file_open(NEW_FILE* f, const std::string& target);
+// Writes n bytes after those written before; false with errno set.
+bool new_file_write(NEW_FILE* f, const void* p, size_t n);
 // Makes the data durable and gives the file the target's name, which must still be free
 // (EEXIST otherwise). False with errno set; the file is then discarded.
 bool new_file_commit(NEW_FILE* f);

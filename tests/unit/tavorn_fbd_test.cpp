@@ -266,6 +266,7 @@ TEST(TavornFbd, BadCsvIsNamedByItsLineAndFieldAndWritesNothing) {
       {HEADER + ",C,,file,1994-05-03,14:37:52,1x,,,1,\n", "line 2: size"},
       {HEADER + ",C,,file,1994-05-03,14:37:52,1,,,70000,\n", "line 2: ndsk"},
       {HEADER + ",C,,file,1994-05-03,14:37:52,1,,,1,\xF0\x9F\x98\x80\n", "line 2: note: U+1F600"},
+      {HEADER + ",C,,file,1994-05-03,14:37:52,1,,,1,caf\xC3\xA9\n", "line 2: note: U+00E9 has no"},
       {HEADER + ROW + ",\"D\n,,file,1994-05-03,14:37:52,1,,,1,\n",
        "line 3: quoted field not closed"},
       {HEADER + ROW + ",\"D\"x,,file,1994-05-03,14:37:52,1,,,1,\n", "line 3: text after a closing"},
@@ -335,6 +336,86 @@ TEST(TavornFbd, CsvFormsThatLoad) {
   write_text("a.csv", HEADER + ",A ,,file,1994-5-3,4:7:2,007,,,1,\n");
   ASSERT_EQ(0, run_fbd("load a.csv BASE.FBD").status);
   EXPECT_EQ(HEADER + ",A,,file,1994-05-03,04:07:02,7,,,1,\n", run_fbd("dump BASE.FBD").out);
+}
+
+// The bytes of the one record a CSV of one row loads, or "" when it does not load.
+std::string loaded_record(const std::string& row) {
+  TempDir dir;
+  write_text("a.csv", HEADER + row);
+  RUN r = run_fbd("load a.csv BASE.FBD");
+  if (r.status != 0) return "";
+  auto recs = file_records(dir.file("BASE.FBD"));
+  return recs.size() == 1 ? std::string(reinterpret_cast<const char*>(&recs[0]), 175) : "";
+}
+
+// A row in the form dump writes takes the quick way; the same row with its date written short
+// (1994-5-3) takes the full way. Both give the same record for texts of every length around
+// the 16-byte steps of the copy, quoted fields, Cyrillic in each text, CR LF line ends and
+// every kind of number.
+TEST(TavornFbd, RowsTakeTheSameRecordTheQuickWayAndTheFullWay) {
+  auto text = [](size_t n, char c) { return std::string(n, c); };
+  std::string cyr = "АБВГДабвгдЁё"; // 12 characters, 24 bytes
+  auto row = [](const std::string& path, const std::string& name, const std::string& ext,
+                const std::string& rest) {
+    return path + "," + name + "," + ext + ",file,1994-05-03,14:37:52," + rest;
+  };
+  std::vector<std::string> rows = {
+      row("", "A", "", "1,,,1,\n"),
+      row("", "A", "", "1,,,1,x\r\n"),
+      row("", "A", "", "1,,,1,\"x, y\"\r\n"),
+      row("", "A", "", "1,,,1,\"x, y\"\n"),
+      "\"\",\"A\",\"\",\"file\",\"1994-05-03\",\"14:37:52\",\"1\",\"\",\"\",\"1\",\"\"\n",
+      row("\"\\P,Q\"", "\"B,C\"", "\"D\"", "1,\"E,\",\"F\",2,\"G\"\n"),
+      row("", "A ", "E  ", "1,,,1,\n"), // trailing blanks
+      row("", "A", "", "-2147483648,BOX123,DSK45,65535,n\n"),
+      row("", "A", "", "2147483647,,,0,n\n"),
+      ",A,,07,1994-05-03,14:37:52,1,,,1,\n",
+      ",A,,2f,1994-05-03,14:37:52,1,,,1,\n",
+      ",A,,hidden,1994-05-03,14:37:52,1,,,1,\n",
+      ",A,,part,1994-05-03,14:37:52,0,,,0,\n",
+      row("\\" + cyr, cyr.substr(0, 16), "Ёё", "1," + cyr.substr(0, 12) + ",Ёёa,1," + cyr + "\n"),
+      row("", "A", "", "1,,,1,°·¤ \n"),   // two-byte forms outside Cyrillic
+      row("", "A", "", "1,,,1,↑\n"),      // a three-byte one
+      row("", "A\"B", "", "1,,,1,x\"\n"), // quotes inside fields
+  };
+  for (size_t n : {1, 15, 16, 17, 31, 32, 33, 47, 48, 49, 59, 60})
+    rows.push_back(row("", "A", "", "1,,,1," + text(n, 'n') + "\n"));
+  for (size_t n : {1, 15, 16, 17, 32, 33, 48, 49, 63, 64, 65, 78, 79})
+    rows.push_back(row("\\" + text(n - 1, 'P'), "N", "", "1,,,1,\n"));
+  for (size_t n : {7, 8})
+    rows.push_back(
+        row("", text(n, 'N'), "EXT", "1," + text(n - 2, 'b') + "," + text(n - 3, 'd') + ",1,\n"));
+  for (const auto& quick : rows) {
+    std::string full = quick;
+    full.replace(full.find("1994-05-03"), 10, "1994-5-3");
+    std::string want = loaded_record(full);
+    EXPECT_NE("", want) << full;
+    EXPECT_EQ(want, loaded_record(quick)) << quick;
+  }
+  EXPECT_EQ("", loaded_record(row("", "N", "", "1,,,1," + text(61, 'n') + "\n")));
+  EXPECT_EQ("", loaded_record(row("\\" + text(79, 'P'), "N", "", "1,,,1,\n")));
+}
+
+// A key taken long before is found in the file written so far, and a key set that fills (a
+// CSV from a pipe, whose size is not known) grows without losing a key.
+TEST(TavornFbd, RepeatedKeysFarApartAreFound) {
+  TempDir dir;
+  std::string many = HEADER + rows(70000);
+  write_text("far.csv", many + rows(1));
+  RUN far = run_fbd("load far.csv BASE.FBD");
+  EXPECT_EQ(1, far.status);
+  EXPECT_NE(std::string::npos,
+            far.err.find("far.csv: line 70002: \\F0000.DAT is already on line 2"))
+      << far.err;
+  write_text("many.csv", many);
+  RUN piped = sh("cat many.csv | " + fbd("load - BASE.FBD") + " && " + fbd("dump BASE.FBD"));
+  ASSERT_EQ(0, piped.status) << piped.err;
+  EXPECT_EQ(many.substr(HEADER.size()), piped.out.substr(HEADER.size()));
+  RUN again = sh("cat far.csv | " + fbd("load - AGAIN.FBD"));
+  EXPECT_EQ(1, again.status);
+  EXPECT_NE(std::string::npos,
+            again.err.find("standard input: line 70002: \\F0000.DAT is already on line 2"))
+      << again.err;
 }
 
 TEST(TavornFbd, LoadRefusesAnExistingCatalogAFolderAndAMissingCsv) {
