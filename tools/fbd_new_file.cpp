@@ -3,9 +3,9 @@
 // named temporary exists, except those the program was started ignoring; SIGKILL cannot be,
 // which is why the unnamed file comes first. Room on the disk is taken a stretch ahead of the
 // writes, so that the filesystem places the file in a few large pieces at once rather than
-// page by page as the data goes out, and what is written is handed to the disk every few
-// megabytes, so that it is written while the load goes on.
+// page by page as the data goes out.
 #include "tools/fbd_new_file.h"
+#include "tools/fbd_file_syncer.h"
 #include "tools/fbd_output.h"
 
 #include <algorithm>
@@ -112,9 +112,9 @@ bool link_into_place(NEW_FILE* f) {
   return linkat(AT_FDCWD, proc, AT_FDCWD, f->target.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-constexpr off_t HAND_BYTES = 8 << 20; // handed to the disk at a time
-constexpr off_t AHEAD_MIN = 1 << 20;  // room taken ahead: as much as was written, within these
+constexpr off_t AHEAD_MIN = 1 << 20; // room taken ahead: as much as was written, within these
 constexpr off_t AHEAD_MAX = 32 << 20;
+constexpr off_t SYNC_FROM = 16 << 20; // written before a syncing thread is worth starting
 
 // Takes room for the bytes up to `end` and a stretch beyond. Only a help: where the filesystem
 // cannot (or the disk is too full for the stretch), the writes take their room themselves and
@@ -128,12 +128,17 @@ void reserve(NEW_FILE* f, off_t end) {
     f->reserve_failed = true;
 }
 
-// Starts the writing out of what is not yet on its way; the closing sync waits for it and
-// reports any failure.
-void hand_to_disk(NEW_FILE* f) {
-  if (f->size - f->handed < HAND_BYTES) return;
-  sync_file_range(f->fd, f->handed, f->size - f->handed, SYNC_FILE_RANGE_WRITE);
-  f->handed = f->size;
+// A load that writes more than a stretch has its data synced as it goes.
+void started_writing(NEW_FILE* f) {
+  if (!f->syncer && f->size >= SYNC_FROM) f->syncer = syncer_start(f->fd);
+  if (f->syncer) syncer_wrote(f->syncer, f->size);
+}
+
+// Ends the syncing; false with errno when a sync failed.
+bool syncing_ended(NEW_FILE* f) {
+  int err = f->syncer ? syncer_stop(f->syncer) : 0;
+  f->syncer = nullptr;
+  return err == 0 || (errno = err, false);
 }
 
 } // namespace
@@ -142,15 +147,16 @@ bool new_file_write(NEW_FILE* f, const void* p, size_t n) {
   reserve(f, f->size + static_cast<off_t>(n));
   if (!write_all(f->fd, p, n)) return false;
   f->size += static_cast<off_t>(n);
-  hand_to_disk(f);
+  started_writing(f);
   return true;
 }
 
 bool new_file_open(NEW_FILE* f, const std::string& target) {
   f->target = target;
   f->temp.clear();
-  f->size = f->handed = f->reserved = 0;
+  f->size = f->reserved = 0;
   f->reserve_failed = false;
+  f->syncer = nullptr;
   f->fd = open(folder_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (f->fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
     f->fd = open_named_temp(f);
@@ -158,8 +164,8 @@ bool new_file_open(NEW_FILE* f, const std::string& target) {
 }
 
 bool new_file_commit(NEW_FILE* f) {
-  bool ok = (f->reserved <= f->size || ftruncate(f->fd, f->size) == 0) && fsync(f->fd) == 0 &&
-            link_into_place(f);
+  bool ok = syncing_ended(f) && (f->reserved <= f->size || ftruncate(f->fd, f->size) == 0) &&
+            fsync(f->fd) == 0 && link_into_place(f);
   if (ok && !sync_folder(f->target)) { // its name might not last: better none at all
     int err = errno;
     unlink(f->target.c_str());
@@ -173,6 +179,7 @@ bool new_file_commit(NEW_FILE* f) {
 }
 
 void new_file_discard(NEW_FILE* f) {
+  syncing_ended(f);
   if (f->fd >= 0) close(f->fd);
   f->fd = -1;
   forget_temp(f);

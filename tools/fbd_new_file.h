@@ -2,21 +2,23 @@
 // when it is whole, so that an interrupted or failed load leaves nothing behind. Where the
 // filesystem has no unnamed files, a named temporary beside the target stands in, removed on
 // failure and on every signal that would end the program. It is written from its start on,
-// and the disk is set to work on what was written while the rest is made, so that little is
-// left for the closing sync.
+// and made durable a stretch at a time while the rest is written, so that little is left for
+// the closing sync.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
+
+struct FILE_SYNCER;
 
 struct NEW_FILE {
   int fd;
   std::string target;
   std::string temp;    // the named temporary; "" for an unnamed file
   off_t size;          // bytes written
-  off_t handed;        // bytes handed to the disk before the closing sync
   off_t reserved;      // bytes of disk taken ahead, beyond size when the load ends early
   bool reserve_failed; // the filesystem refused to take room ahead; it is not asked again
+  FILE_SYNCER* syncer; // from the first stretch written on; nullptr before
 };
 
 // Mode 0666 less the umask, as every file a program creates. False with errno set.

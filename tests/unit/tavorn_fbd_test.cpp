@@ -485,34 +485,50 @@ bool holds_file_in(pid_t pid, const fs::path& dir) {
   return false;
 }
 
+int threads_of(pid_t pid) {
+  std::error_code ec;
+  auto tasks = fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec);
+  return static_cast<int>(std::distance(tasks, fs::directory_iterator()));
+}
+
+// A signal ends a load that waits for more of its CSV, at its start and when some 40 MB of
+// records are written (and a thread syncs them as they come), and leaves nothing behind.
 TEST(TavornFbd, InterruptedLoadLeavesOnlyTheCsv) {
+  const std::string small = HEADER + rows(50), large = HEADER + rows(240000);
   for (bool named_temp : {false, true})
-    for (int sig : {SIGINT, SIGTERM}) {
-      SCOPED_TRACE(std::string(named_temp ? "named temporary, " : "unnamed file, ") +
-                   strsignal(sig));
-      TempDir dir;
-      write_text("a.csv", HEADER + rows(50));
-      int p[2];
-      ASSERT_EQ(0, pipe(p));
-      pid_t pid = start("exec " + fbd("load - BASE.FBD"), named_temp, p[0], true);
-      close(p[0]);
-      std::string part = read_file("a.csv").substr(0, 2000); // the rest never comes
-      ASSERT_EQ(static_cast<ssize_t>(part.size()), write(p[1], part.data(), part.size()));
-      for (int k = 0; k < 500 && !holds_file_in(pid, dir.path); k++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_TRUE(holds_file_in(pid, dir.path)) << "the load never began its catalog";
-      if (named_temp) {
-        auto names = folder(dir.path);
-        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
-          return n.rfind("BASE.FBD.load-", 0) == 0;
-        })) << "no named temporary: unnamed files were not refused";
+    for (int sig : {SIGINT, SIGTERM})
+      for (const std::string* csv : {&small, &large}) {
+        SCOPED_TRACE(std::string(named_temp ? "named temporary, " : "unnamed file, ") +
+                     strsignal(sig) + (csv == &large ? ", large" : ", small"));
+        TempDir dir;
+        write_text("a.csv", *csv);
+        int p[2];
+        ASSERT_EQ(0, pipe(p));
+        pid_t pid = start("exec " + fbd("load - BASE.FBD"), named_temp, p[0], true);
+        close(p[0]);
+        // All but the last few rows; the rest never comes.
+        std::string part = csv->substr(0, csv == &large ? csv->size() - 2000 : 2000);
+        ASSERT_EQ(static_cast<ssize_t>(part.size()), write(p[1], part.data(), part.size()));
+        for (int k = 0; k < 500 && !holds_file_in(pid, dir.path); k++)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(holds_file_in(pid, dir.path)) << "the load never began its catalog";
+        if (csv == &large) {
+          for (int k = 0; k < 500 && threads_of(pid) < 2; k++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          EXPECT_EQ(2, threads_of(pid)) << "no thread syncs the catalog as it is written";
+        }
+        if (named_temp) {
+          auto names = folder(dir.path);
+          EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
+            return n.rfind("BASE.FBD.load-", 0) == 0;
+          })) << "no named temporary: unnamed files were not refused";
+        }
+        kill(pid, sig);
+        RUN r = finish(pid, true);
+        close(p[1]);
+        EXPECT_EQ(sig, r.signal);
+        EXPECT_EQ(std::vector<std::string>{"a.csv"}, folder(dir.path));
       }
-      kill(pid, sig);
-      RUN r = finish(pid, true);
-      close(p[1]);
-      EXPECT_EQ(sig, r.signal);
-      EXPECT_EQ(std::vector<std::string>{"a.csv"}, folder(dir.path));
-    }
 }
 
 TEST(TavornFbd, WithoutUnnamedFilesLoadStillMakesTheCatalog) {
