@@ -21,16 +21,35 @@ inline int cp866_of(char32_t u) {
   return cp866_memo[u] - 2;
 }
 
+// Up to 8 digits at p, a word at a time: XOR with '0' leaves 0 to 9 in a digit's byte and more
+// in any other; shifted up so that the last digit is the top byte, the bytes below are zeros
+// (digits 0), and pairs, fours and eights are joined by multiplying. False when not all are
+// digits. Reads 8 bytes (the reader keeps room after a field).
+inline bool eight_digits(const char* p, size_t n, long* out) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  uint64_t d = (w ^ 0x3030303030303030ull) << (8 * (8 - n));
+  if (((d + 0x7676767676767676ull) | d) & 0x8080808080808080ull) return false;
+  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+  d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+  *out = static_cast<long>((d * 10000 + (d >> 32)) & 0xFFFFFFFFull);
+  return true;
+}
+
 // Digits only, with a minus where lo allows one.
 inline bool number_in(const char* p, size_t n, long lo, long hi, long* out) {
   bool minus = n > 0 && p[0] == '-' && lo < 0;
   size_t i = minus ? 1 : 0;
   if (i == n || n - i > 10) return false;
   long v = 0;
-  for (; i < n; i++) {
-    unsigned d = static_cast<unsigned char>(p[i] - '0');
-    if (d > 9) return false;
-    v = v * 10 + d;
+  if (n - i <= 8) {
+    if (!eight_digits(p + i, n - i, &v)) return false;
+  } else {
+    for (; i < n; i++) {
+      unsigned d = static_cast<unsigned char>(p[i] - '0');
+      if (d > 9) return false;
+      v = v * 10 + d;
+    }
   }
   if (minus) v = -v;
   if (v < lo || v > hi) return false;
@@ -69,8 +88,14 @@ inline bool in_form(const char* p, const FORM& form, uint64_t* digits) {
          ((w ^ form.text) & form.text_places) == 0;
 }
 
-inline int digit_at(uint64_t digits, int k) {
-  return static_cast<int>(digits >> 8 * k & 0xFF);
+// Each byte k of the digits joined with the byte after it: byte k becomes the two-digit number
+// that begins there.
+inline uint64_t digit_pairs(uint64_t digits) {
+  return digits * 10 + (digits >> 8);
+}
+
+inline int byte_at(uint64_t w, int k) {
+  return static_cast<int>(w >> 8 * k & 0xFF);
 }
 
 // YYYY-MM-DD and HH:MM:SS with two digits a part, as dump writes them, read without a search;
@@ -79,9 +104,10 @@ inline bool dump_date(const CSV_FIELD& s, long v[3]) {
   static constexpr FORM year_month = form_of("0000-00-"), day = form_of("00-00-00");
   uint64_t a, b;
   if (s.n != 10 || !in_form(s.p, year_month, &a) || !in_form(s.p + 2, day, &b)) return false;
-  v[0] = digit_at(a, 0) * 1000 + digit_at(a, 1) * 100 + digit_at(a, 2) * 10 + digit_at(a, 3);
-  v[1] = digit_at(a, 5) * 10 + digit_at(a, 6);
-  v[2] = digit_at(b, 6) * 10 + digit_at(b, 7);
+  a = digit_pairs(a), b = digit_pairs(b);
+  v[0] = byte_at(a, 0) * 100 + byte_at(a, 2);
+  v[1] = byte_at(a, 5);
+  v[2] = byte_at(b, 6);
   return true;
 }
 
@@ -89,9 +115,10 @@ inline bool dump_time(const CSV_FIELD& s, long v[3]) {
   static constexpr FORM hms = form_of("00:00:00");
   uint64_t t;
   if (s.n != 8 || !in_form(s.p, hms, &t)) return false;
-  v[0] = digit_at(t, 0) * 10 + digit_at(t, 1);
-  v[1] = digit_at(t, 3) * 10 + digit_at(t, 4);
-  v[2] = digit_at(t, 6) * 10 + digit_at(t, 7);
+  t = digit_pairs(t);
+  v[0] = byte_at(t, 0);
+  v[1] = byte_at(t, 3);
+  v[2] = byte_at(t, 6);
   return true;
 }
 
