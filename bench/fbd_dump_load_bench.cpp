@@ -3,7 +3,9 @@
 // in turn, the best of each, so that a busy moment of the machine weighs on all alike. Each
 // goal is half the time of sort. Time is the CPU time (user and system) of the process: for
 // sort and dump it is their elapsed time too, while load's elapsed time also holds the wait for
-// the disk to take 175 MB at its closing fsync, which no CPU work shortens; both are printed.
+// the disk to make 175 MB durable, which no CPU work shortens. Both are printed, and so is what
+// the disk alone takes for as many bytes (dd with fsync, in the same rounds), the least a load
+// that syncs its catalog can wait.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -110,12 +112,17 @@ int main() {
     std::fprintf(stderr, "fbd_dump_load_bench: the CSV did not come back from load and dump\n");
     failures++;
   }
-  BEST sort, dump, load;
+  BEST sort, dump, load, disk;
+  std::string zeros = dir + "/ZEROS", blocks = "count=" + std::to_string(n / 1000 + 1);
   for (int round = 0; round < 5; round++) {
     sort.take(run({"sort", "--parallel=1", csv}, "/dev/null"));
     dump.take(run({fbd, "dump", base}, "/dev/null"));
     std::filesystem::remove(again);
     load.take(run({fbd, "load", csv, again}, "/dev/null"));
+    std::filesystem::remove(zeros);
+    disk.take(
+        run({"dd", "if=/dev/zero", "of=" + zeros, "bs=175000", blocks, "conv=fsync", "status=none"},
+            "/dev/null"));
   }
   std::filesystem::remove_all(dir);
 
@@ -126,10 +133,12 @@ int main() {
     double ratio = b.cpu / sort.cpu;
     bool ok = ratio < 0.5 && !b.failed && !sort.failed;
     failures += !ok;
-    std::printf("  %-28s %9.0f %9.0f   %.2f x sort, goal < 0.5 x sort%s\n", what, b.cpu, b.wall,
-                ratio, ok ? "  ok" : "  MISSED");
+    std::printf("  %-28s %9.0f %9.0f   %.2f x sort, goal < 0.5 x sort%s (wall %.2f x sort)\n", what,
+                b.cpu, b.wall, ratio, ok ? "  ok" : "  MISSED", b.wall / sort.wall);
   };
   goal("tavorn-fbd dump", dump);
   goal("tavorn-fbd load", load);
+  std::printf("  %-28s %9.0f %9.0f   the disk alone: wall %.2f x sort\n",
+              "dd of as many bytes, fsync", disk.cpu, disk.wall, disk.wall / sort.wall);
   return failures ? 1 : 0;
 }
