@@ -106,7 +106,7 @@ bool fail_row(LOAD* l, long line, const std::string& why) {
 // A set of twice the room, made from the keys of the records before slot.
 bool grow_keys(LOAD* l, long slot) {
   KEY_SET bigger;
-  key_set_open(&bigger, l->keys.size * 2);
+  key_set_open(&bigger, l->keys.size * 8 / 5); // twice the cells
   bool read = each_earlier(*l, slot, [&](const FILE_ZAP& r, long) {
     key_set_add(&bigger, key_hash64(r));
     return false;
