@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -43,7 +44,12 @@ void sync_as_written(FILE_SYNCER* s) {
 FILE_SYNCER* syncer_start(int fd) {
   auto* s = new FILE_SYNCER;
   s->fd = fd;
-  s->thread = std::thread(sync_as_written, s);
+  try {
+    s->thread = std::thread(sync_as_written, s);
+  } catch (const std::system_error&) { // no thread to be had: the closing sync does it all
+    delete s;
+    return nullptr;
+  }
   return s;
 }
 

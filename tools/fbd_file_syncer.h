@@ -8,6 +8,7 @@
 struct FILE_SYNCER;
 
 // Syncs fd's data each time some megabytes more were written; the file stays the caller's.
+// nullptr when the system has no thread to give.
 FILE_SYNCER* syncer_start(int fd);
 // The file now holds `written` bytes.
 void syncer_wrote(FILE_SYNCER* s, off_t written);

@@ -130,7 +130,10 @@ void reserve(NEW_FILE* f, off_t end) {
 
 // A load that writes more than a stretch has its data synced as it goes.
 void started_writing(NEW_FILE* f) {
-  if (!f->syncer && f->size >= SYNC_FROM) f->syncer = syncer_start(f->fd);
+  if (!f->sync_asked && f->size >= SYNC_FROM) {
+    f->syncer = syncer_start(f->fd);
+    f->sync_asked = true;
+  }
   if (f->syncer) syncer_wrote(f->syncer, f->size);
 }
 
@@ -157,6 +160,7 @@ bool new_file_open(NEW_FILE* f, const std::string& target) {
   f->size = f->reserved = 0;
   f->reserve_failed = false;
   f->syncer = nullptr;
+  f->sync_asked = false;
   f->fd = open(folder_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (f->fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
     f->fd = open_named_temp(f);

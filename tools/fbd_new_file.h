@@ -19,6 +19,7 @@ struct NEW_FILE {
   off_t reserved;      // bytes of disk taken ahead, beyond size when the load ends early
   bool reserve_failed; // the filesystem refused to take room ahead; it is not asked again
   FILE_SYNCER* syncer; // from the first stretch written on; nullptr before
+  bool sync_asked;     // a syncer was asked for (and there may be none)
 };
 
 // Mode 0666 less the umask, as every file a program creates. False with errno set.
