@@ -16,7 +16,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 int fcfbd = -1;
 long lbuff = 175;
@@ -38,24 +37,17 @@ int fail_open(int fd, const std::string& why) {
 
 // Reads the whole records into the index, a block at a time; a read error fails the open.
 bool build_index(CAT_FILE* f) {
-  constexpr long BLOCK = 1024, BYTES = (BLOCK * REC_LEN + 4095) / 4096 * 4096, CHUNK = 64;
+  constexpr long BLOCK = 1024, BYTES = (BLOCK * REC_LEN + 4095) / 4096 * 4096;
   if (!idx_reserve(&f->idx, f->nslots)) return false;
   // Page-aligned, as the kernel copies fastest into whole pages.
   std::unique_ptr<unsigned char, decltype(&std::free)> raw(
       static_cast<unsigned char*>(std::aligned_alloc(4096, BYTES)), &std::free);
-  std::vector<FILE_ZAP> recs(CHUNK);
   if (!raw) return false;
   posix_fadvise(f->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   for (long slot = 0; slot < f->nslots;) {
     long got = read_slots(f, slot, std::min(BLOCK, f->nslots - slot), raw.get());
     if (got <= 0) return false; // a file that shrank meanwhile is as bad as a read error
-    for (long at = 0; at < got; at += CHUNK) { // a chunk of records that stays in the cache
-      long n = std::min(CHUNK, got - at);
-      for (long k = 0; k < n; k++)
-        decrypt_head(reinterpret_cast<unsigned char*>(&recs[static_cast<size_t>(k)]),
-                     raw.get() + (at + k) * REC_LEN);
-      idx_push(&f->idx, recs.data(), static_cast<int>(n));
-    }
+    idx_push_stored(&f->idx, raw.get(), static_cast<int>(got));
     slot += got;
   }
   idx_finish(&f->idx);

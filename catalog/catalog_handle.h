@@ -28,9 +28,6 @@ inline CAT_FILE* cat_file(int fcn) {
 void decrypt_into(unsigned char* out, const unsigned char* in, long n);
 // Unscrambles one whole record from in to out, which must not overlap.
 void decrypt_record(unsigned char* out, const unsigned char* in);
-// The same for the record's first 96 bytes only (up to its extension and past it); the rest of
-// out is left as it was.
-void decrypt_head(unsigned char* out, const unsigned char* in);
 // Reads whole records from slot on into buf; returns how many, or -1 on a read error.
 long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf);
 // Reads and unscrambles the record in slot; 0 when it could not be read whole.

@@ -101,24 +101,6 @@ void note_recent(CAT_INDEX* idx, long p) {
   }
 }
 
-// One search of the table finds the part or makes it.
-void part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
-  long p = -1;
-  for (long r : idx->recent_parts)
-    if (r >= 0 && idx->parts[static_cast<size_t>(r)].hash == path) p = r;
-  if (p < 0) {
-    auto fresh = static_cast<uint32_t>(idx->spare_parts.empty() ? idx->parts.size()
-                                                                : idx->spare_parts.back());
-    p = ht_add(&idx->part_table, path, fresh);
-    if (p < 0) {
-      p = take_spare(&idx->parts, &idx->spare_parts);
-      idx->parts[static_cast<size_t>(p)].hash = path;
-    }
-  }
-  note_recent(idx, p);
-  set_add(&idx->parts[static_cast<size_t>(p)].slots, slot);
-}
-
 // A part left empty is forgotten, so that paths no record holds any more cost nothing.
 void part_remove(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
   long p = find_part(idx, path);
@@ -130,52 +112,6 @@ void part_remove(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
   ht_erase(&idx->part_table, path);
   idx->spare_parts.push_back(static_cast<uint32_t>(p));
   idx->recent_parts[0] = idx->recent_parts[1] = -1;
-}
-
-// Whether the first len bytes agree, compared a word at a time; both texts may be read up to the
-// next multiple of eight bytes (a path field is followed by its record's name).
-bool same_words(const char* a, const char* b, int len) {
-  for (int i = 0; i < len; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    x ^= y;
-    if (len - i < 8) x &= (1ull << (8 * (len - i))) - 1;
-    if (x) return false;
-  }
-  return true;
-}
-
-// Records of one part mostly come one after the other: the path's hash is taken again only when
-// the path changes, and the part's run is lengthened in place.
-void push_one(CAT_INDEX* idx, const FILE_ZAP* rec) {
-  uint32_t slot = idx->nslots;
-  grow(idx);
-  if (rec->deleted == '*') {
-    set_free(idx, slot, true);
-    return;
-  }
-  OPEN_PATH& last = idx->open_path;
-  bool same = last.len >= 0 && same_words(rec->path, last.text, last.len) &&
-              (last.len == 79 || rec->path[last.len] == ' ');
-  if (!same) {
-    last.len = blnlen(rec->path, 79);
-    std::memcpy(last.text, rec->path, static_cast<size_t>(last.len));
-    last.hash = record_hash_detail::path_bits(rec->path, last.len);
-  }
-  idx->open_keys[slot] = record_hash_detail::key_bits(rec, last.hash);
-  idx->open_live++;
-  uint32_t path = static_cast<uint32_t>(last.hash);
-  long p = idx->recent_parts[0];
-  if (p >= 0 && idx->parts[static_cast<size_t>(p)].hash == path &&
-      set_extend(&idx->parts[static_cast<size_t>(p)].slots, slot))
-    return;
-  part_add(idx, path, slot);
-}
-
-void* map_zeroed(size_t bytes) {
-  void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return at == MAP_FAILED ? nullptr : at;
 }
 
 // The key table from the key hashes kept at open, loaded in bulk; the hashes are given back to
@@ -210,22 +146,22 @@ CAT_INDEX::~CAT_INDEX() {
   ht_release(&part_table);
 }
 
-// At open only the parts and the deleted slots are built, which is all the first panel needs;
-// each record's key hash is kept beside them for the key table, built at the first use of a key.
-int idx_reserve(CAT_INDEX* idx, long nslots) {
-  auto room = static_cast<size_t>(nslots + nslots / 4 + 4096);
-  idx->free_bits.reserve((room + 63) / 64);
-  idx->open_slots = static_cast<uint32_t>(nslots);
-  idx->open_keys = static_cast<uint32_t*>(map_zeroed(std::max<size_t>(nslots, 1) * 4));
-  return idx->open_keys != nullptr;
-}
-
-void idx_push(CAT_INDEX* idx, const FILE_ZAP* recs, int n) {
-  for (int k = 0; k < n; k++) push_one(idx, &recs[k]);
-}
-
-void idx_finish(CAT_INDEX* idx) {
-  for (auto& p : idx->parts) set_fit(&p.slots);
+// One search of the table finds the part or makes it.
+void idx_part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
+  long p = -1;
+  for (long r : idx->recent_parts)
+    if (r >= 0 && idx->parts[static_cast<size_t>(r)].hash == path) p = r;
+  if (p < 0) {
+    auto fresh = static_cast<uint32_t>(idx->spare_parts.empty() ? idx->parts.size()
+                                                                : idx->spare_parts.back());
+    p = ht_add(&idx->part_table, path, fresh);
+    if (p < 0) {
+      p = take_spare(&idx->parts, &idx->spare_parts);
+      idx->parts[static_cast<size_t>(p)].hash = path;
+    }
+  }
+  note_recent(idx, p);
+  set_add(&idx->parts[static_cast<size_t>(p)].slots, slot);
 }
 
 int idx_keys_ready(CAT_INDEX* idx) {
@@ -248,7 +184,7 @@ void idx_set(CAT_INDEX* idx, uint32_t slot, const FILE_ZAP* old, const FILE_ZAP*
   set_free(idx, slot, !now_live);
   if (!now_live) return;
   key_add(idx, key, slot);
-  part_add(idx, path, slot);
+  idx_part_add(idx, path, slot);
 }
 
 int idx_live(const CAT_INDEX* idx, uint32_t slot) {

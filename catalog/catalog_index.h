@@ -20,11 +20,20 @@ struct CAT_PART {
   SLOT_SET slots;
 };
 
-// The path of the record read last at open, and its hash.
-struct OPEN_PATH {
-  char text[80]; // one byte more, for the word compare
-  int len = -1;
+// What the open's pass carries from one record to the next: the live record read last, its
+// path's hash, and the run of slots of its part that the next record of the part lengthens.
+constexpr int OPEN_HEAD = 96; // bytes of a record up to its extension, and a few more
+constexpr uint32_t NO_RUN = 0xFFFFFFFFu;
+struct OPEN_RUN {
   uint64_t hash = 0;
+  uint32_t next = NO_RUN;  // the slot that lengthens the run, NO_RUN when there is none
+  uint32_t* len = nullptr; // the run's length word, and its set's count
+  uint32_t* count = nullptr;
+};
+struct OPEN_PATH {
+  alignas(32) unsigned char head[OPEN_HEAD] = {}; // unscrambled
+  int len = -1;                                   // of its path; -1 before the first live record
+  OPEN_RUN run;
 };
 
 struct CAT_INDEX {
@@ -48,13 +57,18 @@ struct CAT_INDEX {
   ~CAT_INDEX();
 };
 
+// Whether the open's pass uses AVX2: where the processor has it, unless a test asks for the other.
+extern bool idx_open_avx2;
 // Makes ready for a catalog of nslots records read at open; 0 when no memory could be had.
 int idx_reserve(CAT_INDEX* idx, long nslots);
-// Adds the next n slots while the catalog is read at open; idx_finish follows the last ones, and
-// only then may anything else be asked. Of each record only the deleted byte, the path, the name
-// and the extension are looked at.
-void idx_push(CAT_INDEX* idx, const FILE_ZAP* recs, int n);
+// Adds the next n slots while the catalog is read at open, from their records as they are stored
+// (scrambled, 175 bytes apart), nslots of them in all; idx_finish follows the last ones, and only
+// then may anything else be asked. Of each record only the deleted byte, the path, the name and
+// the extension are looked at, and only its first OPEN_HEAD + 1 stored bytes are read.
+void idx_push_stored(CAT_INDEX* idx, const unsigned char* stored, int n);
 void idx_finish(CAT_INDEX* idx);
+// Adds slot to the live slots of the part whose path hashes to path, making the part if it is new.
+void idx_part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot);
 // Builds the key table if it is not built yet; 0 when no memory could be had for it (then every
 // key is reported absent and every write refused).
 int idx_keys_ready(CAT_INDEX* idx);

@@ -7,6 +7,7 @@
 #include "catalog/blank_strings.h"
 #include "catalog/record.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #define XXH_INLINE_ALL
@@ -14,15 +15,16 @@
 
 namespace record_hash_detail {
 
-// The first blank of the low bytes of w, by the lowest byte that the XOR with blanks turns to
-// zero; w must hold one.
+// The first blank among the eight bytes of w, or 8: the lowest byte that the XOR with blanks
+// turns to zero (the borrow can only mark bytes above it).
 inline int blank_at(uint64_t w) {
   uint64_t x = w ^ 0x2020202020202020ull;
-  return __builtin_ctzll((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) / 8;
+  return std::countr_zero((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) / 8;
 }
 
-inline uint64_t low_bytes(int n) {
-  return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
+// The low n bytes of x, n from 0 to 8.
+inline uint64_t low_bytes(uint64_t x, int n) {
+  return n >= 8 ? x : x & ((1ull << (8 * n)) - 1);
 }
 
 inline uint64_t path_bits(const char* path, int len) {
@@ -33,16 +35,26 @@ inline uint64_t path_bits(const char* path) {
   return path_bits(path, blnlen(path, 79));
 }
 
-// The name and the extension (with the byte after it, masked off) as two whole words, which the
-// hash reads back whole.
-inline uint32_t key_bits(const FILE_ZAP* rec, uint64_t path) {
-  uint64_t text[2] = {0, 0};
-  std::memcpy(&text[0], rec->name, 8);
-  std::memcpy(&text[1], rec->ext, 4);
-  int nl = blnlen(rec->name, 8), el = blank_at((text[1] & 0xFFFFFF) | 0x20000000ull);
-  text[0] &= low_bytes(nl);
-  text[1] = (text[1] & low_bytes(el)) | static_cast<uint64_t>(nl | el << 4) << 32;
+// The name and the extension already cut to their lengths nl and el (the name's bytes past nl
+// and the extension's past el zero, and nothing past its third), with the lengths, as two whole
+// words that the hash reads whole.
+inline uint32_t key_bits_cut(uint64_t name, uint64_t ext, int nl, int el, uint64_t path) {
+  uint64_t text[2] = {name, ext | static_cast<uint64_t>(nl | el << 4) << 32};
   return static_cast<uint32_t>(XXH3_64bits_withSeed(text, sizeof text, path));
+}
+
+// The name (its eight bytes) and the extension (its three, and the byte after them that is read
+// with them) cut at their first blanks.
+inline uint32_t key_bits(const char* name, const char* ext, uint64_t path) {
+  uint64_t n = 0, e = 0;
+  std::memcpy(&n, name, 8);
+  std::memcpy(&e, ext, 4);
+  int nl = blank_at(n), el = blank_at((e & 0xFFFFFF) | 0x20000000ull);
+  return key_bits_cut(low_bytes(n, nl), low_bytes(e, el), nl, el, path);
+}
+
+inline uint32_t key_bits(const FILE_ZAP* rec, uint64_t path) {
+  return key_bits(rec->name, rec->ext, path);
 }
 
 } // namespace record_hash_detail

@@ -93,9 +93,9 @@ void decrypt(char* buff, long lbuff) {
 // The same for one whole record out of a block into a separate record: a vector at a time,
 // the last run overlapping the one before so that nothing past the record is read. Built for
 // AVX2 as well where the processor has it, since a full scan spends much of its time here.
-template <int W, long N = sizeof(FILE_ZAP)>
-static void decrypt_runs(unsigned char* out, const unsigned char* in) {
+template <int W> static void decrypt_runs(unsigned char* out, const unsigned char* in) {
   typedef unsigned char V __attribute__((vector_size(W)));
+  constexpr long N = sizeof(FILE_ZAP);
   static_assert(N > W + 1);
   auto run = [&](long i) {
     V a, b;
@@ -105,10 +105,8 @@ static void decrypt_runs(unsigned char* out, const unsigned char* in) {
     std::memcpy(out + i, &a, W);
   };
   for (long i = 0; i + W + 1 <= N; i += W) run(i);
-  if constexpr (N == sizeof(FILE_ZAP)) {
-    run(N - W - 1);
-    out[N - 1] = in[N - 1] ^ SCRAMBLE_K;
-  }
+  run(N - W - 1);
+  out[N - 1] = in[N - 1] ^ SCRAMBLE_K;
 }
 
 __attribute__((target("avx2"))) static void decrypt_record_avx2(unsigned char* out,
@@ -123,21 +121,4 @@ void decrypt_record(unsigned char* out, const unsigned char* in) {
     decrypt_record_avx2(out, in);
   else
     decrypt_runs<16>(out, in);
-}
-
-// The index at open needs the first 93 bytes only (deleted byte to extension, and the byte after
-// it): 96, from the 97 stored bytes that hold them, is three vectors of 32.
-constexpr long HEAD = 96;
-static_assert(offsetof(FILE_ZAP, attr) < HEAD);
-
-__attribute__((target("avx2"))) static void decrypt_head_avx2(unsigned char* out,
-                                                              const unsigned char* in) {
-  decrypt_runs<32, HEAD + 1>(out, in);
-}
-
-void decrypt_head(unsigned char* out, const unsigned char* in) {
-  if (has_avx2)
-    decrypt_head_avx2(out, in);
-  else
-    decrypt_runs<16, HEAD + 1>(out, in);
 }

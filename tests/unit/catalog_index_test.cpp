@@ -315,13 +315,15 @@ FILE_ZAP one_key_half_deleted(uint32_t k) {
 }
 
 uint64_t work_for(const SHAPE& shape, uint32_t n) {
-  std::vector<FILE_ZAP> recs;
+  std::vector<FILE_ZAP> recs, stored;
   for (uint32_t k = 0; k < n; k++) recs.push_back(shape.record(k));
+  stored = recs;
+  for (FILE_ZAP& r : stored) crypt(reinterpret_cast<unsigned char*>(&r), 175);
   uint32_t first_live = recs[0].deleted == '*' ? 1 : 0;
   CAT_INDEX idx;
   idx_steps = 0;
   EXPECT_EQ(1, idx_reserve(&idx, n));
-  idx_push(&idx, recs.data(), static_cast<int>(n));
+  idx_push_stored(&idx, reinterpret_cast<const unsigned char*>(stored.data()), static_cast<int>(n));
   idx_finish(&idx);
   uint32_t key = key_hash(&recs[0]);
   for (uint32_t k = 0; k < n; k++) EXPECT_EQ(first_live, idx_key_from(&idx, key, 0));

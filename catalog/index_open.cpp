@@ -1,0 +1,264 @@
+// The open's one pass over the catalog. Each record's head (deleted byte to extension) is
+// unscrambled in vector registers straight from the stored bytes and compared there with the
+// head of the live record before it. A part's records mostly follow each other, so a record
+// mostly costs its key hash and the lengthening of its part's run; a path that changes is
+// hashed and looked up once. Built for AVX2, and for the SSE2 that every x86-64 has.
+#include "catalog/catalog_index.h"
+#include "catalog/record_hash.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <immintrin.h>
+#include <sys/mman.h>
+
+bool idx_open_avx2 =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"));
+
+namespace {
+
+constexpr long REC = sizeof(FILE_ZAP);
+constexpr size_t NAME = offsetof(FILE_ZAP, name), EXT = offsetof(FILE_ZAP, ext);
+// The head is unscrambled from the stored bytes up to one past it, all within the record.
+static_assert(EXT + 3 < OPEN_HEAD && OPEN_HEAD + 1 <= REC);
+
+// Plain byte i is stored byte i XOR stored byte i + 1.
+uint64_t plain_word(const unsigned char* stored, size_t at) {
+  uint64_t a, b;
+  std::memcpy(&a, stored + at, 8);
+  std::memcpy(&b, stored + at + 1, 8);
+  return a ^ b;
+}
+
+uint32_t plain_word32(const unsigned char* stored, size_t at) {
+  uint32_t a, b;
+  std::memcpy(&a, stored + at, 4);
+  std::memcpy(&b, stored + at + 1, 4);
+  return a ^ b;
+}
+
+// The first blanks of the name and the extension: blanks has bit i set where byte NAME + i of
+// the head is a blank.
+inline int name_length(uint32_t blanks) {
+  return std::countr_zero(blanks | 0x100);
+}
+
+inline int ext_length(uint32_t blanks) {
+  return std::countr_zero((blanks >> 8) | 0x8);
+}
+
+// The part met last (the one just added to) is lengthened by its next record when that record
+// follows its last run.
+void note_run(CAT_INDEX* idx) {
+  OPEN_RUN& run = idx->open_path.run;
+  SLOT_SET* s = &idx->parts[static_cast<size_t>(idx->recent_parts[0])].slots;
+  uint32_t* w = s->cap ? s->heap : s->inl;
+  run.next = NO_RUN;
+  if (s->n < 2 || !(w[s->n - 1] & RUN_LENGTH)) return;
+  run.len = &w[s->n - 1];
+  run.count = &s->count;
+  run.next = (w[s->n - 2] & SLOT_BITS) + (w[s->n - 1] & SLOT_BITS);
+}
+
+[[gnu::noinline]] void add_to_part(CAT_INDEX* idx, uint32_t slot) {
+  idx_part_add(idx, static_cast<uint32_t>(idx->open_path.run.hash), slot);
+  note_run(idx);
+}
+
+// Within a pass the path's hash and the run are kept in registers, and in the index across the
+// calls that change them.
+struct RUN_REGS {
+  uint64_t hash;
+  uint32_t next;
+  uint32_t *len, *count;
+  explicit RUN_REGS(const OPEN_RUN& r) : hash(r.hash), next(r.next), len(r.len), count(r.count) {}
+  void keep(OPEN_RUN* r) const { *r = OPEN_RUN{hash, next, len, count}; }
+};
+
+[[gnu::always_inline]] inline void extend_part(CAT_INDEX* idx, RUN_REGS* run, uint32_t slot) {
+  if (slot == run->next) {
+    ++*run->len;
+    ++*run->count;
+    run->next++;
+    return;
+  }
+  run->keep(&idx->open_path.run);
+  add_to_part(idx, slot);
+  *run = RUN_REGS(idx->open_path.run);
+}
+
+// A live record whose path field is not the one before it (now is its head, unscrambled): the
+// path may still be the same, with other bytes after its first blank; else its hash is taken.
+[[gnu::noinline]] void path_changed(CAT_INDEX* idx, const unsigned char* now, uint32_t slot) {
+  OPEN_PATH& o = idx->open_path;
+  auto text = [](const unsigned char* head, size_t at) {
+    return reinterpret_cast<const char*>(head) + at;
+  };
+  const char* path = text(now, offsetof(FILE_ZAP, path));
+  int len = blnlen(path, 79);
+  if (len != o.len ||
+      std::memcmp(path, text(o.head, offsetof(FILE_ZAP, path)), static_cast<size_t>(len)) != 0) {
+    o.len = len;
+    o.run.hash = record_hash_detail::path_bits(path, len);
+  }
+  std::memcpy(o.head, now, OPEN_HEAD);
+  idx->open_keys[slot] = record_hash_detail::key_bits(text(now, NAME), text(now, EXT), o.run.hash);
+  add_to_part(idx, slot);
+}
+
+void mark_deleted(CAT_INDEX* idx, uint32_t slot) {
+  idx->free_bits[slot >> 6] |= 1ull << (slot & 63);
+}
+
+// The bytes of the head that hold the path.
+struct PATH_BYTES {
+  alignas(32) unsigned char mask[OPEN_HEAD];
+  constexpr PATH_BYTES() : mask() {
+    for (size_t i = 0; i < OPEN_HEAD; i++)
+      mask[i] = i >= offsetof(FILE_ZAP, path) && i < NAME ? 0xFF : 0;
+  }
+};
+constexpr PATH_BYTES path_bytes;
+
+__attribute__((target("avx2"))) __m256i at(const unsigned char* aligned, int i) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(aligned + i));
+}
+
+__attribute__((target("avx2"))) __m256i plain32(const unsigned char* stored, int at) {
+  return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored + at)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stored + at + 1)));
+}
+
+// Three vectors of 32 hold the head: the path is bytes 2 to 31 of the first, the second, and
+// bytes 0 to 16 of the third, which holds the name and the extension from its byte 17.
+__attribute__((target("avx2,bmi,bmi2"))) void push_heads_avx2(CAT_INDEX* idx,
+                                                              const unsigned char* stored, int n) {
+  OPEN_PATH& o = idx->open_path;
+  const __m256i m0 = at(path_bytes.mask, 0), m2 = at(path_bytes.mask, 64);
+  const __m256i blank = _mm256_set1_epi8(' ');
+  __m256i p0 = at(o.head, 0), p1 = at(o.head, 32), p2 = at(o.head, 64);
+  RUN_REGS run(o.run);
+  uint32_t* keys = idx->open_keys;
+  bool have = o.len >= 0;
+  uint32_t slot = idx->nslots, live = 0;
+  for (int k = 0; k < n; k++, slot++) {
+    const unsigned char* r = stored + k * REC;
+    __m256i h0 = plain32(r, 0), h1 = plain32(r, 32), h2 = plain32(r, 64);
+    if ((_mm256_cvtsi256_si32(h0) & 0xFF) == '*') {
+      mark_deleted(idx, slot);
+      continue;
+    }
+    live++;
+    __m256i d = _mm256_or_si256(
+        _mm256_and_si256(_mm256_xor_si256(h0, p0), m0),
+        _mm256_or_si256(_mm256_xor_si256(h1, p1), _mm256_and_si256(_mm256_xor_si256(h2, p2), m2)));
+    if (!_mm256_testz_si256(d, d) || !have) {
+      alignas(32) unsigned char now[OPEN_HEAD];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(now), h0);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(now + 32), h1);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(now + 64), h2);
+      run.keep(&o.run);
+      path_changed(idx, now, slot);
+      run = RUN_REGS(o.run);
+      have = true;
+      p0 = h0, p1 = h1, p2 = h2;
+      continue;
+    }
+    auto blanks = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(h2, blank)));
+    blanks >>= NAME - 64;
+    int nl = name_length(blanks), el = ext_length(blanks);
+    uint64_t name = _bzhi_u64(plain_word(r, NAME), static_cast<unsigned>(nl * 8));
+    uint64_t ext = _bzhi_u64(plain_word32(r, EXT), static_cast<unsigned>(el * 8));
+    keys[slot] = record_hash_detail::key_bits_cut(name, ext, nl, el, run.hash);
+    extend_part(idx, &run, slot);
+  }
+  run.keep(&o.run);
+  idx->nslots = slot;
+  idx->open_live += live;
+}
+
+__m128i plain16(const unsigned char* stored, int at) {
+  return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + at)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + at + 1)));
+}
+
+// Six vectors of 16: the path is bytes 2 to 15 of the first, the next four, and byte 0 of the
+// last, which holds the name and the extension from its byte 1.
+void push_heads_sse2(CAT_INDEX* idx, const unsigned char* stored, int n) {
+  OPEN_PATH& o = idx->open_path;
+  __m128i prev[6];
+  std::memcpy(prev, o.head, OPEN_HEAD);
+  const __m128i blank = _mm_set1_epi8(' ');
+  RUN_REGS run(o.run);
+  uint32_t* keys = idx->open_keys;
+  bool have = o.len >= 0;
+  uint32_t slot = idx->nslots, live = 0;
+  for (int k = 0; k < n; k++, slot++) {
+    const unsigned char* r = stored + k * REC;
+    __m128i h[6];
+    for (int j = 0; j < 6; j++) h[j] = plain16(r, 16 * j);
+    if ((_mm_cvtsi128_si32(h[0]) & 0xFF) == '*') {
+      mark_deleted(idx, slot);
+      continue;
+    }
+    live++;
+    int same = _mm_movemask_epi8(_mm_cmpeq_epi8(h[0], prev[0])) | 0x3;
+    for (int j = 1; j < 5; j++) same &= _mm_movemask_epi8(_mm_cmpeq_epi8(h[j], prev[j]));
+    same &= _mm_movemask_epi8(_mm_cmpeq_epi8(h[5], prev[5])) | 0xFFFE;
+    if (same != 0xFFFF || !have) {
+      alignas(16) unsigned char now[OPEN_HEAD];
+      std::memcpy(now, h, OPEN_HEAD);
+      run.keep(&o.run);
+      path_changed(idx, now, slot);
+      run = RUN_REGS(o.run);
+      have = true;
+      std::memcpy(prev, h, OPEN_HEAD);
+      continue;
+    }
+    auto blanks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(h[5], blank)));
+    blanks >>= NAME - 80;
+    int nl = name_length(blanks), el = ext_length(blanks);
+    uint64_t name = record_hash_detail::low_bytes(plain_word(r, NAME), nl);
+    uint64_t ext = record_hash_detail::low_bytes(plain_word32(r, EXT), el);
+    keys[slot] = record_hash_detail::key_bits_cut(name, ext, nl, el, run.hash);
+    extend_part(idx, &run, slot);
+  }
+  run.keep(&o.run);
+  idx->nslots = slot;
+  idx->open_live += live;
+}
+
+// The key hashes are written at once for nearly every slot: their pages are had in one go.
+void* map_zeroed(size_t bytes) {
+  void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return at == MAP_FAILED ? nullptr : at;
+}
+
+} // namespace
+
+// At open only the parts and the deleted slots are built, which is all the first panel needs;
+// each record's key hash is kept beside them for the key table, built at the first use of a key.
+int idx_reserve(CAT_INDEX* idx, long nslots) {
+  auto room = static_cast<size_t>(nslots + nslots / 4 + 4096);
+  idx->free_bits.reserve((room + 63) / 64);
+  idx->free_bits.assign((static_cast<size_t>(nslots) + 63) / 64, 0);
+  idx->open_slots = static_cast<uint32_t>(nslots);
+  idx->open_keys = static_cast<uint32_t*>(map_zeroed(std::max<size_t>(nslots, 1) * 4));
+  idx->open_path = OPEN_PATH{};
+  return idx->open_keys != nullptr;
+}
+
+void idx_push_stored(CAT_INDEX* idx, const unsigned char* stored, int n) {
+  if (idx_open_avx2)
+    push_heads_avx2(idx, stored, n);
+  else
+    push_heads_sse2(idx, stored, n);
+}
+
+void idx_finish(CAT_INDEX* idx) {
+  idx->free_bits.resize((idx->nslots + 63) / 64);
+  for (auto& p : idx->parts) set_fit(&p.slots);
+  idx->open_path.run = OPEN_RUN{}; // its words moved with set_fit
+}
