@@ -4,13 +4,10 @@
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_handle.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <new>
 #include <string>
 #include <sys/file.h>
@@ -35,21 +32,13 @@ int fail_open(int fd, const std::string& why) {
   return -1;
 }
 
-// Reads the whole records into the index, a block at a time; a read error fails the open.
+// The index is built in one pass over the file; a read error fails the open.
 bool build_index(CAT_FILE* f) {
-  constexpr long BLOCK = 1024, BYTES = (BLOCK * REC_LEN + 4095) / 4096 * 4096;
   if (!idx_reserve(&f->idx, f->nslots)) return false;
-  // Page-aligned, as the kernel copies fastest into whole pages.
-  std::unique_ptr<unsigned char, decltype(&std::free)> raw(
-      static_cast<unsigned char*>(std::aligned_alloc(4096, BYTES)), &std::free);
-  if (!raw) return false;
-  posix_fadvise(f->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  for (long slot = 0; slot < f->nslots;) {
-    long got = read_slots(f, slot, std::min(BLOCK, f->nslots - slot), raw.get());
-    if (got <= 0) return false; // a file that shrank meanwhile is as bad as a read error
-    idx_push_stored(&f->idx, raw.get(), static_cast<int>(got));
-    slot += got;
-  }
+  auto take = [](void* idx, const unsigned char* stored, long n) {
+    idx_push_stored(static_cast<CAT_INDEX*>(idx), stored, static_cast<int>(n));
+  };
+  if (!pass_records(f, take, &f->idx)) return false;
   idx_finish(&f->idx);
   f->pos = 0;
   return true;

@@ -6,6 +6,8 @@
 #include "catalog/catalog_index.h"
 #include "catalog/record.h"
 
+#include <cstdint>
+
 struct CAT_FILE {
   int fd;
   long pos;    // byte offset where the next read or write happens
@@ -30,5 +32,14 @@ void decrypt_into(unsigned char* out, const unsigned char* in, long n);
 void decrypt_record(unsigned char* out, const unsigned char* in);
 // Reads whole records from slot on into buf; returns how many, or -1 on a read error.
 long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf);
+// Hands every whole record of the file to take, as stored (scrambled), in slot order and in
+// runs of many records, from the file mapped a window at a time (or with mapped false, read in
+// blocks, as where it cannot be mapped); 0 when the file could not be read whole (errno says
+// why), which may come after some runs were handed over.
+using RECORD_SINK = void (*)(void* ctx, const unsigned char* stored, long n);
+int pass_records(CAT_FILE* f, RECORD_SINK take, void* ctx, bool mapped = true);
+// Bytes of records read through mapped windows, which the system's count of bytes read
+// (/proc/self/io) leaves out; counted so that the tests can bound what an operation reads.
+extern uint64_t mapped_bytes_read;
 // Reads and unscrambles the record in slot; 0 when it could not be read whole.
 int read_record(CAT_FILE* f, long slot, FILE_ZAP* rec);

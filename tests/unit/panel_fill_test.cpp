@@ -2,6 +2,7 @@
 // it, and entering and leaving parts with the bar coming back to where it was.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_handle.h"
 #include "catalog_fixture.h"
 #include "panel_fixture.h"
 
@@ -246,12 +247,13 @@ TEST_F(PanelFill, WarnsWhereAFullScanOfTheFileWould) {
   EXPECT_EQ(4u, memcon_snaps().size()); // the table's own count of the cases that warn
 }
 
+// What the system counts as read, and what the catalog read through mapped windows besides.
 long bytes_read_so_far() {
   std::ifstream io("/proc/self/io");
   std::string key;
   long value = 0;
   while (io >> key >> value)
-    if (key == "rchar:") return value;
+    if (key == "rchar:") return value + static_cast<long>(mapped_bytes_read);
   return -1;
 }
 
