@@ -101,6 +101,24 @@ void note_recent(CAT_INDEX* idx, long p) {
   }
 }
 
+// One search of the table finds the part or makes it.
+SLOT_SET* part_slots(CAT_INDEX* idx, uint32_t path) {
+  long p = -1;
+  for (long r : idx->recent_parts)
+    if (r >= 0 && idx->parts[static_cast<size_t>(r)].hash == path) p = r;
+  if (p < 0) {
+    auto fresh = static_cast<uint32_t>(idx->spare_parts.empty() ? idx->parts.size()
+                                                                : idx->spare_parts.back());
+    p = ht_add(&idx->part_table, path, fresh);
+    if (p < 0) {
+      p = take_spare(&idx->parts, &idx->spare_parts);
+      idx->parts[static_cast<size_t>(p)].hash = path;
+    }
+  }
+  note_recent(idx, p);
+  return &idx->parts[static_cast<size_t>(p)].slots;
+}
+
 // A part left empty is forgotten, so that paths no record holds any more cost nothing.
 void part_remove(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
   long p = find_part(idx, path);
@@ -146,22 +164,8 @@ CAT_INDEX::~CAT_INDEX() {
   ht_release(&part_table);
 }
 
-// One search of the table finds the part or makes it.
-void idx_part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot) {
-  long p = -1;
-  for (long r : idx->recent_parts)
-    if (r >= 0 && idx->parts[static_cast<size_t>(r)].hash == path) p = r;
-  if (p < 0) {
-    auto fresh = static_cast<uint32_t>(idx->spare_parts.empty() ? idx->parts.size()
-                                                                : idx->spare_parts.back());
-    p = ht_add(&idx->part_table, path, fresh);
-    if (p < 0) {
-      p = take_spare(&idx->parts, &idx->spare_parts);
-      idx->parts[static_cast<size_t>(p)].hash = path;
-    }
-  }
-  note_recent(idx, p);
-  set_add(&idx->parts[static_cast<size_t>(p)].slots, slot);
+void idx_part_add_run(CAT_INDEX* idx, uint32_t path, uint32_t first, uint32_t count) {
+  set_add_run(part_slots(idx, path), first, count);
 }
 
 int idx_keys_ready(CAT_INDEX* idx) {
@@ -184,7 +188,7 @@ void idx_set(CAT_INDEX* idx, uint32_t slot, const FILE_ZAP* old, const FILE_ZAP*
   set_free(idx, slot, !now_live);
   if (!now_live) return;
   key_add(idx, key, slot);
-  idx_part_add(idx, path, slot);
+  set_add(part_slots(idx, path), slot);
 }
 
 int idx_live(const CAT_INDEX* idx, uint32_t slot) {

@@ -20,19 +20,17 @@ struct CAT_PART {
   SLOT_SET slots;
 };
 
-// What the open's pass carries from one record to the next: the live record read last, its
-// path's hash, and the run of slots of its part that the next record of the part lengthens.
-constexpr int OPEN_HEAD = 96; // bytes of a record up to its extension, and a few more
-constexpr uint32_t NO_RUN = 0xFFFFFFFFu;
+// What the open's pass carries from one record to the next: the head (up to the extension,
+// unscrambled) of the live record read last and its path's length, and the run of slots of that
+// path met since (first to end - 1), which goes to its part's list in one go when it ends.
+constexpr int OPEN_HEAD = 96; // bytes, three vectors of 32
 struct OPEN_RUN {
-  uint64_t hash = 0;
-  uint32_t next = NO_RUN;  // the slot that lengthens the run, NO_RUN when there is none
-  uint32_t* len = nullptr; // the run's length word, and its set's count
-  uint32_t* count = nullptr;
+  uint64_t hash = 0; // of the path
+  uint32_t first = 0, end = 0;
 };
 struct OPEN_PATH {
-  alignas(32) unsigned char head[OPEN_HEAD] = {}; // unscrambled
-  int len = -1;                                   // of its path; -1 before the first live record
+  alignas(32) unsigned char head[OPEN_HEAD] = {};
+  int len = -1; // -1 before the first live record
   OPEN_RUN run;
 };
 
@@ -67,8 +65,9 @@ int idx_reserve(CAT_INDEX* idx, long nslots);
 // the extension are looked at, and only its first OPEN_HEAD + 1 stored bytes are read.
 void idx_push_stored(CAT_INDEX* idx, const unsigned char* stored, int n);
 void idx_finish(CAT_INDEX* idx);
-// Adds slot to the live slots of the part whose path hashes to path, making the part if it is new.
-void idx_part_add(CAT_INDEX* idx, uint32_t path, uint32_t slot);
+// Adds the slots first to first + count - 1, none of them held yet, to the live slots of the part
+// whose path hashes to path, making the part if it is new.
+void idx_part_add_run(CAT_INDEX* idx, uint32_t path, uint32_t first, uint32_t count);
 // Builds the key table if it is not built yet; 0 when no memory could be had for it (then every
 // key is reported absent and every write refused).
 int idx_keys_ready(CAT_INDEX* idx);

@@ -48,48 +48,25 @@ inline int ext_length(uint32_t blanks) {
   return std::countr_zero((blanks >> 8) | 0x8);
 }
 
-// The part met last (the one just added to) is lengthened by its next record when that record
-// follows its last run.
-void note_run(CAT_INDEX* idx) {
-  OPEN_RUN& run = idx->open_path.run;
-  SLOT_SET* s = &idx->parts[static_cast<size_t>(idx->recent_parts[0])].slots;
-  uint32_t* w = s->cap ? s->heap : s->inl;
-  run.next = NO_RUN;
-  if (s->n < 2 || !(w[s->n - 1] & RUN_LENGTH)) return;
-  run.len = &w[s->n - 1];
-  run.count = &s->count;
-  run.next = (w[s->n - 2] & SLOT_BITS) + (w[s->n - 1] & SLOT_BITS);
+// The run of one path met so far goes to its part's list: one search for the part, which the
+// path's change began to fetch, and one addition.
+[[gnu::noinline]] void end_run(CAT_INDEX* idx, OPEN_RUN run) {
+  if (run.end > run.first)
+    idx_part_add_run(idx, static_cast<uint32_t>(run.hash), run.first, run.end - run.first);
 }
 
-[[gnu::noinline]] void add_to_part(CAT_INDEX* idx, uint32_t slot) {
-  idx_part_add(idx, static_cast<uint32_t>(idx->open_path.run.hash), slot);
-  note_run(idx);
-}
-
-// Within a pass the path's hash and the run are kept in registers, and in the index across the
-// calls that change them.
-struct RUN_REGS {
-  uint64_t hash;
-  uint32_t next;
-  uint32_t *len, *count;
-  explicit RUN_REGS(const OPEN_RUN& r) : hash(r.hash), next(r.next), len(r.len), count(r.count) {}
-  void keep(OPEN_RUN* r) const { *r = OPEN_RUN{hash, next, len, count}; }
-};
-
-[[gnu::always_inline]] inline void extend_part(CAT_INDEX* idx, RUN_REGS* run, uint32_t slot) {
-  if (slot == run->next) {
-    ++*run->len;
-    ++*run->count;
-    run->next++;
-    return;
+// A live record of the run's path: a deleted slot before it ends the run.
+[[gnu::always_inline]] inline void extend_run(CAT_INDEX* idx, OPEN_RUN* run, uint32_t slot) {
+  if (slot != run->end) {
+    end_run(idx, *run);
+    run->first = slot;
   }
-  run->keep(&idx->open_path.run);
-  add_to_part(idx, slot);
-  *run = RUN_REGS(idx->open_path.run);
+  run->end = slot + 1;
 }
 
 // A live record whose path field is not the one before it (now is its head, unscrambled): the
-// path may still be the same, with other bytes after its first blank; else its hash is taken.
+// path may still be the same, with other bytes after its first blank; else a run of another
+// path begins.
 [[gnu::noinline]] void path_changed(CAT_INDEX* idx, const unsigned char* now, uint32_t slot) {
   OPEN_PATH& o = idx->open_path;
   auto text = [](const unsigned char* head, size_t at) {
@@ -97,14 +74,19 @@ struct RUN_REGS {
   };
   const char* path = text(now, offsetof(FILE_ZAP, path));
   int len = blnlen(path, 79);
-  if (len != o.len ||
-      std::memcmp(path, text(o.head, offsetof(FILE_ZAP, path)), static_cast<size_t>(len)) != 0) {
-    o.len = len;
-    o.run.hash = record_hash_detail::path_bits(path, len);
-  }
+  bool same = len == o.len && std::memcmp(path, text(o.head, offsetof(FILE_ZAP, path)),
+                                          static_cast<size_t>(len)) == 0;
   std::memcpy(o.head, now, OPEN_HEAD);
+  if (!same) {
+    end_run(idx, o.run);
+    o.len = len;
+    o.run = OPEN_RUN{record_hash_detail::path_bits(path, len), slot, slot};
+    const HASH_TABLE* parts = &idx->part_table;
+    if (parts->size)
+      __builtin_prefetch(&parts->at[ht_home(parts, static_cast<uint32_t>(o.run.hash))]);
+  }
   idx->open_keys[slot] = record_hash_detail::key_bits(text(now, NAME), text(now, EXT), o.run.hash);
-  add_to_part(idx, slot);
+  extend_run(idx, &o.run, slot);
 }
 
 void mark_deleted(CAT_INDEX* idx, uint32_t slot) {
@@ -138,7 +120,7 @@ __attribute__((target("avx2,bmi,bmi2"))) void push_heads_avx2(CAT_INDEX* idx,
   const __m256i m0 = at(path_bytes.mask, 0), m2 = at(path_bytes.mask, 64);
   const __m256i blank = _mm256_set1_epi8(' ');
   __m256i p0 = at(o.head, 0), p1 = at(o.head, 32), p2 = at(o.head, 64);
-  RUN_REGS run(o.run);
+  OPEN_RUN run = o.run;
   uint32_t* keys = idx->open_keys;
   bool have = o.len >= 0;
   uint32_t slot = idx->nslots, live = 0;
@@ -158,9 +140,9 @@ __attribute__((target("avx2,bmi,bmi2"))) void push_heads_avx2(CAT_INDEX* idx,
       _mm256_store_si256(reinterpret_cast<__m256i*>(now), h0);
       _mm256_store_si256(reinterpret_cast<__m256i*>(now + 32), h1);
       _mm256_store_si256(reinterpret_cast<__m256i*>(now + 64), h2);
-      run.keep(&o.run);
+      o.run = run;
       path_changed(idx, now, slot);
-      run = RUN_REGS(o.run);
+      run = o.run;
       have = true;
       p0 = h0, p1 = h1, p2 = h2;
       continue;
@@ -171,9 +153,9 @@ __attribute__((target("avx2,bmi,bmi2"))) void push_heads_avx2(CAT_INDEX* idx,
     uint64_t name = _bzhi_u64(plain_word(r, NAME), static_cast<unsigned>(nl * 8));
     uint64_t ext = _bzhi_u64(plain_word32(r, EXT), static_cast<unsigned>(el * 8));
     keys[slot] = record_hash_detail::key_bits_cut(name, ext, nl, el, run.hash);
-    extend_part(idx, &run, slot);
+    extend_run(idx, &run, slot);
   }
-  run.keep(&o.run);
+  o.run = run;
   idx->nslots = slot;
   idx->open_live += live;
 }
@@ -190,7 +172,7 @@ void push_heads_sse2(CAT_INDEX* idx, const unsigned char* stored, int n) {
   __m128i prev[6];
   std::memcpy(prev, o.head, OPEN_HEAD);
   const __m128i blank = _mm_set1_epi8(' ');
-  RUN_REGS run(o.run);
+  OPEN_RUN run = o.run;
   uint32_t* keys = idx->open_keys;
   bool have = o.len >= 0;
   uint32_t slot = idx->nslots, live = 0;
@@ -209,9 +191,9 @@ void push_heads_sse2(CAT_INDEX* idx, const unsigned char* stored, int n) {
     if (same != 0xFFFF || !have) {
       alignas(16) unsigned char now[OPEN_HEAD];
       std::memcpy(now, h, OPEN_HEAD);
-      run.keep(&o.run);
+      o.run = run;
       path_changed(idx, now, slot);
-      run = RUN_REGS(o.run);
+      run = o.run;
       have = true;
       std::memcpy(prev, h, OPEN_HEAD);
       continue;
@@ -222,9 +204,9 @@ void push_heads_sse2(CAT_INDEX* idx, const unsigned char* stored, int n) {
     uint64_t name = record_hash_detail::low_bytes(plain_word(r, NAME), nl);
     uint64_t ext = record_hash_detail::low_bytes(plain_word32(r, EXT), el);
     keys[slot] = record_hash_detail::key_bits_cut(name, ext, nl, el, run.hash);
-    extend_part(idx, &run, slot);
+    extend_run(idx, &run, slot);
   }
-  run.keep(&o.run);
+  o.run = run;
   idx->nslots = slot;
   idx->open_live += live;
 }
@@ -247,6 +229,7 @@ int idx_reserve(CAT_INDEX* idx, long nslots) {
   idx->open_slots = static_cast<uint32_t>(nslots);
   idx->open_keys = static_cast<uint32_t*>(map_zeroed(std::max<size_t>(nslots, 1) * 4));
   idx->open_path = OPEN_PATH{};
+  ht_reserve(&idx->part_table, static_cast<uint32_t>(nslots / 32)); // grows past it if need be
   return idx->open_keys != nullptr;
 }
 
@@ -258,7 +241,8 @@ void idx_push_stored(CAT_INDEX* idx, const unsigned char* stored, int n) {
 }
 
 void idx_finish(CAT_INDEX* idx) {
+  end_run(idx, idx->open_path.run);
+  idx->open_path.run = OPEN_RUN{};
   idx->free_bits.resize((idx->nslots + 63) / 64);
   for (auto& p : idx->parts) set_fit(&p.slots);
-  idx->open_path.run = OPEN_RUN{}; // its words moved with set_fit
 }
