@@ -245,4 +245,5 @@ void idx_finish(CAT_INDEX* idx) {
   idx->open_path.run = OPEN_RUN{};
   idx->free_bits.resize((idx->nslots + 63) / 64);
   for (auto& p : idx->parts) set_fit(&p.slots);
+  ht_fit(&idx->part_table); // a catalog of few parts gives back the room kept for many
 }
