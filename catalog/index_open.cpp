@@ -50,24 +50,16 @@ inline int ext_length(uint32_t blanks) {
 
 // The run of one path met so far goes to its part's list: one search for the part, which the
 // path's change began to fetch, and one addition.
-[[gnu::noinline]] void end_run(CAT_INDEX* idx, OPEN_RUN run) {
+[[gnu::noinline]] void end_run(CAT_INDEX* idx) {
+  const OPEN_RUN& run = idx->open_path.run;
   if (run.end > run.first)
     idx_part_add_run(idx, static_cast<uint32_t>(run.hash), run.first, run.end - run.first);
 }
 
-// A live record of the run's path: a deleted slot before it ends the run.
-[[gnu::always_inline]] inline void extend_run(CAT_INDEX* idx, OPEN_RUN* run, uint32_t slot) {
-  if (slot != run->end) {
-    end_run(idx, *run);
-    run->first = slot;
-  }
-  run->end = slot + 1;
-}
-
 // A live record whose path field is not the one before it (now is its head, unscrambled): the
 // path may still be the same, with other bytes after its first blank; else a run of another
-// path begins.
-[[gnu::noinline]] void path_changed(CAT_INDEX* idx, const unsigned char* now, uint32_t slot) {
+// path begins. Its key.
+[[gnu::noinline]] uint32_t path_changed(CAT_INDEX* idx, const unsigned char* now, uint32_t slot) {
   OPEN_PATH& o = idx->open_path;
   auto text = [](const unsigned char* head, size_t at) {
     return reinterpret_cast<const char*>(head) + at;
@@ -78,20 +70,58 @@ inline int ext_length(uint32_t blanks) {
                                           static_cast<size_t>(len)) == 0;
   std::memcpy(o.head, now, OPEN_HEAD);
   if (!same) {
-    end_run(idx, o.run);
+    end_run(idx);
     o.len = len;
     o.run = OPEN_RUN{record_hash_detail::path_bits(path, len), slot, slot};
     const HASH_TABLE* parts = &idx->part_table;
     if (parts->size)
       __builtin_prefetch(&parts->at[ht_home(parts, static_cast<uint32_t>(o.run.hash))]);
   }
-  idx->open_keys[slot] = record_hash_detail::key_bits(text(now, NAME), text(now, EXT), o.run.hash);
-  extend_run(idx, &o.run, slot);
+  return record_hash_detail::key_bits(text(now, NAME), text(now, EXT), o.run.hash);
 }
 
-void mark_deleted(CAT_INDEX* idx, uint32_t slot) {
-  idx->free_bits[slot >> 6] |= 1ull << (slot & 63);
-}
+// One call's share of the pass, kept in registers: the path's hash and the end of its run (its
+// start stays in the index, as it seldom changes), the slot, the live records met.
+struct PUSH {
+  CAT_INDEX* idx;
+  uint64_t hash;
+  uint32_t end;
+  uint32_t* keys;
+  bool have; // a live record was met before
+  uint32_t slot, live = 0;
+  explicit PUSH(CAT_INDEX* i)
+      : idx(i), hash(i->open_path.run.hash), end(i->open_path.run.end), keys(i->open_keys),
+        have(i->open_path.len >= 0), slot(i->nslots) {}
+  void keep() const {
+    idx->open_path.run.hash = hash;
+    idx->open_path.run.end = end;
+  }
+  void deleted() { idx->free_bits[slot >> 6] |= 1ull << (slot & 63); }
+  // A live record of the run's path: a deleted slot before it ends the run.
+  void same_path(uint32_t key) {
+    live++;
+    keys[slot] = key;
+    if (slot != end) {
+      keep();
+      end_run(idx);
+      idx->open_path.run.first = slot;
+    }
+    end = slot + 1;
+  }
+  void new_path(const unsigned char* head) {
+    keep();
+    uint32_t key = path_changed(idx, head, slot);
+    hash = idx->open_path.run.hash;
+    end = idx->open_path.run.end;
+    have = true;
+    same_path(key);
+  }
+  void finish() {
+    keep();
+    idx->nslots = slot;
+    idx->open_live += live;
+  }
+};
 
 // The bytes of the head that hold the path.
 struct PATH_BYTES {
@@ -116,34 +146,27 @@ __attribute__((target("avx2"))) __m256i plain32(const unsigned char* stored, int
 // bytes 0 to 16 of the third, which holds the name and the extension from its byte 17.
 __attribute__((target("avx2,bmi,bmi2"))) void push_heads_avx2(CAT_INDEX* idx,
                                                               const unsigned char* stored, int n) {
-  OPEN_PATH& o = idx->open_path;
+  const OPEN_PATH& o = idx->open_path;
   const __m256i m0 = at(path_bytes.mask, 0), m2 = at(path_bytes.mask, 64);
   const __m256i blank = _mm256_set1_epi8(' ');
   __m256i p0 = at(o.head, 0), p1 = at(o.head, 32), p2 = at(o.head, 64);
-  OPEN_RUN run = o.run;
-  uint32_t* keys = idx->open_keys;
-  bool have = o.len >= 0;
-  uint32_t slot = idx->nslots, live = 0;
-  for (int k = 0; k < n; k++, slot++) {
+  PUSH p(idx);
+  for (int k = 0; k < n; k++, p.slot++) {
     const unsigned char* r = stored + k * REC;
     __m256i h0 = plain32(r, 0), h1 = plain32(r, 32), h2 = plain32(r, 64);
     if ((_mm256_cvtsi256_si32(h0) & 0xFF) == '*') {
-      mark_deleted(idx, slot);
+      p.deleted();
       continue;
     }
-    live++;
     __m256i d = _mm256_or_si256(
         _mm256_and_si256(_mm256_xor_si256(h0, p0), m0),
         _mm256_or_si256(_mm256_xor_si256(h1, p1), _mm256_and_si256(_mm256_xor_si256(h2, p2), m2)));
-    if (!_mm256_testz_si256(d, d) || !have) {
+    if (!_mm256_testz_si256(d, d) || !p.have) {
       alignas(32) unsigned char now[OPEN_HEAD];
       _mm256_store_si256(reinterpret_cast<__m256i*>(now), h0);
       _mm256_store_si256(reinterpret_cast<__m256i*>(now + 32), h1);
       _mm256_store_si256(reinterpret_cast<__m256i*>(now + 64), h2);
-      o.run = run;
-      path_changed(idx, now, slot);
-      run = o.run;
-      have = true;
+      p.new_path(now);
       p0 = h0, p1 = h1, p2 = h2;
       continue;
     }
@@ -152,12 +175,9 @@ __attribute__((target("avx2,bmi,bmi2"))) void push_heads_avx2(CAT_INDEX* idx,
     int nl = name_length(blanks), el = ext_length(blanks);
     uint64_t name = _bzhi_u64(plain_word(r, NAME), static_cast<unsigned>(nl * 8));
     uint64_t ext = _bzhi_u64(plain_word32(r, EXT), static_cast<unsigned>(el * 8));
-    keys[slot] = record_hash_detail::key_bits_cut(name, ext, nl, el, run.hash);
-    extend_run(idx, &run, slot);
+    p.same_path(record_hash_detail::key_bits_cut(name, ext, nl, el, p.hash));
   }
-  o.run = run;
-  idx->nslots = slot;
-  idx->open_live += live;
+  p.finish();
 }
 
 __m128i plain16(const unsigned char* stored, int at) {
@@ -168,33 +188,25 @@ __m128i plain16(const unsigned char* stored, int at) {
 // Six vectors of 16: the path is bytes 2 to 15 of the first, the next four, and byte 0 of the
 // last, which holds the name and the extension from its byte 1.
 void push_heads_sse2(CAT_INDEX* idx, const unsigned char* stored, int n) {
-  OPEN_PATH& o = idx->open_path;
   __m128i prev[6];
-  std::memcpy(prev, o.head, OPEN_HEAD);
+  std::memcpy(prev, idx->open_path.head, OPEN_HEAD);
   const __m128i blank = _mm_set1_epi8(' ');
-  OPEN_RUN run = o.run;
-  uint32_t* keys = idx->open_keys;
-  bool have = o.len >= 0;
-  uint32_t slot = idx->nslots, live = 0;
-  for (int k = 0; k < n; k++, slot++) {
+  PUSH p(idx);
+  for (int k = 0; k < n; k++, p.slot++) {
     const unsigned char* r = stored + k * REC;
     __m128i h[6];
     for (int j = 0; j < 6; j++) h[j] = plain16(r, 16 * j);
     if ((_mm_cvtsi128_si32(h[0]) & 0xFF) == '*') {
-      mark_deleted(idx, slot);
+      p.deleted();
       continue;
     }
-    live++;
     int same = _mm_movemask_epi8(_mm_cmpeq_epi8(h[0], prev[0])) | 0x3;
     for (int j = 1; j < 5; j++) same &= _mm_movemask_epi8(_mm_cmpeq_epi8(h[j], prev[j]));
     same &= _mm_movemask_epi8(_mm_cmpeq_epi8(h[5], prev[5])) | 0xFFFE;
-    if (same != 0xFFFF || !have) {
+    if (same != 0xFFFF || !p.have) {
       alignas(16) unsigned char now[OPEN_HEAD];
       std::memcpy(now, h, OPEN_HEAD);
-      o.run = run;
-      path_changed(idx, now, slot);
-      run = o.run;
-      have = true;
+      p.new_path(now);
       std::memcpy(prev, h, OPEN_HEAD);
       continue;
     }
@@ -203,12 +215,9 @@ void push_heads_sse2(CAT_INDEX* idx, const unsigned char* stored, int n) {
     int nl = name_length(blanks), el = ext_length(blanks);
     uint64_t name = record_hash_detail::low_bytes(plain_word(r, NAME), nl);
     uint64_t ext = record_hash_detail::low_bytes(plain_word32(r, EXT), el);
-    keys[slot] = record_hash_detail::key_bits_cut(name, ext, nl, el, run.hash);
-    extend_run(idx, &run, slot);
+    p.same_path(record_hash_detail::key_bits_cut(name, ext, nl, el, p.hash));
   }
-  o.run = run;
-  idx->nslots = slot;
-  idx->open_live += live;
+  p.finish();
 }
 
 // The key hashes are written at once for nearly every slot: their pages are had in one go.
@@ -241,7 +250,7 @@ void idx_push_stored(CAT_INDEX* idx, const unsigned char* stored, int n) {
 }
 
 void idx_finish(CAT_INDEX* idx) {
-  end_run(idx, idx->open_path.run);
+  end_run(idx);
   idx->open_path.run = OPEN_RUN{};
   idx->free_bits.resize((idx->nslots + 63) / 64);
   for (auto& p : idx->parts) set_fit(&p.slots);
