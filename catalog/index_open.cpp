@@ -1,8 +1,8 @@
 // The open's one pass over the catalog. Each record's head (deleted byte to extension) is
 // unscrambled in vector registers straight from the stored bytes and compared there with the
 // head of the live record before it. A part's records mostly follow each other, so a record
-// mostly costs its key hash and the lengthening of its part's run; a path that changes is
-// hashed and looked up once. Built for AVX2, and for the SSE2 that every x86-64 has.
+// mostly costs its key hash; a path that changes is hashed once, and its run of records goes to
+// the part's list in one go. Built for AVX2, and for the SSE2 that every x86-64 has.
 #include "catalog/catalog_index.h"
 #include "catalog/record_hash.h"
 
