@@ -104,3 +104,22 @@ struct FileSizeLimit {
     std::signal(SIGXFSZ, old_handler);
   }
 };
+
+// One part of an open catalog as the index lists it: each record's slot and the record read.
+struct PART_READ {
+  std::vector<long> slots;
+  std::vector<FILE_ZAP> recs;
+};
+inline PART_READ read_part(int fd, const std::string& path) {
+  char field79[79];
+  put_field(field79, 79, path);
+  PART_SCAN w;
+  part_open(&w, fd, field79);
+  PART_READ got;
+  FILE_ZAP r;
+  while (part_next(&w, &r)) {
+    got.slots.push_back(w.slot);
+    got.recs.push_back(r);
+  }
+  return got;
+}

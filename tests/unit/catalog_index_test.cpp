@@ -143,14 +143,7 @@ TEST_F(CatalogIndex, TextsAreTheirBytesUpToTheirFirstBlank) {
       EXPECT_EQ(c.found == 1 ? "stored" : "NUL in name", field(got.info, 60));
     }
   }
-  char path[79];
-  put_field(path, 79, "\\P JUNK");
-  PART_SCAN w;
-  part_open(&w, fd, path);
-  FILE_ZAP r;
-  int listed = 0;
-  while (part_next(&w, &r)) listed++;
-  EXPECT_EQ(2, listed);
+  EXPECT_EQ(2u, read_part(fd, "\\P JUNK").slots.size());
 }
 
 // The live records that share a key, as check lists them: each key once, its slots in file

@@ -81,14 +81,8 @@ void OpenPass::expect_index_matches(const std::vector<FILE_ZAP>& recs, const std
     first.emplace(key_of(recs[k]), static_cast<long>(k));
   }
   for (const auto& [path, want] : parts) {
-    char field79[79];
-    put_field(field79, 79, path);
-    PART_SCAN w;
-    part_open(&w, fd, field79);
-    FILE_ZAP r;
-    std::vector<long> got;
-    while (part_next(&w, &r)) got.push_back(w.slot);
-    ASSERT_EQ(want, got) << how << ": part of " << path.size() << " characters " << path;
+    ASSERT_EQ(want, read_part(fd, path).slots)
+        << how << ": part of " << path.size() << " characters " << path;
   }
   for (const auto& [key, slot] : first) {
     FILE_ZAP want = want_of(key), got;

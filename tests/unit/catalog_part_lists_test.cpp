@@ -60,17 +60,10 @@ void PartLists::expect_lists_match(const std::string& after) {
     for (size_t k = 0; k < recs.size(); k++)
       if (recs[k].deleted != '*' && text_of(recs[k].path, 79) == p.substr(0, p.find(' ')))
         want.push_back(static_cast<long>(k));
-    char field79[79];
-    put_field(field79, 79, p);
-    PART_SCAN w;
-    part_open(&w, fd, field79);
-    FILE_ZAP r;
-    std::vector<long> got;
-    while (part_next(&w, &r)) {
-      ASSERT_TRUE(same_bytes(recs[static_cast<size_t>(w.slot)], r)) << after;
-      got.push_back(w.slot);
-    }
-    ASSERT_EQ(want, got) << "part " << p << " after " << after;
+    PART_READ got = read_part(fd, p);
+    for (size_t i = 0; i < got.slots.size(); i++)
+      ASSERT_TRUE(same_bytes(recs[static_cast<size_t>(got.slots[i])], got.recs[i])) << after;
+    ASSERT_EQ(want, got.slots) << "part " << p << " after " << after;
     size_t cut = p.rfind('\\');
     if (p.empty() || cut == std::string::npos || p.size() > 60) continue;
     long items = 0;
