@@ -128,11 +128,6 @@ void put_cells(KEY_TABLE* t, size_t n) {
 
 } // namespace
 
-void key_reserve(KEY_TABLE* t, size_t n) {
-  put_cells(t, n * 10 / 7 + 1024);
-  t->used = 0;
-}
-
 void key_grow(KEY_TABLE* t) {
   uint64_t* old = t->cells;
   size_t old_size = t->size;

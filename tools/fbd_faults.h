@@ -30,12 +30,6 @@ struct KEY_TABLE {
 };
 void key_free(KEY_TABLE* t);
 void key_grow(KEY_TABLE* t);
-// Room for about n keys before the table grows.
-void key_reserve(KEY_TABLE* t, size_t n);
-// Asks for the cell where the key's search begins, to be read a little later.
-inline void key_prefetch(const KEY_TABLE* t, uint64_t hash) {
-  if (t->size) __builtin_prefetch(&t->cells[(hash >> 32) * t->size >> 32]);
-}
 // The slot of the first record with the key, or -1 after adding slot as its first.
 template <class SAME> long key_first(KEY_TABLE* t, uint64_t hash, uint32_t slot, SAME same) {
   if (t->used * 10 >= t->size * 7) key_grow(t);
