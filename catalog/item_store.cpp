@@ -3,6 +3,7 @@
 #include "catalog/item_store.h"
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "platform/fat_layout.h"
 #include "platform/system.h"
 
 #include <cstring>
@@ -12,8 +13,8 @@ unsigned char owrwrt = 0;
 void setdatetime(FILE_ZAP* buff) {
   DOS_DATE_TIME now;
   dos_date_time(&now);
-  buff->time.w = static_cast<uint16_t>(now.hour * 2048 + now.minute * 32);
-  buff->date.w = static_cast<uint16_t>((now.year - 1980) * 512 + now.month * 32 + now.day);
+  buff->time.w = dos_pack_time(now.hour, now.minute, 0); // the seconds are never stamped
+  buff->date.w = dos_pack_date(now.year, now.month, now.day);
 }
 
 // The full path of the part outbuff describes; 0 when it would not fit in a record's 79.

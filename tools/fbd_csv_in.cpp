@@ -4,6 +4,7 @@
 // for the size: no blanks, no plus sign.
 #include "catalog/record.h"
 #include "platform/cp866.h"
+#include "platform/fat_layout.h"
 #include "tools/fbd_bytes.h"
 #include "tools/fbd_csv.h"
 #include "tools/fbd_csv_fields.h"
@@ -172,8 +173,10 @@ bool stamp_in(const CSV_FIELD& date, const CSV_FIELD& time, FILE_ZAP* rec, std::
   if (!(dump_time(time, t) ? in_ranges(t, tlo, thi) : triple_in(time, ':', tlo, thi, t)) ||
       t[2] % 2)
     return *err = "time not HH:MM:SS with even seconds: " + shown(time), false;
-  rec->date.w = static_cast<uint16_t>((d[0] - 1980) << 9 | d[1] << 5 | d[2]);
-  rec->time.w = static_cast<uint16_t>(t[0] << 11 | t[1] << 5 | t[2] / 2);
+  rec->date.w =
+      dos_pack_date(static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2]));
+  rec->time.w =
+      dos_pack_time(static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2]));
   return true;
 }
 

@@ -4,6 +4,7 @@
 // record 16 bytes at a time (or converted a character at a time when it is not all ASCII), and
 // the names' rules are read from the finished record.
 #include "tools/fbd_row_quick.h"
+#include "platform/fat_layout.h"
 #include "tools/fbd_csv_fields.h"
 
 #include <algorithm>
@@ -227,8 +228,10 @@ bool stamp_of(const char* p, const FIELDS& f, FILE_ZAP* rec) {
   if (!dump_date(date, d) || !in_ranges(d, dlo, dhi) || !dump_time(time, t) ||
       !in_ranges(t, tlo, thi) || t[2] % 2)
     return false;
-  rec->date.w = static_cast<uint16_t>((d[0] - 1980) << 9 | d[1] << 5 | d[2]);
-  rec->time.w = static_cast<uint16_t>(t[0] << 11 | t[1] << 5 | t[2] / 2);
+  rec->date.w =
+      dos_pack_date(static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2]));
+  rec->time.w =
+      dos_pack_time(static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2]));
   return true;
 }
 
