@@ -7,7 +7,6 @@
 #include "catalog/record.h"
 
 #include <cstdint>
-#include <vector>
 
 extern int fcfbd;                // the open catalog
 extern long lbuff;               // 175, the record length
@@ -52,9 +51,6 @@ int flushf(int fcn);
 long torn_tail_bytes(int fcn);
 // Whole records in the catalog, deleted ones included.
 long catalog_slots(int fcn);
-// The live records that share their path, name and extension with another live record: one list
-// of slots (in file order) for each such key. 0 when the catalog could not be read.
-int shared_keys(int fcn, std::vector<std::vector<long>>* keys);
 
 // A sequential scan of the whole catalog in large blocks, for the tools:
 //   CAT_SCAN s; scan_open(&s, fcfbd); while (scan_next(&s, &inbuff)) ...; scan_close(&s);

@@ -5,9 +5,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_handle.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -15,39 +13,6 @@ namespace {
 bool same_place_and_name(const FILE_ZAP* rec, const FILE_ZAP* want) {
   return blncmp(rec->path, want->path, 79) && blncmp(rec->name, want->name, 8) &&
          rec->deleted != '*' && blncmp(rec->ext, want->ext, 3);
-}
-
-// The records of sorted slots, read a block at a time where they lie close together.
-struct SLOT_READER {
-  CAT_FILE* f;
-  long first = 0, count = 0; // the slots in buf
-  std::vector<unsigned char> buf = std::vector<unsigned char>(1024 * sizeof(FILE_ZAP));
-  bool read(long slot, FILE_ZAP* rec) {
-    if (slot < first || slot >= first + count) {
-      first = slot;
-      count = read_slots(f, slot, std::min(1024L, f->nslots - slot), buf.data());
-      if (count <= 0) return false;
-    }
-    decrypt_record(reinterpret_cast<unsigned char*>(rec),
-                   &buf[static_cast<size_t>(slot - first) * sizeof(FILE_ZAP)]);
-    return true;
-  }
-};
-
-// Splits the slots of one hash into the keys their records really have; false on a read error.
-bool split_by_key(SLOT_READER* r, std::vector<long> rest, std::vector<std::vector<long>>* keys) {
-  while (rest.size() > 1) {
-    FILE_ZAP first, rec;
-    if (!r->read(rest[0], &first)) return false;
-    std::vector<long> same{rest[0]}, other;
-    for (size_t k = 1; k < rest.size(); k++) {
-      if (!r->read(rest[k], &rec)) return false;
-      (same_place_and_name(&rec, &first) ? same : other).push_back(rest[k]);
-    }
-    if (same.size() > 1 && first.deleted != '*') keys->push_back(std::move(same));
-    rest = std::move(other);
-  }
-  return true;
 }
 
 } // namespace
@@ -87,27 +52,6 @@ int delete_rec(int fcn, FILE_ZAP* buff, long lbuff) {
 int change(int fcn, FILE_ZAP* buff, long lbuff) {
   if (skip(fcn, -1, static_cast<int>(lbuff)) != 0) return 0;
   return writef(fcn, reinterpret_cast<char*>(buff), lbuff) == lbuff;
-}
-
-// The index keeps every hash that several live records have as one group of slots.
-int shared_keys(int fcn, std::vector<std::vector<long>>* keys) {
-  keys->clear();
-  CAT_FILE* f = cat_file(fcn);
-  if (!f || !idx_keys_ready(&f->idx)) return 0;
-  SLOT_READER reader{f};
-  for (const SLOT_SET& group : f->idx.groups) {
-    std::vector<long> slots;
-    uint32_t got[256];
-    for (uint32_t from = 0;;) {
-      int n = set_collect(&group, from, SLOT_BITS, got, 256);
-      if (n == 0) break;
-      slots.insert(slots.end(), got, got + n);
-      from = got[n - 1] + 1;
-    }
-    if (!split_by_key(&reader, std::move(slots), keys)) return 0;
-  }
-  std::sort(keys->begin(), keys->end());
-  return 1;
 }
 
 void clear_buff(FILE_ZAP* buff, long lbuff) {

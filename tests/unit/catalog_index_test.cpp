@@ -146,34 +146,6 @@ TEST_F(CatalogIndex, TextsAreTheirBytesUpToTheirFirstBlank) {
   EXPECT_EQ(2u, read_part(fd, "\\P JUNK").slots.size());
 }
 
-// The live records that share a key, as check lists them: each key once, its slots in file
-// order; a key held by one live record (its twin deleted) is no such key.
-TEST_F(CatalogIndex, SharedKeysListsEachKeyHeldBySeveralLiveRecords) {
-  FILE_ZAP a = make_rec("\\P", "A", "TXT"), b = make_rec("", "B"), c = make_rec("", "C");
-  FILE_ZAP dead = b;
-  dead.deleted = '*';
-  FILE_ZAP zero;
-  std::memset(&zero, 0, sizeof zero);
-  write_records(base, {a, b, c, a, zero, dead, a, zero, c});
-  open_base();
-  std::vector<std::vector<long>> keys;
-  ASSERT_EQ(1, shared_keys(fd, &keys));
-  EXPECT_EQ((std::vector<std::vector<long>>{{0, 3, 6}, {2, 8}, {4, 7}}), keys);
-
-  FILE_ZAP want = make_rec("\\P", "A", "TXT"), got;
-  for (int k = 0; k < 2; k++) {
-    ASSERT_EQ(1, find(fd, &got, &want, 175));
-    ASSERT_EQ(1, delete_rec(fd, &got, 175));
-  }
-  ASSERT_EQ(1, shared_keys(fd, &keys));
-  EXPECT_EQ((std::vector<std::vector<long>>{{2, 8}, {4, 7}}), keys);
-  write_records(dir.file("ONE.FBD"), {a, b, c});
-  int other = openf("ONE.FBD");
-  ASSERT_EQ(1, shared_keys(other, &keys));
-  EXPECT_TRUE(keys.empty());
-  closef(other);
-}
-
 // Sets of slots in every shape their words take (lone slots, runs, runs split and joined),
 // against a plain ordered set, with the scans from a slot up to a limit.
 TEST(SlotSet, HoldsWhatAPlainSetHoldsThroughRandomChanges) {
