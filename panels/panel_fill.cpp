@@ -4,7 +4,9 @@
 // allocates.
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "panels/archive_view.h"
 #include "panels/disk_notes.h"
+#include "panels/long_names.h"
 #include "panels/panel_model.h"
 #include "platform/drives.h"
 #include "screen/warnings.h"
@@ -101,6 +103,7 @@ void disk_item(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
 
 void fill_buff(int nt) {
   inf[nt].load = 0;
+  long_names_clear(nt);
   if (inf[nt].drive == 'S')
     fill_from_base(nt);
   else
@@ -133,6 +136,9 @@ void fill_from_disk(int nt) {
   std::memcpy(pattern + 2 + len, "\\*.*", 5);
   FIND_RESULT f;
   int got = dos_findfirst(pattern, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
+  // A path that is no directory of the diskette may run into an archive.
+  if (got != 0 && len > 0 && drive_error() == DRIVE_NOT_FOUND && fill_from_archive(nt)) return;
+  archive_left(nt);
   if (got == 0 && f.name[0] == '.') got = dos_findnext(&f); // "." of a subdirectory; ".." stays
   for (; got == 0; got = dos_findnext(&f)) {
     if (p.load >= maxitems) {

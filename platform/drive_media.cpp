@@ -177,7 +177,16 @@ int medium_read(int drive, long sector, unsigned char* buff) {
   return moved(n, false);
 }
 
+namespace {
+bool protected_drive[26]; // drives whose writes are refused as a write-protected diskette's
+} // namespace
+
+void drive_write_protect(int drive, bool on) {
+  if (drive >= 0 && drive < 26) protected_drive[drive] = on;
+}
+
 int medium_write(int drive, long sector, const unsigned char* buff) {
+  if (drive >= 0 && drive < 26 && protected_drive[drive]) return drive_fail(DRIVE_READ_ONLY);
   HELD* h = at_sector(drive, sector, true);
   if (!h) return -1;
   if (h->decoded) return image_write(drive_image(drive), sector, buff, &h->image);

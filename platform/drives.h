@@ -81,5 +81,8 @@ int dos_create_label(const char* path);
 // when it holds at most limit bytes: its size, or -1 (not found, too big, its chain damaged).
 long dos_read_file(const char* path, unsigned char* out, size_t limit);
 
+// Refuses (on) or allows again every write to the drive, as a write-protected diskette would.
+void drive_write_protect(int drive, bool on);
+
 // For tests: how many times an image or device has been opened.
 int drive_opens();

@@ -55,3 +55,12 @@ void warn_damaged_help() {
            ' ');
   answer_ok(&ws);
 }
+
+void warn_damaged_archive() {
+  WINDW ws = msg_window(5, 1, 0x4F);
+  draw_msg(&ws,
+           " Warning \nThe archive is damaged or goes on\non another diskette: only what could\n"
+           "be read of it is listed.\n%12c\n",
+           ' ');
+  answer_ok(&ws);
+}

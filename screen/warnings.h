@@ -10,3 +10,6 @@ void message(int num, long limit = 0);
 void warn_torn_catalog(long bytes);
 // Tells the user that the help file holds no page to show.
 void warn_damaged_help();
+// Tells the user that an archive could not be read whole (damaged, or going on on another
+// diskette): its listing shows what could be read.
+void warn_damaged_archive();

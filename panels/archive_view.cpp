@@ -1,0 +1,161 @@
+// Following a DISK table's path into an archive: level by level through the diskette's
+// directories until a level is a file, which must be an archive; then through the archive's
+// tree by the short names its entries show under, into an archive inside it where a level is
+// a member, up to the bound of levels.
+#include "panels/archive_view.h"
+#include "catalog/blank_strings.h"
+#include "panels/long_names.h"
+#include "platform/drives.h"
+#include "screen/warnings.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char ALL_ENTRIES = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH;
+
+std::string drive_path(int drive, const std::string& path) {
+  return std::string(1, static_cast<char>('A' + drive)) + ":" + path;
+}
+
+std::vector<std::string> levels_of(const char* path, int len) {
+  std::vector<std::string> v;
+  for (int i = 0; i < len;) {
+    while (i < len && path[i] == '\\') i++;
+    int start = i;
+    while (i < len && path[i] != '\\') i++;
+    if (i > start) v.emplace_back(path + start, static_cast<size_t>(i - start));
+  }
+  return v;
+}
+
+// Lists bytes as the view's next archive: false when they hold none, or one too many.
+bool enter_archive(ARCHIVE_VIEW* v, std::string bytes) {
+  if (v->levels >= ARCHIVE_LEVELS) return false;
+  ARCHIVE_LISTING l;
+  if (archive_list(bytes, false, &l) != 1) return false;
+  v->levels++;
+  v->damaged |= l.damaged;
+  v->bytes = std::move(bytes);
+  v->listing = std::move(l);
+  archive_tree(v->listing, &v->tree);
+  v->dir = 0;
+  return true;
+}
+
+// The levels from k on, inside the view's archive.
+bool walk_inside(ARCHIVE_VIEW* v, const std::vector<std::string>& levels, size_t k) {
+  std::string at = v->archive;
+  for (; k < levels.size(); k++) {
+    unsigned char name[11];
+    dos_name_form(levels[k].data(), levels[k].size(), name, false);
+    int c = tree_child(v->tree, v->dir, name);
+    if (c < 0) return false;
+    const ARCHIVE_ENTRY& e = v->tree.nodes[c];
+    at += "\\" + levels[k];
+    if (e.dir) {
+      v->dir = c;
+      continue;
+    }
+    std::string inner;
+    if (e.member < 0 ||
+        archive_member_bytes(v->bytes, v->listing.members[e.member].name, &inner) != 1)
+      return false;
+    v->archive = at;
+    v->date = e.date;
+    v->time = e.time;
+    if (!enter_archive(v, std::move(inner))) return false;
+  }
+  return true;
+}
+
+// Warned of once: the archive each panel was last told is damaged.
+std::string warned[2];
+bool in_archive[2];
+
+} // namespace
+
+int disk_file_bytes(int drive, const std::string& path, std::string* out) {
+  std::string full = drive_path(drive, path);
+  FIND_RESULT f;
+  if (dos_findfirst(full.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return 0;
+  if (f.size > ARCHIVE_FILE_LIMIT) return 0;
+  out->assign(f.size, '\0');
+  long got = dos_read_file(full.c_str(), reinterpret_cast<unsigned char*>(out->data()), f.size);
+  return got == static_cast<long>(f.size) ? 1 : 0;
+}
+
+int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v) {
+  *v = ARCHIVE_VIEW{};
+  std::vector<std::string> levels = levels_of(path, len);
+  std::string dir;
+  for (size_t k = 0; k < levels.size(); k++) {
+    std::string here = dir + "\\" + levels[k];
+    FIND_RESULT f;
+    if (dos_findfirst(drive_path(drive, here).c_str(), ALL_ENTRIES, &f) != 0) return 0;
+    if (f.attrib & FA_DIREC) {
+      dir = here;
+      continue;
+    }
+    std::string bytes;
+    if (!disk_file_bytes(drive, here, &bytes)) return 0;
+    v->archive = here;
+    v->date = f.date;
+    v->time = f.time;
+    if (!enter_archive(v, std::move(bytes))) return 0;
+    return walk_inside(v, levels, k + 1) ? 1 : 0;
+  }
+  return 0;
+}
+
+void archive_item(ITEM_STRU* it, const ARCHIVE_ENTRY& e, uint16_t dir_date, uint16_t dir_time,
+                  const char* label) {
+  FIND_RESULT f{};
+  f.attrib = e.dir ? FA_DIREC : FA_ARCH;
+  f.date = e.member < 0 ? dir_date : e.date;
+  f.time = e.member < 0 ? dir_time : e.time;
+  f.size = e.size;
+  dos_name_text(e.short_name, f.name);
+  disk_item(it, f, label);
+  if (e.long_name) note_with_long_name(it->info, e.full);
+}
+
+bool inside_archive(int nt) {
+  return inf[nt].drive != 'S' && in_archive[nt];
+}
+
+void archive_left(int nt) {
+  in_archive[nt] = false;
+  warned[nt].clear();
+}
+
+int fill_from_archive(int nt) {
+  INFO_STRU& p = inf[nt];
+  ARCHIVE_VIEW v;
+  if (!archive_view(p.drive - 'A', p.path, blnlen(p.path, sizeof p.path), &v)) {
+    archive_left(nt);
+    return 0;
+  }
+  in_archive[nt] = true;
+  if (maxitems > 0) {
+    FIND_RESULT up{};
+    up.attrib = FA_DIREC;
+    up.date = v.date;
+    up.time = v.time;
+    std::strcpy(up.name, "..");
+    disk_item(&tab[nt][p.load++], up, p.label);
+  }
+  for (int c : v.tree.nodes[v.dir].children) {
+    if (p.load >= maxitems) {
+      message(0, maxitems);
+      break;
+    }
+    const ARCHIVE_ENTRY& e = v.tree.nodes[c];
+    ITEM_STRU& it = tab[nt][p.load++];
+    archive_item(&it, e, v.date, v.time, p.label);
+    if (e.long_name) long_name_set(nt, it, e.full);
+  }
+  if (v.damaged && warned[nt] != v.archive) warn_damaged_archive();
+  warned[nt] = v.damaged ? v.archive : "";
+  return 1;
+}

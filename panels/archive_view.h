@@ -1,0 +1,39 @@
+// A DISK table inside an archive: its path runs through the diskette's directories to an
+// archive file, and on through the archive's directories and the archives inside it. The
+// archive is listed afresh for each look, its directory only.
+#pragma once
+
+#include "panels/panel_model.h"
+#include "platform/archive_tree.h"
+
+#include <string>
+
+struct ARCHIVE_VIEW {
+  int levels = 0;              // archives the path runs through: 1 for an archive on the diskette
+  bool damaged = false;        // one of them could not be read whole
+  std::string archive;         // the path up to the innermost archive, "\GAMES\DOOM.ZIP"
+  uint16_t date = 0, time = 0; // the innermost archive's own
+  std::string bytes;           // the innermost archive's bytes
+  ARCHIVE_LISTING listing;     // and its listing
+  ARCHIVE_TREE tree;
+  int dir = 0; // the node of tree the path names
+};
+
+// 1 when the path (len characters, "\GAMES\DOOM.ZIP\DATA") of drive runs into an archive and
+// names one of its directories, with *v; 0 when it does not.
+int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v);
+// The bytes of the file at path ("\GAMES\DOOM.ZIP") of drive, when it is at most
+// ARCHIVE_FILE_LIMIT long: 1, else 0.
+int disk_file_bytes(int drive, const std::string& path, std::string* out);
+// The item for entry e of an archive's tree, as a DISK table lists it, with the label's box
+// and disk; its note is its full name when that is no DOS name.
+void archive_item(ITEM_STRU* it, const ARCHIVE_ENTRY& e, uint16_t dir_date, uint16_t dir_time,
+                  const char* label);
+// Whether the panel (a DISK table) lists a directory of an archive.
+bool inside_archive(int nt);
+// Fills a DISK table whose path runs into an archive: "..", then the directory's entries;
+// a damaged archive is said to be so once for as long as the panel stays in it. 0 when the
+// path does not run into an archive.
+int fill_from_archive(int nt);
+// The panel lists no archive (any more).
+void archive_left(int nt);
