@@ -1,13 +1,17 @@
 // F5, Copy: the selected items of the active panel, or the item under its bar, become records
 // in the part the other panel shows, which must be a BASE table. From a DISK table each may be
 // given a note; from a BASE table the records keep box, disk and note. Parts are never copied.
+#include "catalog/archive_path.h"
+#include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
+#include "commands/archive_records.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/copy_move.h"
+#include "panels/archive_view.h"
 #include "panels/panel_draw.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
@@ -15,8 +19,63 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
+
+// Whether the record's path lies in one of the parts that could not be made.
+bool blocked_by(const FILE_ZAP& rec, const std::vector<std::string>& blocked) {
+  std::string place(rec.path, static_cast<size_t>(blnlen(rec.path, PATH_LEN)));
+  for (const std::string& b : blocked)
+    if (place.compare(0, b.size(), b) == 0 && (place.size() == b.size() || place[b.size()] == '\\'))
+      return true;
+  return false;
+}
+
+// One member's record: a part made when missing, a file written new or over the record of an
+// earlier copy (whose note stays when it has one). 0 after a failed write.
+int store_member(const FILE_ZAP& member, std::vector<std::string>* blocked) {
+  if (blocked_by(member, *blocked)) return 1;
+  FILE_ZAP rec = member, found;
+  bool there = find(fcfbd, &found, &rec, sizeof rec);
+  if (rec.attr == ATTR_PART) {
+    if (there && found.attr == ATTR_PART) return 1;
+    if (there) {
+      char sub[PATH_LEN];
+      std::memcpy(sub, rec.path, PATH_LEN);
+      blncat(sub, "\\ ", 1);
+      blncat(sub, rec.name, 8);
+      blocked->emplace_back(sub, static_cast<size_t>(blnlen(sub, PATH_LEN)));
+      return 1;
+    }
+    return store_part(fcfbd, rec);
+  }
+  if (!there) return store_insert(fcfbd, &inbuff, &rec, sizeof rec);
+  if (found.attr == ATTR_PART) return 1;
+  if (blnlen(found.info, 60) > 0) std::memcpy(rec.info, found.info, sizeof rec.info);
+  return std::memcmp(&rec, &found, sizeof rec) == 0 ? 1 : store_change(fcfbd, &rec, sizeof rec);
+}
+
+// After an item of a DISK table is stored as outbuff: when it is an archive, its members (and
+// those of the archives in it) go under it. 0 after a failed write.
+int copy_members(int nt, const ITEM_STRU& it) {
+  std::string bytes;
+  ARCHIVE_LISTING l;
+  char path[PATH_LEN];
+  if (is_base(nt) || it.attr == ATTR_PART || !item_bytes(nt, it, &bytes) ||
+      archive_list(bytes, true, &l) != 1 ||
+      !archive_members_path(outbuff.path, outbuff.name, outbuff.ext, path))
+    return 1;
+  MEMBER_RECORDS members;
+  archive_records(l, path, inf[nt].label, &members);
+  std::vector<std::string> blocked;
+  for (const FILE_ZAP& rec : members.recs)
+    if (!store_member(rec, &blocked)) return 0;
+  return 1;
+}
 
 // " Add " takes a note for the item, starting from the one the item has (from the diskette's
 // DESCRIPT.ION or FILE_ID.DIZ), kept whether its editor ends with Enter or Esc; " All " asks no
@@ -48,6 +107,7 @@ int copy_item(WINDW* ws, int nt, const ITEM_STRU& it, bool ask, int blank) {
   record_from_item(&outbuff, it, inf[ant].drive, inf[ant].path);
   if (ask) ask_note(ws, name);
   int stored = progress_store(ws, " Copy ", "Copying", name, blank, ant);
+  if (stored == 1 && !copy_members(nt, it)) stored = -1;
   if (stored == 1) progress_stored(ws);
   return stored;
 }

@@ -159,3 +159,20 @@ int fill_from_archive(int nt) {
   warned[nt] = v.damaged ? v.archive : "";
   return 1;
 }
+
+int item_bytes(int nt, const ITEM_STRU& it, std::string* out) {
+  const INFO_STRU& p = inf[nt];
+  char text[13];
+  dos_name_text(reinterpret_cast<const unsigned char*>(it.name), text);
+  std::string name = text;
+  for (char& c : name) c = static_cast<char>(dos_upper(static_cast<unsigned char>(c)));
+  int len = blnlen(p.path, sizeof p.path);
+  if (!inside_archive(nt)) return disk_file_bytes(p.drive - 'A', std::string(p.path, static_cast<size_t>(len)) + "\\" + name, out);
+  ARCHIVE_VIEW v;
+  if (!archive_view(p.drive - 'A', p.path, len, &v)) return 0;
+  unsigned char form[11];
+  dos_name_form(name.data(), name.size(), form, false);
+  int c = tree_child(v.tree, v.dir, form);
+  if (c < 0 || v.tree.nodes[c].member < 0 || v.tree.nodes[c].dir) return 0;
+  return archive_member_bytes(v.bytes, v.listing.members[v.tree.nodes[c].member].name, out);
+}

@@ -37,3 +37,6 @@ bool inside_archive(int nt);
 int fill_from_archive(int nt);
 // The panel lists no archive (any more).
 void archive_left(int nt);
+// The bytes of a DISK table's file item: from the diskette, or from the archive the panel
+// lists (when it keeps them whole, or libarchive unpacks them within the bound): 1, else 0.
+int item_bytes(int nt, const ITEM_STRU& it, std::string* out);

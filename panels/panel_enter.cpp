@@ -2,6 +2,7 @@
 // an item anywhere in the catalog. Each panel keeps a return stack with one (cap, csp) pair per
 // level of its path, so the bar comes back to the part that was left; a 79-character path holds
 // at most 39 levels ("\A" each).
+#include "catalog/archive_path.h"
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "panels/archive_view.h"
@@ -83,9 +84,10 @@ void leave_part(int nt) {
 // an archive, keep it, since the name alone would not find them again. A drive's levels are
 // upper case, as DOS shows a path.
 int level_name(const INFO_STRU& p, const ITEM_STRU& part, char* level /* 12 */) {
+  if (p.drive == 'S' && part.attr != ATTR_PART) return archive_level(part.name, part.ext, level);
   int n = blnlen(part.name, 8);
   std::memcpy(level, part.name, static_cast<size_t>(n));
-  int x = p.drive == 'S' && part.attr == ATTR_PART ? 0 : blnlen(part.ext, 3);
+  int x = p.drive == 'S' ? 0 : blnlen(part.ext, 3);
   if (x > 0) {
     level[n] = '.';
     std::memcpy(level + n + 1, part.ext, static_cast<size_t>(x));
@@ -153,6 +155,15 @@ int item_named(int nt, const char* name, const char* ext, unsigned char attr) {
   return -1;
 }
 
+// The archive item whose members' level is level (len characters), or -1.
+int archive_named(int nt, const char* level, int len) {
+  for (int i = 0; i < inf[nt].load; i++) {
+    const ITEM_STRU& it = tab[nt][i];
+    if (it.attr != ATTR_PART && archive_level_is(level, len, it.name, it.ext)) return i;
+  }
+  return -1;
+}
+
 // The bar on item i, at the top of the page unless the page would then run past the last item.
 void bar_on(int nt, int i) {
   if (i < 0) i = 0;
@@ -170,7 +181,9 @@ void walk_down(int nt, const char* where, int len) {
     std::memset(level, ' ', sizeof level);
     std::memcpy(level, where + at + 1, static_cast<size_t>(std::min(end - at - 1, 8)));
     fill_buff(nt);
-    bar_on(nt, item_named(nt, level, blank_ext, ATTR_PART));
+    int i = item_named(nt, level, blank_ext, ATTR_PART);
+    if (i < 0) i = archive_named(nt, where + at + 1, end - at - 1);
+    bar_on(nt, i);
     push(nt);
     std::memcpy(inf[nt].path + at, where + at, static_cast<size_t>(end - at));
     at = end;

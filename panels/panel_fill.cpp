@@ -140,12 +140,22 @@ void fill_from_disk(int nt) {
   if (got != 0 && len > 0 && drive_error() == DRIVE_NOT_FOUND && fill_from_archive(nt)) return;
   archive_left(nt);
   if (got == 0 && f.name[0] == '.') got = dos_findnext(&f); // "." of a subdirectory; ".." stays
+  int first_long = -1;
   for (; got == 0; got = dos_findnext(&f)) {
     if (p.load >= maxitems) {
       message(0, maxitems);
       break;
     }
-    disk_item(&tab[nt][p.load++], f, p.label);
+    ITEM_STRU& it = tab[nt][p.load++];
+    disk_item(&it, f, p.label);
+    if (f.long_name[0]) {
+      long_name_set(nt, it, f.long_name);
+      if (first_long < 0) first_long = p.load - 1;
+    }
   }
   give_notes(p.drive - 'A', p.path, static_cast<size_t>(len), tab[nt], p.load, nullptr);
+  // A long name goes into the note after what DESCRIPT.ION says, when both fit.
+  for (int i = first_long; i >= 0 && i < p.load; i++)
+    if (const std::string* name = long_name_of(nt, tab[nt][i]))
+      note_with_long_name(tab[nt][i].info, *name);
 }

@@ -66,7 +66,9 @@ size_t read_run(READ* r, size_t pos, size_t limit, const std::string& prefix, in
       m.time = le16_at(h + 21);
       m.dir = method == METHOD_DIR;
       m.size = m.dir ? 0 : method == METHOD_OLD_STORED ? packed : le32_at(h + 25);
-      m.stored = fits && (method == METHOD_OLD_STORED || method == METHOD_STORED);
+      // Stored as it is: the packed bytes are the member, and as many as it has.
+      m.stored =
+          fits && (method == METHOD_OLD_STORED || method == METHOD_STORED) && m.size == packed;
       m.offset = data;
       std::string dir_prefix = m.name + "/";
       bool named = !m.name.empty();

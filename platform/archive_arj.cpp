@@ -86,7 +86,8 @@ bool add_member(const HEADER& h, size_t data, ARCHIVE_LISTING* out) {
   m.date = static_cast<uint16_t>(stamp >> 16);
   m.dir = h.basic[H_TYPE] == TYPE_DIR;
   m.size = m.dir ? 0 : le32_at(h.basic + H_SIZE);
-  m.stored = !m.dir && h.basic[H_METHOD] == 0 && !(h.basic[H_FLAGS] & FLAG_GARBLED);
+  m.stored = !m.dir && h.basic[H_METHOD] == 0 && !(h.basic[H_FLAGS] & FLAG_GARBLED) &&
+             m.size == le32_at(h.basic + H_PACKED);
   m.offset = data;
   if (m.name.empty()) return false;
   out->members.push_back(std::move(m));

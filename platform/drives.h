@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/fat_directory.h"
+#include "platform/long_name_pieces.h"
 
 #include <cstdint>
 
@@ -55,6 +56,7 @@ struct FIND_STATE {
   unsigned char pattern[11]; // the name pattern as a directory entry's name, '?' for any
   FAT_GEOMETRY geometry;
   DIR_POS pos;
+  LONG_NAME_RUN long_name; // the pieces read since the last entry
 };
 
 // A directory entry as find-first / find-next report it.
@@ -65,6 +67,9 @@ struct FIND_RESULT {
   uint32_t size;
   uint16_t cluster; // the first cluster of its contents
   char name[13];    // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
+  // The long name Windows gave it (code page 866), "" when it has none or one that only
+  // differs from name in case.
+  char long_name[256];
 };
 // pattern: "A:\*.*" or "A:\DIR\SUB\*.*", directories matched without regard to case; attr as
 // DOS takes it: hidden, system and directory entries only when asked for, and the volume label

@@ -29,7 +29,8 @@ constexpr int DRIVE = 0; // every image is read in drive A, one after the other
 constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
 
 const char* const USAGE =
-    "usage: tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART IMAGE_OR_FOLDER...\n";
+    "usage: tavorn-fbd add [--box NAME] [--flat] [--label] [--no-archives] BASE.FBD S:\\PART "
+    "IMAGE_OR_FOLDER...\n";
 
 struct IMAGE {
   std::string path;
@@ -40,7 +41,7 @@ struct ARGS {
   const char* base = nullptr;
   std::string file; // the catalog's file: base, or the one beside it in another case
   std::string part; // code page 866, "\A\B", or "" for the root
-  bool flat = false, label = false;
+  bool flat = false, label = false, archives = true;
   std::vector<IMAGE> images;
 };
 
@@ -156,6 +157,8 @@ int read_args(int argc, char** argv, ARGS* a) {
       a->flat = true;
     } else if (options && s == "--label") {
       a->label = true;
+    } else if (options && s == "--no-archives") {
+      a->archives = false;
     } else if (options && s.size() > 1 && s[0] == '-') {
       return usage_error("unknown option " + s);
     } else {
@@ -299,6 +302,7 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* l
     if (part_blocked(fd, a, name)) return *why = place_shown(where) + " is an item, not a part", 0;
   }
   IMAGE_PLAN plan;
+  plan.archives = a.archives;
   if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
   if (!labelled && a.label && !write_label(label, why)) return 0;
   if (!a.flat) {

@@ -3,11 +3,15 @@
 // record_from_item), and so are the part and its ".." (part_record, insert_part), so that a
 // box catalogued here is exactly what cataloguing it by hand would give.
 #include "tools/fbd_add_image.h"
+#include "catalog/archive_path.h"
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "commands/archive_records.h"
 #include "commands/command_panels.h"
 #include "commands/part_name.h"
+#include "panels/archive_view.h"
 #include "panels/disk_notes.h"
+#include "panels/long_names.h"
 #include "panels/panel_model.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
@@ -96,8 +100,31 @@ bool list_dir(int drive, const std::string& dir, const char* label, IMAGE_PLAN* 
   char* dir_note = dir.empty() ? plan->note : nullptr;
   int diz = give_notes(drive, dir.data(), dir.size(), items->data(),
                        static_cast<int>(items->size()), dir_note);
+  for (size_t i = 0; i < items->size(); i++)
+    if ((*found)[i].long_name[0]) note_with_long_name((*items)[i].info, (*found)[i].long_name);
   if (dir_note) plan->has_note = diz;
   return true;
+}
+
+// The members of the file at path on the image, when it is an archive, under its record rec.
+void plan_members(int drive, const std::string& path, const FILE_ZAP& rec, const char* label,
+                  IMAGE_PLAN* plan) {
+  std::string bytes;
+  ARCHIVE_LISTING l;
+  char members[PATH_LEN];
+  if (!disk_file_bytes(drive, path, &bytes) || archive_list(bytes, true, &l) != 1) return;
+  if (!archive_members_path(rec.path, rec.name, rec.ext, members)) {
+    plan->left_out.push_back("the members of " + cp866_text_to_utf8(path) +
+                             " are left out because their path would be longer than 79 "
+                             "characters");
+    return;
+  }
+  MEMBER_RECORDS m;
+  archive_records(l, members, label, &m);
+  plan->recs.insert(plan->recs.end(), m.recs.begin(), m.recs.end());
+  for (const std::string& out : m.left_out)
+    plan->left_out.push_back("the member " + cp866_text_to_utf8(out) +
+                             " is left out because its path would be longer than 79 characters");
 }
 
 // dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
@@ -114,6 +141,7 @@ bool plan_dir(int drive, const std::string& dir, const std::string& place, const
     if (!(found[i].attrib & FA_DIREC)) {
       record_from_item(&rec, it, 'S', path);
       plan->recs.push_back(rec);
+      if (plan->archives) plan_members(drive, dir + "\\" + found[i].name, rec, label, plan);
       continue;
     }
     char name[8];

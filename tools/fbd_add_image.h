@@ -11,6 +11,7 @@
 // What an image becomes: its records, each part before what it holds, and the directories
 // that cannot be parts (UTF-8 lines saying which and why).
 struct IMAGE_PLAN {
+  bool archives = true; // archives' members are planned under the archives' records
   std::vector<FILE_ZAP> recs;
   std::vector<std::string> left_out;
   long entries = 0;      // directory entries read, against a directory tree that loops

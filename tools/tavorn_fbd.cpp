@@ -22,8 +22,8 @@ int usage() {
                "       tavorn-fbd load FILE.csv BASE.FBD   (FILE.csv - for standard input)\n"
                "       tavorn-fbd check BASE.FBD\n"
                "       tavorn-fbd find BASE.FBD MASK [TEXT]\n"
-               "       tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART "
-               "IMAGE_OR_FOLDER...\n");
+               "       tavorn-fbd add [--box NAME] [--flat] [--label] [--no-archives] BASE.FBD "
+               "S:\\PART IMAGE_OR_FOLDER...\n");
   return 2;
 }
 
