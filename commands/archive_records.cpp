@@ -4,6 +4,7 @@
 #include "catalog/archive_path.h"
 #include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/part_name.h"
 #include "panels/archive_view.h"
@@ -111,4 +112,48 @@ long members_of(const std::vector<FILE_ZAP>& recs) {
   long n = 0;
   for (const FILE_ZAP& r : recs) n += !(r.attr == ATTR_PART && r.name[0] == '.');
   return n;
+}
+
+namespace {
+
+// rec's path with its start from (len characters) made to: false when it would not fit.
+bool moved_path(const FILE_ZAP& rec, const char* from, const char* to, char* out) {
+  int from_len = blnlen(from, PATH_LEN), to_len = blnlen(to, PATH_LEN);
+  int len = blnlen(rec.path, PATH_LEN);
+  if (len < from_len || std::memcmp(rec.path, from, static_cast<size_t>(from_len)) != 0)
+    return false;
+  if (len - from_len + to_len > PATH_LEN) return false;
+  std::memset(out, ' ', PATH_LEN);
+  std::memcpy(out, to, static_cast<size_t>(to_len));
+  std::memcpy(out + to_len, rec.path + from_len, static_cast<size_t>(len - from_len));
+  return true;
+}
+
+} // namespace
+
+bool records_fit_under(const std::vector<FILE_ZAP>& recs, const char* from, const char* to) {
+  char path[PATH_LEN];
+  for (const FILE_ZAP& r : recs)
+    if (!moved_path(r, from, to, path)) return false;
+  return true;
+}
+
+int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char* to) {
+  for (const FILE_ZAP& r : recs) {
+    FILE_ZAP rec = r, found;
+    char path[PATH_LEN];
+    if (!moved_path(r, from, to, path) || !find(fcfbd, &found, &rec, sizeof rec)) continue;
+    std::memcpy(found.path, path, PATH_LEN);
+    if (!store_change(fcfbd, &found, sizeof found)) return 0;
+  }
+  return 1;
+}
+
+int delete_records(const std::vector<FILE_ZAP>& recs) {
+  for (const FILE_ZAP& r : recs) {
+    FILE_ZAP rec = r, found;
+    if (find(fcfbd, &found, &rec, sizeof rec) && !store_delete(fcfbd, &found, sizeof found))
+      return 0;
+  }
+  return 1;
 }

@@ -24,3 +24,11 @@ void archive_records(const ARCHIVE_LISTING& l, const char* path, const char* lab
 void records_under(int fcn, const FILE_ZAP& rec, std::vector<FILE_ZAP>* out);
 // How many of them are members (the ".." records of the archive's directories not counted).
 long members_of(const std::vector<FILE_ZAP>& recs);
+// Whether every record of recs, which lie under the members' path from (79), keeps a path a
+// record can hold when from becomes to.
+bool records_fit_under(const std::vector<FILE_ZAP>& recs, const char* from, const char* to);
+// Gives each record of recs the path it has with from made to: 1, or 0 after a failed write
+// (the error shown).
+int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char* to);
+// Marks each record of recs deleted: 1, or 0 after a failed write.
+int delete_records(const std::vector<FILE_ZAP>& recs);

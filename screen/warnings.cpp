@@ -64,3 +64,12 @@ void warn_damaged_archive() {
            ' ');
   answer_ok(&ws);
 }
+
+void warn_members_unfit() {
+  WINDW ws = msg_window(5, 1, 0x4F);
+  draw_msg(&ws,
+           " Warning \nThe archive can't go there with its\nmembers: their paths would be longer\n"
+           "than 79 characters, or lie in it\n%12c\n",
+           ' ');
+  answer_ok(&ws);
+}

@@ -13,3 +13,6 @@ void warn_damaged_help();
 // Tells the user that an archive could not be read whole (damaged, or going on on another
 // diskette): its listing shows what could be read.
 void warn_damaged_archive();
+// Tells the user that an archive item cannot be moved or renamed with its members: their
+// paths would be longer than a record holds, or would lie inside the archive itself.
+void warn_members_unfit();
