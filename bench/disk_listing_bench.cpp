@@ -6,10 +6,12 @@
 // than mdir, whose time includes starting a process (also shown alone, as /bin/true).
 #include "bench/bench_panels.h"
 #include "bench/bench_timing.h"
-#include "disk/panel_source.h"
+#include "diskette/drive_media.h"
+#include "diskette/drives.h"
+#include "drive_ui/panel_source.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
-#include "platform/drives.h"
+#include "platform/console.h"
 #include "platform/memory_console.h"
 #include "screen/video.h"
 
@@ -52,6 +54,7 @@ int main() {
       !fill("disk.img", "", "R", 222) || !fill("disk.img", "BIG", "F", 600))
     return std::fprintf(stderr, "could not make the image\n"), 1;
   drive_map('A', "disk.img");
+  console_on_present(drives_release); // as the program's start-up does
 
   BenchPanels panels;
   for (int p = 0; p < 2; p++) {

@@ -2,7 +2,7 @@
 // from the system; a short write, which leaves none, means the disk is full.
 #include "commands/catalog_write.h"
 #include "catalog/catalog_file.h"
-#include "commands/part_name.h"
+#include "catalog/part_name.h"
 #include "screen/choices.h"
 #include "screen/windows.h"
 
@@ -44,19 +44,19 @@ int written(int ok) {
 
 } // namespace
 
-int store_insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
+int store_insert(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len) {
   errno = 0;
-  return written(insert(fcn, inbuff, outbuff, lbuff));
+  return written(insert(fcn, in, out, len));
 }
 
-int store_change(int fcn, FILE_ZAP* buff, long lbuff) {
+int store_change(int fcn, FILE_ZAP* buff, long len) {
   errno = 0;
-  return written(change(fcn, buff, lbuff));
+  return written(change(fcn, buff, len));
 }
 
-int store_delete(int fcn, FILE_ZAP* buff, long lbuff) {
+int store_delete(int fcn, FILE_ZAP* buff, long len) {
   errno = 0;
-  return written(delete_rec(fcn, buff, lbuff));
+  return written(delete_rec(fcn, buff, len));
 }
 
 int store_part(int fcn, const FILE_ZAP& part) {

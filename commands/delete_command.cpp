@@ -2,7 +2,7 @@
 // for half a second as it goes, or the item under the bar after one question; a part only when
 // nothing lies in it, with its own record and every ".." record it holds. Records are only
 // marked deleted, and their slots are reused by later items.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
 #include "commands/catalog_write.h"

@@ -1,6 +1,6 @@
 // F3, Input: an item typed in by hand, in the case typed, into the part the panel shows; its
 // box, disk and note come from the three item dialogs, its size is the program's own mark.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"

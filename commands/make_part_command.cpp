@@ -2,12 +2,12 @@
 // path is the part's own full path. The name is upper-cased and cut at its first blank and after
 // 8 characters; a name that is taken, or that would make a path the catalog cannot hold, is
 // refused.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "catalog/part_name.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/commands.h"
-#include "commands/part_name.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
 #include "screen/warnings.h"

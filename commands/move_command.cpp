@@ -1,7 +1,7 @@
 // F6, Move and rename, in the catalog only: the selected items, or the item under the bar, are
 // stored in the other panel's part and their old records marked deleted; or the item under the
 // bar gets the name typed for it, in its own part. Parts are never moved or renamed.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
 #include "commands/catalog_write.h"

@@ -3,10 +3,10 @@
 // covers rows 0 to rows - 2 and columns xb to xb + 39; items sit in three columns of 12 from xb +
 // 1, xb + 14 and xb + 27.
 #include "panels/panel_draw.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
+#include "diskette/drive_images.h"
 #include "panels/panel_model.h"
-#include "platform/cp866.h"
-#include "platform/drive_images.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 

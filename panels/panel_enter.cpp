@@ -2,7 +2,7 @@
 // an item anywhere in the catalog. Each panel keeps a return stack with one (cap, csp) pair per
 // level of its path, so the bar comes back to the part that was left; a 79-character path holds
 // at most 39 levels ("\A" each).
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"

@@ -1,7 +1,7 @@
 // The line under the items (the item under the bar, or how many are selected) and, for a BASE
 // table, the box-and-disk area below it: rows rows - 7 to rows - 3 (BASE) or rows - 3 (DISK),
 // text from column xb + 1, 38 characters wide.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "screen/video.h"

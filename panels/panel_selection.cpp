@@ -1,6 +1,6 @@
 // Selecting items one by one (Ins) and by a name mask (+ and -). Parts, ".." included, are
 // never selected, so sel always counts the items drawn in the selected colour.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/name_mask.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"

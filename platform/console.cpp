@@ -4,7 +4,6 @@
 // already waiting is handled before anything is sent.
 #include "platform/console.h"
 #include "platform/console_backend.h"
-#include "platform/drive_media.h"
 #include "platform/system.h"
 
 #include <cstdio>
@@ -51,6 +50,7 @@ bool mouse_changed = false;
 constexpr int HELD_WAIT_MS = 10;
 std::string deferred_stdout;
 void (*signal_hook)() = nullptr;
+void (*present_hook)() = nullptr;
 
 ConsoleBackend* active() {
   if (!backend) backend = terminal_backend();
@@ -202,10 +202,12 @@ void bios_clear() {
   }
 }
 
-// Showing the screen ends what the program does for one key: the drives are let go, so that a
-// diskette changed while the user looks is read afresh.
+void console_on_present(void (*hook)()) {
+  present_hook = hook;
+}
+
 void console_present() {
-  drives_release();
+  if (present_hook) present_hook();
   if (taken_over) active()->present(grid, cursor_visible, cursor_y, cursor_x);
 }
 

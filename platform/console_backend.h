@@ -3,6 +3,7 @@
 // queues; a backend only shows the grid and feeds the queues.
 #pragma once
 
+#include "base/clock_fixed.h"
 #include "platform/system.h"
 
 #include <cstdint>
@@ -51,10 +52,6 @@ const std::string& console_deferred_stdout();
 // Presents the screen, then pauses through the backend.
 void console_pause(int ms);
 void console_tone();
-// A fixed clock in place of the real one (nullptr: the real one again), for the in-memory
-// console; clock_fix_hundredths moves a fixed clock within its hour.
-void clock_fix(const DOS_DATE_TIME* at);
-void clock_fix_hundredths(long hundredths);
 // The terminal backend, made on first use of mode 3 when no other backend was installed.
 ConsoleBackend* terminal_backend();
 // Restores the terminal (if taken over) and writes the deferred standard output; used at exit.

@@ -1,8 +1,8 @@
 // The in-memory console of the tests: a backend that shows nothing and waits for nothing, fed
 // by the test's keys and mouse states; pauses are recorded, not slept; and the test clock.
 #include "platform/memory_console.h"
+#include "base/cp866.h"
 #include "platform/console_backend.h"
-#include "platform/cp866.h"
 
 #include <cstdio>
 #include <deque>

@@ -283,7 +283,7 @@ uint64_t work_for(const SHAPE& shape, uint32_t n) {
   std::vector<FILE_ZAP> recs, stored;
   for (uint32_t k = 0; k < n; k++) recs.push_back(shape.record(k));
   stored = recs;
-  for (FILE_ZAP& r : stored) crypt(reinterpret_cast<unsigned char*>(&r), 175);
+  for (FILE_ZAP& r : stored) scramble(reinterpret_cast<unsigned char*>(&r), 175);
   uint32_t first_live = recs[0].deleted == '*' ? 1 : 0;
   CAT_INDEX idx;
   idx_steps = 0;

@@ -2,8 +2,9 @@
 // mdir and mattrib show of the same image, the volume label found as DOS finds it, the label
 // created as DOS's create call does (checked with mlabel and fsck.fat, byte for byte), sector
 // access and its limits, and damaged images that must neither crash, hang nor be written.
+#include "diskette/drive_media.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
-#include "platform/drives.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
 #include "test_support.h"
@@ -72,9 +73,11 @@ struct Drives : ::testing::Test {
   void SetUp() override {
     clock_set({1999, 12, 31, 23, 58, 46, 0});
     drive_map('B', "");
+    console_on_present(drives_release); // as the program's start-up does
   }
   void TearDown() override {
     drive_map('A', "");
+    console_on_present(nullptr);
     clock_real();
   }
   // The image is (re)made by the test: the drive takes it afresh.

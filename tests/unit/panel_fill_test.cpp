@@ -1,6 +1,6 @@
 // Filling a panel from a real catalog written with the catalog store's own operations, sorting
 // it, and entering and leaving parts with the bar coming back to where it was.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_handle.h"
 #include "catalog_fixture.h"

@@ -1,8 +1,8 @@
 // Directories of a FAT volume read entry by entry, and the DOS rules for names. Nothing read
 // from the image is trusted: cluster numbers are checked against the volume, a FAT entry must
 // lie inside the FAT, and a chain that comes back to a cluster it passed is cut there.
-#include "platform/fat_directory.h"
-#include "platform/drive_media.h"
+#include "diskette/fat_directory.h"
+#include "diskette/drive_media.h"
 
 #include <algorithm>
 #include <bitset>

@@ -1,12 +1,12 @@
 // Giving a panel a new source. The panel model sits below the drive choice, so the choice of
 // source, which asks the drive choice and then resets and refills the panel, lives here; so does
 // the image changer, which puts another image in a drive and reads it as a drive choice does.
-#include "disk/panel_source.h"
-#include "disk/drive_choice.h"
+#include "drive_ui/panel_source.h"
+#include "diskette/drive_images.h"
+#include "drive_ui/drive_choice.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
-#include "platform/drive_images.h"
 #include "platform/system.h"
 #include "screen/video.h"
 

@@ -4,11 +4,11 @@
 // parent only ever trusts what comes back after checking it: a rewritten file is put in place
 // only when it decodes to the old sectors with the one sector changed, and differs from the old
 // file in one sector's record at most (the header, with its date, is kept as it was).
-#include "platform/image_formats.h"
-#include "platform/drive_media.h"
-#include "platform/fat_layout.h"
-#include "platform/image_codecs.h"
-#include "platform/image_sandbox.h"
+#include "diskette/image_formats.h"
+#include "diskette/drive_media.h"
+#include "diskette/fat_layout.h"
+#include "diskette/image_codecs.h"
+#include "diskette/image_sandbox.h"
 
 #include <cerrno>
 #include <cstdint>

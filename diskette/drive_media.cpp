@@ -4,9 +4,9 @@
 // diskette is never written under its file system's feet. A raw image is read and written in
 // place; an image in any other format (told by its content, never its name) is decoded into
 // memory when it is opened.
-#include "platform/drive_media.h"
-#include "platform/drive_images.h"
-#include "platform/image_formats.h"
+#include "diskette/drive_media.h"
+#include "diskette/drive_images.h"
+#include "diskette/image_formats.h"
 
 #include <cerrno>
 #include <cstring>

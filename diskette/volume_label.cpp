@@ -1,10 +1,10 @@
 // Reading a diskette's volume label through the directory search, creating one through the
 // create call with the label attribute, and rewriting or deleting it in place in the root
 // directory through absolute sector reads and writes.
-#include "disk/volume_label.h"
-#include "catalog/blank_strings.h"
-#include "platform/drives.h"
-#include "platform/fat_layout.h"
+#include "diskette/volume_label.h"
+#include "base/blank_strings.h"
+#include "diskette/drives.h"
+#include "diskette/fat_layout.h"
 
 #include <cstring>
 

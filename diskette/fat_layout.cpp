@@ -1,7 +1,7 @@
 // Checking a boot sector and working out where the FATs, the root directory and the data area
 // lie. A boot sector whose counts do not fit together is no usable FAT volume: every count is
 // taken in 64 bits so that absurd values cannot wrap into plausible ones.
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Drive letters and the images each one holds, with the image that is in the drive now. A
 // change of image lets go of the medium held open, so the next read opens the new one.
-#include "platform/drive_images.h"
-#include "platform/drive_media.h"
+#include "diskette/drive_images.h"
+#include "diskette/drive_media.h"
 
 #include <string>
 #include <vector>

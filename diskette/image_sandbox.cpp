@@ -3,7 +3,7 @@
 // its standard streams on /dev/null (the libraries print), no core file, and limits on CPU time,
 // file size and (outside the sanitizer builds, whose shadow memory needs room) address space.
 // The parent reads what it says until it ends or the deadline passes, and then kills it.
-#include "platform/image_sandbox.h"
+#include "diskette/image_sandbox.h"
 
 #include <cerrno>
 #include <csignal>

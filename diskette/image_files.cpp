@@ -1,7 +1,7 @@
 // The names of diskette image files and the folders that hold them. A folder given for a drive
 // or to the catalog tool stands for its image files, in the order a person numbers them.
-#include "platform/image_files.h"
-#include "platform/image_formats.h"
+#include "diskette/image_files.h"
+#include "diskette/image_formats.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // drive_error. Only root-directory sectors are ever written, and never beyond the image's end.
 #pragma once
 
-#include "platform/fat_directory.h"
+#include "diskette/fat_directory.h"
 
 #include <cstdint>
 

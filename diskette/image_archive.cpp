@@ -2,8 +2,8 @@
 // bomb that would inflate to gigabytes stops at the first bytes over it, and a zip is walked
 // for a bounded number of members; a zip's members are judged images by their first sector
 // alone, never by their names.
-#include "platform/drives.h"
-#include "platform/image_codecs.h"
+#include "diskette/drives.h"
+#include "diskette/image_codecs.h"
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -1,6 +1,6 @@
 // Code page 866 to Unicode and back, through one table of the 256 glyphs.
 // Only 00h is shown as a blank; the reverse map is built once from the same table.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 #include <array>
 #include <unordered_map>

@@ -1,11 +1,11 @@
 // What a panel shows: the " Drive letter " question (S for the catalog, A, and B when the
 // machine has a second diskette drive), the test read of the chosen drive with its retry
 // prompt, and the label read that gives the panel its box and disk names.
-#include "disk/drive_choice.h"
-#include "disk/volume_label.h"
+#include "drive_ui/drive_choice.h"
+#include "diskette/drives.h"
+#include "diskette/volume_label.h"
 #include "panels/panel_model.h"
 #include "platform/console.h"
-#include "platform/drives.h"
 #include "platform/system.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"

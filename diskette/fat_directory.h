@@ -4,7 +4,7 @@
 // forms and matches them. Reads go through the drive's medium.
 #pragma once
 
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 
 #include <cstddef>
 #include <cstdint>

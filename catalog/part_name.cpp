@@ -1,7 +1,7 @@
 // Part names and the records of a part. The upper-casing covers Latin letters and the Cyrillic
 // letters of code page 866, by the one case table the catalog's search uses too.
-#include "commands/part_name.h"
-#include "catalog/blank_strings.h"
+#include "catalog/part_name.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
 #include "catalog/letter_case.h"

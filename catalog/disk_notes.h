@@ -4,7 +4,7 @@
 // as DOS reads any file; one that is missing, damaged or over 64 KB gives no notes.
 #pragma once
 
-#include "panels/panel_model.h"
+#include "catalog/item.h"
 
 #include <cstddef>
 

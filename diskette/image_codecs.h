@@ -4,7 +4,7 @@
 // child). Each returns 0 or a DRIVE_ERROR number and never holds more than the image limits.
 #pragma once
 
-#include "platform/image_formats.h"
+#include "diskette/image_formats.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // The dialogs on a diskette's label: creating one through the create call with the label
 // attribute, editing its box and disk names and deleting it in the root directory, and the
 // Label command's choice among them. Each leaves the result in the panel's label.
-#include "disk/volume_label.h"
+#include "diskette/fat_layout.h"
+#include "diskette/volume_label.h"
 #include "panels/panel_model.h"
-#include "platform/fat_layout.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"

@@ -2,8 +2,8 @@
 // an anonymous memory file and named through /proc: the user's file is never opened by it, and
 // a rewrite lands in memory first. The geometry comes from the container or the DOS boot sector
 // it holds; its sectors are read in DOS's order, one by one, a sector it cannot give marked bad.
-#include "platform/drives.h"
-#include "platform/image_codecs.h"
+#include "diskette/drives.h"
+#include "diskette/image_codecs.h"
 
 #include <cstddef> // libdsk.h uses size_t without including it
 #include <cstring>

@@ -1,6 +1,6 @@
 // Blank-padded text and 8.3 names. A blank ends a text; NUL is an ordinary byte here, so the
 // copies stop only at a blank or at their count, and the callers keep a blank inside each buffer.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 
 #include <cstring>
 

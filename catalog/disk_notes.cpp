@@ -1,8 +1,8 @@
 // DESCRIPT.ION and FILE_ID.DIZ read into the notes of a directory's items. The files are read
 // into one buffer kept for the run, so filling a table still allocates nothing; each line of
 // DESCRIPT.ION is matched against the items by the name DOS would give it (8.3, upper case).
-#include "panels/disk_notes.h"
-#include "platform/drives.h"
+#include "catalog/disk_notes.h"
+#include "diskette/drives.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // diskette changed in between is seen at the next read.
 #pragma once
 
-#include "platform/drives.h"
+#include "diskette/drives.h"
 
 // Sector `sector` of the drive's medium into buff (512 bytes); 0, or -1 with the reason set.
 int medium_read(int drive, long sector, unsigned char* buff);

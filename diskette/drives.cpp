@@ -2,9 +2,9 @@
 // create call with the volume-label attribute. Each checks the boot sector first, so an image
 // that is no usable FAT volume reads as a drive that cannot be read, and writes only ever land
 // on a root-directory sector inside the image.
-#include "platform/drives.h"
-#include "platform/drive_media.h"
-#include "platform/system.h"
+#include "diskette/drives.h"
+#include "base/clock.h"
+#include "diskette/drive_media.h"
 
 #include <cstring>
 
