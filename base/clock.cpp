@@ -1,21 +1,12 @@
-// The clock: the system's local time, or a time a test fixed.
+// The clock: the system's local time, unless a clock of the tests was put in its place.
 #include "base/clock.h"
-#include "base/clock_fixed.h"
 
 #include <chrono>
 #include <ctime>
 
 namespace {
-bool fixed = false;
-// Where a fixed clock starts when only its place within the hour is given.
-DOS_DATE_TIME fixed_at{1994, 5, 3, 14, 0, 0, 0};
-} // namespace
 
-void dos_date_time(DOS_DATE_TIME* now) {
-  if (fixed) {
-    *now = fixed_at;
-    return;
-  }
+void system_time(DOS_DATE_TIME* now) {
   using namespace std::chrono;
   auto t = system_clock::now();
   std::time_t secs = system_clock::to_time_t(t);
@@ -27,20 +18,20 @@ void dos_date_time(DOS_DATE_TIME* now) {
       local.tm_sec,         static_cast<int>(ms / 10)};
 }
 
+void (*source)(DOS_DATE_TIME*) = system_time;
+
+} // namespace
+
+void clock_source(void (*read)(DOS_DATE_TIME* now)) {
+  source = read ? read : system_time;
+}
+
+void dos_date_time(DOS_DATE_TIME* now) {
+  source(now);
+}
+
 long clock_hundredths() {
   DOS_DATE_TIME t;
   dos_date_time(&t);
   return t.minute * 6000L + t.second * 100L + t.hundred;
-}
-
-void clock_fix(const DOS_DATE_TIME* at) {
-  fixed = at != nullptr;
-  if (at) fixed_at = *at;
-}
-
-void clock_fix_hundredths(long h) {
-  if (!fixed) clock_fix(&fixed_at);
-  fixed_at.minute = static_cast<int>(h / 6000);
-  fixed_at.second = static_cast<int>(h / 100 % 60);
-  fixed_at.hundred = static_cast<int>(h % 100);
 }

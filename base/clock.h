@@ -1,6 +1,6 @@
 // The PC's clock as the program sees it: local date and time to the hundredth.
-// A test can fix it so that dates stamped on records and the timing of double clicks are
-// reproducible.
+// A test can put a clock of its own in its place, so that dates stamped on records and the
+// timing of double clicks are reproducible.
 #pragma once
 
 struct DOS_DATE_TIME {
@@ -11,3 +11,5 @@ struct DOS_DATE_TIME {
 void dos_date_time(DOS_DATE_TIME* now);
 // Hundredths of a second since the start of the current hour, 0 to 359999.
 long clock_hundredths();
+// Where the time is read: a clock of the tests, or (nullptr) the system's clock again.
+void clock_source(void (*read)(DOS_DATE_TIME* now));

@@ -4,6 +4,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/part_name.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 #include <cerrno>
@@ -16,10 +17,10 @@ bool dirty = false; // written since the last flush
 
 // A red window with body (its title and text lines) and an " Ok " button, at row qy.
 void answer_ok(int qy, const char* body) {
-  WINDW ws = msg_window(qy, 1, 0x4F);
+  WINDW ws = msg_window(qy, 1, ATTR_RED);
   draw_msg(&ws, "%s%12c\n", body, ' ');
   const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
+  get_chc(&ws, ok, ATTR_WHITE);
   clear_msg(&ws);
 }
 

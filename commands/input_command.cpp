@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "commands/item_entry.h"
 #include "screen/keyboard.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 #include "screen/windows.h"
 
@@ -24,9 +25,9 @@ void key_f3(int nt) {
   if (refuse_read_only()) return;
   char field[13] = "            ";
   std::memset(&outbuff, ' ', sizeof outbuff);
-  WINDW ws = msg_window(5, 0, 0x70);
+  WINDW ws = msg_window(5, 0, ATTR_WHITE);
   draw_msg(&ws, " Input new item \n Name of the item\n%12c\n", ' ');
-  int done = getstr(ws.ye - 3, ws.xb + 4, field, 0x30);
+  int done = getstr(ws.ye - 3, ws.xb + 4, field, ATTR_CYAN);
   clear_msg(&ws);
   if (!done || field[0] == ' ') return;
 

@@ -8,6 +8,7 @@
 #include "commands/command_texts.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 #include <cstring>
@@ -20,14 +21,14 @@ int ask_field(const char* head, const char* label, char* field, int width, int t
   std::memset(buf, ' ', sizeof buf);
   std::memcpy(buf, field, static_cast<size_t>(width));
   buf[width] = 0;
-  WINDW ws = msg_window(5, 0, 0x70);
+  WINDW ws = msg_window(5, 0, ATTR_WHITE);
   int done;
   if (two_lines) {
     draw_msg(&ws, " %s \n%s( %i characters )\n%30c\n%30c\n", head, label, width, ' ', ' ');
-    done = getstr_long(ws.ye - 4, ws.xb + 4, buf, 0x30);
+    done = getstr_long(ws.ye - 4, ws.xb + 4, buf, ATTR_CYAN);
   } else {
     draw_msg(&ws, " %s \n%s( %i characters )\n%6c\n", head, label, width, ' ');
-    done = getstr(ws.ye - 3, ws.xb + 4, buf, 0x30);
+    done = getstr(ws.ye - 3, ws.xb + 4, buf, ATTR_CYAN);
   }
   clear_msg(&ws);
   if (done) std::memcpy(field, buf, static_cast<size_t>(width));
@@ -36,10 +37,10 @@ int ask_field(const char* head, const char* label, char* field, int width, int t
 
 // The collision question of a copy or an input: 0 " Overwrite ", 1 "All", 2 " Skip ", -1 Esc.
 int ask_collision(const char* title, const char* item, const char* question) {
-  WINDW ws = msg_window(10, 1, 0x4F);
+  WINDW ws = msg_window(10, 1, ATTR_RED);
   draw_msg(&ws, "%s\nThe item %s\nalready exist.\n%s\n%11c\n", title, item, question, ' ');
   const char* buttons[] = {" Overwrite ", "All", " Skip ", ""};
-  int chc = get_chc(&ws, buttons, 0x70);
+  int chc = get_chc(&ws, buttons, ATTR_WHITE);
   clear_msg(&ws);
   return chc;
 }

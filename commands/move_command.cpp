@@ -10,6 +10,7 @@
 #include "commands/commands.h"
 #include "commands/copy_move.h"
 #include "panels/panel_draw.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 
 #include <cstdio>
@@ -96,7 +97,7 @@ void key_f6(int nt) {
     return;
   }
   owrwrt = 0;
-  WINDW ws = msg_window(4, 1, 0x70);
+  WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int show = 1, set = 0;
   if (src.sel) {
     if (same_part(nt)) return;

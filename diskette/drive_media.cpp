@@ -5,6 +5,7 @@
 // place; an image in any other format (told by its content, never its name) is decoded into
 // memory when it is opened.
 #include "diskette/drive_media.h"
+#include "base/work_counts.h"
 #include "diskette/drive_images.h"
 #include "diskette/image_formats.h"
 
@@ -29,7 +30,6 @@ struct HELD {
 
 HELD held[LETTERS];
 DRIVE_ERROR last_error = DRIVE_OK;
-int opens = 0;
 
 void let_go(HELD& h) {
   if (h.fd >= 0) close(h.fd);
@@ -94,7 +94,7 @@ int open_medium(const char* path, bool write, HELD* h) {
   struct stat st;
   std::string zip, member;
   if (stat(path, &st) != 0 && errno == ENOTDIR && zip_member(path, &zip, &member)) {
-    opens++;
+    COUNT_WORK(drive_opens, 1);
     return hold_decoded(zip, member, FORMAT_ZIP, h) == 0 ? 0 : -1;
   }
   if (stat(path, &st) != 0) return drive_fail(open_error(errno, write));
@@ -105,7 +105,7 @@ int open_medium(const char* path, bool write, HELD* h) {
   if (!device) flags |= O_NONBLOCK;
   int fd = open(path, flags);
   if (fd < 0) return drive_fail(open_error(errno, write));
-  opens++;
+  COUNT_WORK(drive_opens, 1);
   if (!device) {
     int r = open_container(fd, path, h);
     if (r <= 0) close(fd);
@@ -222,8 +222,4 @@ const char* drive_error_text(DRIVE_ERROR e) {
   case DRIVE_NOT_REWRITTEN: return "the image file cannot be rewritten as it was";
   }
   return "unknown";
-}
-
-int drive_opens() {
-  return opens;
 }

@@ -80,6 +80,3 @@ int dos_create_label(const char* path);
 // Reads the file at path ("A:\DIR\DESCRIPT.ION", hidden and system files too) whole into out,
 // when it holds at most limit bytes: its size, or -1 (not found, too big, its chain damaged).
 long dos_read_file(const char* path, unsigned char* out, size_t limit);
-
-// For tests: how many times an image or device has been opened.
-int drive_opens();

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -22,10 +23,10 @@ int ask_source(int nt) {
   const char* buttons[] = {" S ", " A ", " B ", ""};
   if (!(bios_equipment() & 0x40)) buttons[2] = "";
   const char* side = nt == 0 ? "left" : "right";
-  WINDW ws = msg_window(5, 1, 0x70, inf[nt].xb, inf[nt].xb + 39);
+  WINDW ws = msg_window(5, 1, ATTR_WHITE, inf[nt].xb, inf[nt].xb + 39);
   draw_msg(&ws, " Drive letter \nChoose %s drive\n%11c\n", side, ' ');
-  write_string(ws.qy + 2, ws.xb + 11, side, 0x7E);
-  int chc = get_chc(&ws, buttons, 0x30);
+  write_string(ws.qy + 2, ws.xb + 11, side, ATTR_WHITE_YELLOW);
+  int chc = get_chc(&ws, buttons, ATTR_CYAN);
   clear_msg(&ws);
   if (chc < 0) return -1;
   return chc == 0 ? 'S' : chc - 1;
@@ -54,7 +55,7 @@ unsigned char read_drive(int nt, int drive) {
 }
 
 unsigned char disk_error(int drive) {
-  WINDW ws = msg_window(5, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   tone(300, 200);
   char letter = static_cast<char>(drive + 0x41);
   draw_msg(&ws,
@@ -64,7 +65,7 @@ unsigned char disk_error(int drive) {
   char current = letter;
   int pending_scan = -1; // a key without a character code gives 0, then its scan code
   for (;;) {
-    write_char(ws.ye - 3, ws.xe - 7, current, 0x70);
+    write_char(ws.ye - 3, ws.xe - 7, current, ATTR_WHITE);
     goto_yx(ws.ye - 3, ws.xe - 7);
     setcursor(1);
     int c;

@@ -6,6 +6,7 @@
 #include "panels/panel_model.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 #include <cstdio>
@@ -19,9 +20,9 @@ WINDW label_window(int attr) {
 
 // One name field of the label in its own window; 0 on Esc.
 int ask_label_part(const char* text, char* field) {
-  WINDW ws = label_window(0x70);
+  WINDW ws = label_window(ATTR_WHITE);
   draw_msg(&ws, "%s%12c\n", text, ' ');
-  int done = getstr(ws.ye - 3, ws.xb + 4, field, 0x30);
+  int done = getstr(ws.ye - 3, ws.xb + 4, field, ATTR_CYAN);
   clear_msg(&ws);
   return done;
 }
@@ -53,10 +54,10 @@ void write_label(int nt, int drive, const char* stored, const char* shown_after)
 
 void creat_disk_label(int nt, int drive) {
   char* label = inf[nt].label;
-  WINDW ws = label_window(0x4F);
+  WINDW ws = label_window(ATTR_RED);
   draw_msg(&ws, " Warning \nThere is no lable on the diskette\nDo you wish to create it ?\n \n");
   const char* buttons[] = {" Create ", " Cancel ", ""};
-  int chc = get_chc(&ws, buttons, 0x70);
+  int chc = get_chc(&ws, buttons, ATTR_WHITE);
   clear_msg(&ws);
   if (chc != 0) return;
 
@@ -103,11 +104,11 @@ void del_disk_label(int nt, int drive) {
 void work_disk_label(int nt, int drive) {
   char found[11];
   int has_label = read_disk_label(drive, found);
-  WINDW ws = label_window(0x70);
+  WINDW ws = label_window(ATTR_WHITE);
   draw_msg(&ws, " Label \nDo you wish to work with the\ndiskete's label ?\n%12c\n", ' ');
   if (!has_label) {
     const char* buttons[] = {" Create ", " Cancel ", ""};
-    int chc = get_chc(&ws, buttons, 0x30);
+    int chc = get_chc(&ws, buttons, ATTR_CYAN);
     clear_msg(&ws);
     if (chc != 0) return;
     std::memset(inf[nt].label, ' ', 11);
@@ -115,7 +116,7 @@ void work_disk_label(int nt, int drive) {
     return;
   }
   const char* buttons[] = {"  Edit  ", " Delete ", " Cancel ", ""};
-  int chc = get_chc(&ws, buttons, 0x30);
+  int chc = get_chc(&ws, buttons, ATTR_CYAN);
   clear_msg(&ws);
   if (chc == 0) edit_disk_label(nt, drive);
   if (chc == 1) del_disk_label(nt, drive);

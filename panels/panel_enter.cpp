@@ -6,6 +6,7 @@
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void leave_part(int nt) {
   fit_bar(nt, pop(nt));
   fill_tabl(nt);
   info_tabl(nt);
-  if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
+  if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_CYAN);
   activ_tabl(nt);
 }
 

@@ -15,10 +15,6 @@ constexpr unsigned char PF_ACTIVE = 0x02;
 constexpr unsigned char PF_SHOWN = 0x04;
 constexpr unsigned char PF_HIDDEN_BY_O = 0x08;
 
-// The cursor bar over an item, and over a selected one.
-constexpr unsigned char ATTR_BAR = 0x30;
-constexpr unsigned char ATTR_BAR_SELECTED = 0x3E;
-
 struct INFO_STRU {
   unsigned char drive;  // 'S' for the catalog, else the drive letter
   char label[11];       // DISK tables: the diskette's label, box (6) then disk (5)
