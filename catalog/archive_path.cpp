@@ -1,6 +1,6 @@
 // The members' level of an archive item, made and matched in the catalog's one case table.
 #include "catalog/archive_path.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/letter_case.h"
 
 #include <cstring>

@@ -3,9 +3,9 @@
 // Inside an archive the diskette takes no write, as a write-protected one.
 #include "commands/command_panels.h"
 #include "commands/commands.h"
-#include "disk/volume_label.h"
+#include "diskette/drives.h"
+#include "diskette/volume_label.h"
 #include "panels/archive_view.h"
-#include "platform/drives.h"
 #include "screen/warnings.h"
 
 #include <cstring>

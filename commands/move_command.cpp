@@ -2,17 +2,20 @@
 // stored in the other panel's part and their old records marked deleted; or the item under the
 // bar gets the name typed for it, in its own part. Parts are never moved or renamed; an
 // archive's members go with its item.
+#include "base/blank_strings.h"
 #include "catalog/archive_path.h"
-#include "catalog/blank_strings.h"
+#include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
+#include "catalog/item_record.h"
 #include "catalog/item_store.h"
-#include "commands/archive_records.h"
+#include "commands/archive_moves.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/copy_move.h"
 #include "panels/panel_draw.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 
 #include <cstdio>
@@ -136,7 +139,7 @@ void key_f6(int nt) {
     return;
   }
   owrwrt = 0;
-  WINDW ws = msg_window(4, 1, 0x70);
+  WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int show = 1, set = 0;
   if (src.sel) {
     if (same_part(nt)) return;

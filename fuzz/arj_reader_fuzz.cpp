@@ -1,6 +1,6 @@
 // The ARJ header reader over any bytes: whatever it lists lies inside the bytes it was given,
 // within the listing's bounds, and a member said to be stored has its bytes there.
-#include "platform/archive_listing.h"
+#include "diskette/archive_listing.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,12 @@
 // tree by the short names its entries show under, into an archive inside it where a level is
 // a member, up to the bound of levels.
 #include "panels/archive_view.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "catalog/archive_records.h"
+#include "catalog/item_record.h"
+#include "diskette/disk_file.h"
+#include "diskette/drives.h"
 #include "panels/long_names.h"
-#include "platform/drives.h"
 #include "screen/warnings.h"
 
 #include <cstring>
@@ -75,16 +78,6 @@ bool in_archive[2];
 
 } // namespace
 
-int disk_file_bytes(int drive, const std::string& path, std::string* out) {
-  std::string full = drive_path(drive, path);
-  FIND_RESULT f;
-  if (dos_findfirst(full.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return 0;
-  if (f.size > ARCHIVE_FILE_LIMIT) return 0;
-  out->assign(f.size, '\0');
-  long got = dos_read_file(full.c_str(), reinterpret_cast<unsigned char*>(out->data()), f.size);
-  return got == static_cast<long>(f.size) ? 1 : 0;
-}
-
 int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v) {
   *v = ARCHIVE_VIEW{};
   std::vector<std::string> levels = levels_of(path, len);
@@ -106,18 +99,6 @@ int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v) {
     return walk_inside(v, levels, k + 1) ? 1 : 0;
   }
   return 0;
-}
-
-void archive_item(ITEM_STRU* it, const ARCHIVE_ENTRY& e, uint16_t dir_date, uint16_t dir_time,
-                  const char* label) {
-  FIND_RESULT f{};
-  f.attrib = e.dir ? FA_DIREC : FA_ARCH;
-  f.date = e.member < 0 ? dir_date : e.date;
-  f.time = e.member < 0 ? dir_time : e.time;
-  f.size = e.size;
-  dos_name_text(e.short_name, f.name);
-  disk_item(it, f, label);
-  if (e.long_name) note_with_long_name(it->info, e.full);
 }
 
 bool inside_archive(int nt) {
@@ -167,7 +148,9 @@ int item_bytes(int nt, const ITEM_STRU& it, std::string* out) {
   std::string name = text;
   for (char& c : name) c = static_cast<char>(dos_upper(static_cast<unsigned char>(c)));
   int len = blnlen(p.path, sizeof p.path);
-  if (!inside_archive(nt)) return disk_file_bytes(p.drive - 'A', std::string(p.path, static_cast<size_t>(len)) + "\\" + name, out);
+  if (!inside_archive(nt))
+    return disk_file_bytes(p.drive - 'A',
+                           std::string(p.path, static_cast<size_t>(len)) + "\\" + name, out);
   ARCHIVE_VIEW v;
   if (!archive_view(p.drive - 'A', p.path, len, &v)) return 0;
   unsigned char form[11];

@@ -3,8 +3,8 @@
 // archive is listed afresh for each look, its directory only.
 #pragma once
 
+#include "diskette/archive_tree.h"
 #include "panels/panel_model.h"
-#include "platform/archive_tree.h"
 
 #include <string>
 
@@ -22,13 +22,6 @@ struct ARCHIVE_VIEW {
 // 1 when the path (len characters, "\GAMES\DOOM.ZIP\DATA") of drive runs into an archive and
 // names one of its directories, with *v; 0 when it does not.
 int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v);
-// The bytes of the file at path ("\GAMES\DOOM.ZIP") of drive, when it is at most
-// ARCHIVE_FILE_LIMIT long: 1, else 0.
-int disk_file_bytes(int drive, const std::string& path, std::string* out);
-// The item for entry e of an archive's tree, as a DISK table lists it, with the label's box
-// and disk; its note is its full name when that is no DOS name.
-void archive_item(ITEM_STRU* it, const ARCHIVE_ENTRY& e, uint16_t dir_date, uint16_t dir_time,
-                  const char* label);
 // Whether the panel (a DISK table) lists a directory of an archive.
 bool inside_archive(int nt);
 // Fills a DISK table whose path runs into an archive: "..", then the directory's entries;

@@ -2,7 +2,6 @@
 // have a long name take room in it.
 #include "panels/long_names.h"
 
-#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -27,16 +26,4 @@ const std::string* long_name_of(int nt, const ITEM_STRU& it) {
   if (names[nt].empty()) return nullptr;
   auto found = names[nt].find(key_of(it));
   return found == names[nt].end() ? nullptr : &found->second;
-}
-
-void note_with_long_name(char* note, const std::string& name) {
-  constexpr size_t NOTE = 60;
-  size_t used = NOTE;
-  while (used > 0 && note[used - 1] == ' ') used--;
-  if (used == 0) {
-    std::memset(note, ' ', NOTE);
-    std::memcpy(note, name.data(), std::min(name.size(), NOTE));
-  } else if (used + 1 + name.size() <= NOTE) {
-    std::memcpy(note + used + 1, name.data(), name.size());
-  }
 }

@@ -11,6 +11,3 @@ void long_names_clear(int nt);
 void long_name_set(int nt, const ITEM_STRU& it, const std::string& name);
 // The item's long name, or nullptr.
 const std::string* long_name_of(int nt, const ITEM_STRU& it);
-// The note an item gets from its long name (60 characters, code page 866): the long name in a
-// blank note, or after the description in a note that has room for both with a blank between.
-void note_with_long_name(char* note, const std::string& name);

@@ -2,14 +2,15 @@
 // an item anywhere in the catalog. Each panel keeps a return stack with one (cap, csp) pair per
 // level of its path, so the bar comes back to the part that was left; a 79-character path holds
 // at most 39 levels ("\A" each).
+#include "base/blank_strings.h"
 #include "catalog/archive_path.h"
-#include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "diskette/fat_directory.h"
 #include "panels/archive_view.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
-#include "platform/fat_directory.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ void leave_part(int nt) {
   fit_bar(nt, pop(nt));
   fill_tabl(nt);
   info_tabl(nt);
-  if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
+  if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_CYAN);
   activ_tabl(nt);
 }
 

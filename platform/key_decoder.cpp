@@ -2,7 +2,7 @@
 // xterm, tmux, screen, rxvt and the Linux console send), the US layout's scan codes for ASCII,
 // the Russian layout's for Cyrillic, and the xterm mouse reports (SGR and X10).
 #include "platform/key_decoder.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The renderer: a front buffer of what the terminal shows, and for each frame only the cells
 // that differ, reached by the cheapest cursor move, with SGR sent only where the style changes.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/terminal_parts.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // unar) lists in them, for comparing the program's listing with another reader's.
 #pragma once
 
+#include "diskette/archive_listing.h"
 #include "fat_images.h"
-#include "platform/archive_listing.h"
 #include "test_support.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "archive_fixtures.h"
 #include "commands/command_panels.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fbd_run.h"
-#include "platform/drives.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // inside an archive writes nothing.
 #include "archive_fixtures.h"
 #include "commands/commands.h"
+#include "diskette/drives.h"
 #include "panel_fixture.h"
 #include "panels/long_names.h"
-#include "platform/drives.h"
 
 namespace {
 

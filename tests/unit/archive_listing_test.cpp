@@ -4,7 +4,7 @@
 // named byte patches of good ones: each ends its listing with what it could read, marked
 // damaged, and never takes the program down.
 #include "archive_fixtures.h"
-#include "platform/archive_bytes.h"
+#include "diskette/archive_bytes.h"
 
 #include <fstream>
 

@@ -2,10 +2,10 @@
 // gives each entry the long name mdir shows for it, pieces whose checksum or order is wrong
 // are dropped, and a DISK table shows the long name on its info line and gives it to the note
 // after what DESCRIPT.ION says when both fit.
+#include "diskette/drives.h"
 #include "fat_images.h"
 #include "panel_fixture.h"
 #include "panels/long_names.h"
-#include "platform/drives.h"
 
 #include <map>
 

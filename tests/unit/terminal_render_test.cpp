@@ -1,7 +1,7 @@
 // The terminal renderer against the real terminfo entries: the exact bytes of small changes
 // (moves, SGR halves, no resets between frames), and many random frames decoded back by a small
 // terminal model that must then show the grid, colours and cursor the program asked for.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/terminal_parts.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,22 @@
+// Reading a diskette's file whole through the DOS calls, within the archives' bound.
+#include "diskette/disk_file.h"
+#include "diskette/archive_listing.h"
+#include "diskette/drives.h"
+
+namespace {
+
+std::string drive_path(int drive, const std::string& path) {
+  return std::string(1, static_cast<char>('A' + drive)) + ":" + path;
+}
+
+} // namespace
+
+int disk_file_bytes(int drive, const std::string& path, std::string* out) {
+  std::string full = drive_path(drive, path);
+  FIND_RESULT f;
+  if (dos_findfirst(full.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return 0;
+  if (f.size > ARCHIVE_FILE_LIMIT) return 0;
+  out->assign(f.size, '\0');
+  long got = dos_read_file(full.c_str(), reinterpret_cast<unsigned char*>(out->data()), f.size);
+  return got == static_cast<long>(f.size) ? 1 : 0;
+}
