@@ -8,6 +8,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +33,9 @@ archive* open_memory(const std::string& bytes) {
 // (a DOS archive's names are in the code page of the machine that made it).
 std::string entry_name(archive_entry* e) {
   const char* raw = archive_entry_pathname(e);
+  bool plain = raw != nullptr;
+  for (const char* c = raw; plain && *c; c++) plain = static_cast<unsigned char>(*c) < 0x80;
+  if (plain) return member_name(raw);
   const char* utf8 = archive_entry_pathname_utf8(e);
   std::string text = utf8 ? utf8 : raw ? raw : "";
   bool wide = false, sound = true;
@@ -94,6 +98,9 @@ void look_inside(archive* a, int level, ARCHIVE_LISTING* out) {
 } // namespace
 
 int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING* out) {
+  // libarchive turns each member's DOS time into seconds through mktime, which reads the zone
+  // file again for every member unless TZ names it: the same zone, named once.
+  if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 1);
   archive* a = open_memory(bytes);
   out->damaged = !a;
   if (!a) return 1;

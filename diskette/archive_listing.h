@@ -66,6 +66,11 @@ bool arc_list(const unsigned char* p, size_t n, ARCHIVE_LISTING* out);
 // inner), down to ARCHIVE_LEVELS levels counted from level. 1 with *out, 0 when bytes hold no
 // archive, -1 when the child failed (a crash, a loop, too much memory).
 int archive_list(const std::string& bytes, bool deep, ARCHIVE_LISTING* out, int level = 1);
+// Lists every archive of `all` as archive_list does (deep), the ones libarchive reads all in
+// one run of the child, so that the archives of a diskette cost one child between them. got[i]
+// is archive_list's result for all[i].
+void archive_list_all(const std::vector<const std::string*>& all, std::vector<ARCHIVE_LISTING>* out,
+                      std::vector<int>* got);
 // The bytes of the member named name (as listed) of the archive in bytes, at most
 // ARCHIVE_INNER_LIMIT of them: 1, or 0 when it cannot be had (not found, too big, not stored
 // as it is by an own format, damaged).

@@ -4,7 +4,10 @@
 #include "diskette/archive_bytes.h"
 #include "diskette/archive_library.h"
 #include "diskette/archive_listing.h"
-#include "diskette/image_sandbox.h"
+#include "diskette/archive_server.h"
+
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -48,31 +51,56 @@ void own_inner(const std::string& bytes, int level, ARCHIVE_LISTING* out, LIST l
   }
 }
 
-struct JOB {
-  const std::string* bytes;
-  bool deep;
-  int level;
-  const std::string* name;
-};
-
-// The child's jobs: 0 with the result, 1 when there is none.
-int list_job(const void* arg, std::string* out) {
-  const JOB& j = *static_cast<const JOB*>(arg);
-  ARCHIVE_LISTING l;
-  if (list_here(*j.bytes, j.deep, j.level, &l) != 1) return 1;
-  archive_encode(l, out);
-  return 0;
+// libarchive turns each member's DOS time into seconds with mktime, which reads the zone file
+// afresh each time unless TZ names it. Naming the same zone once here, before the first child,
+// leaves the child the zone already read (and it may open no file).
+void zone_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 1);
+  tzset();
 }
 
-int member_job(const void* arg, std::string* out) {
-  const JOB& j = *static_cast<const JOB*>(arg);
-  return library_member(*j.bytes, *j.name, out) == 1 ? 0 : 1;
+bool take(const std::string& in, size_t* at, int bytes, uint64_t* v);
+bool take_text(const std::string& in, size_t* at, size_t most, std::string* s);
+
+// The serving child's work: a listing (deep or not), the listings of a batch, or a member's
+// bytes; 0 with the output, 1 when there is none.
+int serve_job(int job, const std::string& input, int deep, int level, std::string* out) {
+  if (job == JOB_LIST) {
+    ARCHIVE_LISTING l;
+    if (list_here(input, deep != 0, level, &l) != 1) return 1;
+    archive_encode(l, out);
+    return 0;
+  }
+  if (job == JOB_MEMBER) {
+    size_t at = 0;
+    std::string name;
+    if (!take_text(input, &at, ARCHIVE_NAME_BYTES, &name)) return 1;
+    return library_member(input.substr(at), name, out) == 1 ? 0 : 1;
+  }
+  size_t at = 0;
+  std::string bytes;
+  while (at < input.size()) {
+    if (!take_text(input, &at, ARCHIVE_FILE_LIMIT, &bytes)) return 1;
+    ARCHIVE_LISTING l;
+    bool listed = list_here(bytes, true, 1, &l) == 1;
+    out->push_back(listed ? 1 : 0);
+    if (listed) archive_encode(l, out);
+  }
+  return 0;
 }
 
 // ---- The encoded listing ----------------------------------------------------------------------
 
 void put(std::string* out, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; i++) out->push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void put_text(std::string* out, const std::string& s) {
+  put(out, s.size(), 4);
+  out->append(s);
 }
 
 bool take(const std::string& in, size_t* at, int bytes, uint64_t* v) {
@@ -136,14 +164,47 @@ int archive_list(const std::string& bytes, bool deep, ARCHIVE_LISTING* out, int 
       });
     return 1;
   }
-  JOB job{&bytes, deep, level, nullptr};
+  zone_once();
   std::string encoded;
-  int r = sandbox_run(list_job, &job, LIST_OUT_LIMIT, &encoded);
+  int r = server_run(serve_job, JOB_LIST, bytes, deep, level, LIST_OUT_LIMIT, &encoded);
   if (r < 0) return -1;
   if (r != 0) return 0;
   size_t at = 0;
   if (!archive_decode(encoded, &at, out, level) || at != encoded.size()) return -1;
   return 1;
+}
+
+void archive_list_all(const std::vector<const std::string*>& all, std::vector<ARCHIVE_LISTING>* out,
+                      std::vector<int>* got) {
+  out->assign(all.size(), ARCHIVE_LISTING{});
+  got->assign(all.size(), 0);
+  std::vector<size_t> library;
+  for (size_t i = 0; i < all.size(); i++) {
+    ARCHIVE_KIND k = archive_kind(bytes_of(*all[i]), all[i]->size());
+    if (k == ARCHIVE_NONE) continue;
+    if (own_kind(k))
+      (*got)[i] = archive_list(*all[i], true, &(*out)[i]);
+    else
+      library.push_back(i);
+  }
+  if (library.empty()) return;
+  zone_once();
+  std::string input, encoded;
+  for (size_t i : library) put_text(&input, *all[i]);
+  bool sound = server_run(serve_job, JOB_LIST_ALL, input, 1, 1, LIST_OUT_LIMIT, &encoded) == 0;
+  size_t at = 0;
+  for (size_t i : library) {
+    uint64_t listed = 0;
+    if (!sound || !take(encoded, &at, 1, &listed)) {
+      // Too much for one job, or the child failed at one of them: each on its own.
+      (*got)[i] = archive_list(*all[i], true, &(*out)[i]);
+      sound = false;
+      continue;
+    }
+    if (listed == 0) continue;
+    sound = archive_decode(encoded, &at, &(*out)[i]);
+    (*got)[i] = sound ? 1 : archive_list(*all[i], true, &(*out)[i]);
+  }
 }
 
 int archive_member_bytes(const std::string& bytes, const std::string& name, std::string* out) {
@@ -156,8 +217,11 @@ int archive_member_bytes(const std::string& bytes, const std::string& name, std:
       if (m.name == name) return stored_bytes(bytes, m, out) ? 1 : 0;
     return 0;
   }
-  JOB job{&bytes, false, 1, &name};
-  return sandbox_run(member_job, &job, ARCHIVE_INNER_LIMIT, out) == 0 ? 1 : 0;
+  zone_once();
+  std::string input;
+  put_text(&input, name);
+  input += bytes;
+  return server_run(serve_job, JOB_MEMBER, input, 0, 1, ARCHIVE_INNER_LIMIT, out) == 0 ? 1 : 0;
 }
 
 void archive_encode(const ARCHIVE_LISTING& l, std::string* out) {

@@ -13,8 +13,9 @@ namespace {
 // The entry named level in directory parent, made (as an implied directory) when missing.
 int child_of(ARCHIVE_TREE* t, std::unordered_map<std::string, int>* index, int parent,
              const std::string& level) {
-  std::string key = std::to_string(parent) + '/' + level;
-  auto [it, fresh] = index->emplace(key, static_cast<int>(t->nodes.size()));
+  std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+  key += level;
+  auto [it, fresh] = index->emplace(std::move(key), static_cast<int>(t->nodes.size()));
   if (!fresh) return it->second;
   ARCHIVE_ENTRY e;
   e.full = level;
@@ -75,6 +76,8 @@ void archive_tree(const ARCHIVE_LISTING& l, ARCHIVE_TREE* t) {
   t->nodes[0].dir = true;
   std::memset(t->nodes[0].short_name, ' ', 11);
   std::unordered_map<std::string, int> index;
+  index.reserve(l.members.size() * 2);
+  t->nodes.reserve(l.members.size() + 1);
   for (size_t i = 0; i < l.members.size(); i++)
     place_member(t, &index, l.members[i], static_cast<int>(i));
   for (size_t i = 0; i < t->nodes.size(); i++)

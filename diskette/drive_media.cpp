@@ -177,6 +177,28 @@ int medium_read(int drive, long sector, unsigned char* buff) {
   return moved(n, false);
 }
 
+int medium_read_run(int drive, long sector, long count, unsigned char* buff) {
+  if (count <= 0) return 0;
+  HELD* h = at_sector(drive, sector + count - 1, false);
+  if (!h || !at_sector(drive, sector, false)) return -1;
+  if (h->decoded) {
+    for (long k = 0; k < count; k++)
+      if (h->image.bad[static_cast<size_t>(sector + k)]) return drive_fail(DRIVE_BAD_SECTOR);
+    std::memcpy(buff, &h->image.bytes[static_cast<size_t>(sector) * FAT_SECTOR],
+                static_cast<size_t>(count) * FAT_SECTOR);
+    return 0;
+  }
+  size_t want = static_cast<size_t>(count) * FAT_SECTOR, got = 0;
+  while (got < want) {
+    ssize_t n = pread(h->fd, buff + got, want - got,
+                      static_cast<off_t>(sector) * FAT_SECTOR + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return drive_fail(n < 0 ? open_error(errno, false) : DRIVE_BAD_SECTOR);
+    got += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 namespace {
 bool protected_drive[26]; // drives whose writes are refused as a write-protected diskette's
 } // namespace

@@ -72,6 +72,11 @@ bool walk_inside(ARCHIVE_VIEW* v, const std::vector<std::string>& levels, size_t
   return true;
 }
 
+// The view an Enter found, for the fill right after it.
+ARCHIVE_VIEW held[2];
+std::string held_path[2];
+bool holding[2];
+
 // Warned of once: the archive each panel was last told is damaged.
 std::string warned[2];
 bool in_archive[2];
@@ -110,10 +115,18 @@ void archive_left(int nt) {
   warned[nt].clear();
 }
 
+void archive_view_hold(int nt, ARCHIVE_VIEW&& v, const char* path) {
+  held[nt] = std::move(v);
+  held_path[nt].assign(path, 79);
+  holding[nt] = true;
+}
+
 int fill_from_archive(int nt) {
   INFO_STRU& p = inf[nt];
   ARCHIVE_VIEW v;
-  if (!archive_view(p.drive - 'A', p.path, blnlen(p.path, sizeof p.path), &v)) {
+  bool kept = holding[nt] && held_path[nt] == std::string(p.path, 79);
+  if (holding[nt]) v = std::move(held[nt]), held[nt] = ARCHIVE_VIEW{}, holding[nt] = false;
+  if (!kept && !archive_view(p.drive - 'A', p.path, blnlen(p.path, sizeof p.path), &v)) {
     archive_left(nt);
     return 0;
   }

@@ -22,6 +22,9 @@ struct ARCHIVE_VIEW {
 // 1 when the path (len characters, "\GAMES\DOOM.ZIP\DATA") of drive runs into an archive and
 // names one of its directories, with *v; 0 when it does not.
 int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v);
+// Keeps the view that showed a file to be an archive for the fill that enters it next, so that
+// Enter lists the archive once.
+void archive_view_hold(int nt, ARCHIVE_VIEW&& v, const char* path /* 79 */);
 // Whether the panel (a DISK table) lists a directory of an archive.
 bool inside_archive(int nt);
 // Fills a DISK table whose path runs into an archive: "..", then the directory's entries;

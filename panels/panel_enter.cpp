@@ -120,7 +120,9 @@ bool is_archive_item(int nt, const ITEM_STRU& it) {
   if (!path_with(inf[nt], it, path)) return false;
   if (inf[nt].drive != 'S') {
     ARCHIVE_VIEW v;
-    return archive_view(inf[nt].drive - 'A', path, blnlen(path, PATH_LEN), &v) == 1;
+    if (archive_view(inf[nt].drive - 'A', path, blnlen(path, PATH_LEN), &v) != 1) return false;
+    archive_view_hold(nt, std::move(v), path);
+    return true;
   }
   PART_SCAN w;
   FILE_ZAP rec;

@@ -5,6 +5,11 @@
 // damaged, and never takes the program down.
 #include "archive_fixtures.h"
 #include "diskette/archive_bytes.h"
+#include "diskette/archive_server.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -278,6 +283,48 @@ TEST(ArchiveEncoding, WhatTheChildSaysIsCheckedAsItIsRead) {
   archive_encode(l, &bad);
   size_t from = 0;
   EXPECT_FALSE(archive_decode(bad, &from, &back));
+}
+
+} // namespace
+
+namespace {
+
+int crash_work(int, const std::string&, int, int, std::string*) {
+  std::abort();
+}
+int echo_work(int job, const std::string& input, int, int, std::string* out) {
+  *out = input + std::to_string(job);
+  return 0;
+}
+// The serving child: a job that crashes it (or says too much) fails alone, and the next
+// job gets a fresh child; the child holds none of the program's descriptors (a lock taken on
+// one goes when the program lets it go).
+TEST(ArchiveServer, AFailedJobEndsTheChildAndTheNextOneStartsAnother) {
+  std::string out;
+  EXPECT_EQ(server_run(echo_work, 7, "abc", 0, 1, 100, &out), 0);
+  EXPECT_EQ(out, "abc7");
+  EXPECT_EQ(server_run(crash_work, 0, "x", 0, 1, 100, &out), -1);
+  EXPECT_EQ(server_run(echo_work, 8, "def", 0, 1, 100, &out), 0);
+  EXPECT_EQ(out, "def8");
+  EXPECT_EQ(server_run(echo_work, 8, std::string(200, 'x'), 0, 1, 100, &out), -1) << "too long";
+  EXPECT_EQ(server_run(echo_work, 9, "ghi", 0, 1, 100, &out), 0);
+  EXPECT_EQ(out, "ghi9");
+}
+
+TEST(ArchiveServer, TheChildKeepsNoLockOfTheProgram) {
+  TempDir dir;
+  std::string f = dir.file("locked");
+  std::ofstream(f) << "x";
+  int fd = open(f.c_str(), O_RDWR);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::string out;
+  // A fresh child, forked while the lock is held.
+  server_run(crash_work, 0, "x", 0, 1, 100, &out);
+  ASSERT_EQ(server_run(echo_work, 1, "a", 0, 1, 100, &out), 0);
+  close(fd);
+  int again = open(f.c_str(), O_RDWR);
+  EXPECT_EQ(flock(again, LOCK_EX | LOCK_NB), 0) << "the child still holds the lock";
+  close(again);
 }
 
 } // namespace
