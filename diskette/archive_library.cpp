@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr size_t HEAD = 4096;          // what tells most archives inside an archive
+// What tells an archive inside an archive: every mark lies in the first 262 bytes (a tar's at
+// 257).
+constexpr size_t HEAD = 262;
 constexpr size_t PROGRAM_HEAD = 65536; // what tells one behind a self-extracting program's code
 
 archive* open_memory(const std::string& bytes) {
