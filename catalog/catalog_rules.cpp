@@ -50,8 +50,10 @@ int catalog_item_name(const char* text, size_t len, char* name, char* ext, char*
     if (text[i - 1] == '.') dot = text + i - 1;
   size_t name_len = dot ? static_cast<size_t>(static_cast<const char*>(dot) - text) : len;
   int changed = put_field(name, 8, text, name_len);
-  if (dot) changed |= put_field(ext, 3, text + name_len + 1, len - name_len - 1);
-  else std::memset(ext, ' ', 3);
+  if (dot)
+    changed |= put_field(ext, 3, text + name_len + 1, len - name_len - 1);
+  else
+    std::memset(ext, ' ', 3);
   if (name[0] == ' ') name[0] = '_', changed = 1;
   if (!changed) return 0;
   std::string was = "named \"" + escaped_text(text, len) + "\"";

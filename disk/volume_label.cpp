@@ -3,6 +3,7 @@
 // directory through absolute sector reads and writes.
 #include "disk/volume_label.h"
 #include "catalog/blank_strings.h"
+#include "catalog/catalog_rules.h"
 #include "platform/drives.h"
 #include "platform/fat_layout.h"
 
@@ -45,6 +46,7 @@ int read_disk_label(int drive, char* label) {
   std::memcpy(padded, found.name, std::strlen(found.name));
   namesplit(padded, label, label + 8);
   label_swap(label, '@', ' ');
+  mend_label(label); // a control character would go into every record of the diskette
   return 1;
 }
 

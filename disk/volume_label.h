@@ -4,7 +4,7 @@
 #pragma once
 
 // Reads drive's label into label (11 characters, '@' turned back into blanks); 0 when the
-// diskette has no label (label is then 11 blanks).
+// diskette has no label (label is then 11 blanks). Control characters come back as '_'.
 int read_disk_label(int drive, char* label);
 // Creates the label (11 characters; its blanks are stored as '@') on a diskette that has none:
 // the create call with the label attribute on X:\ and the label as an 8.3 name, its first 8
