@@ -34,6 +34,7 @@ bool holds_control(const char* text, size_t n) {
 const char* item_name_fault(const char* name, const char* ext) {
   if (holds_control(name, 8) || holds_control(ext, 3)) return "holds a control character";
   if (name[0] == ' ') return "is empty";
+  if (name[0] == '.') return "begins with a dot";
   if (std::memchr(name, '\\', 8) || std::memchr(ext, '\\', 3)) return "holds a backslash";
   auto blank_inside = [](const char* f, int w) {
     int n = w;

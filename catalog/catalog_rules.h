@@ -15,7 +15,8 @@ inline bool is_control(unsigned char c) {
 bool holds_control(const char* text, size_t n);
 
 // Why the blank-padded name (8) and extension (3) of an item cannot be catalogued as they are
-// ("holds a control character", ...), or nullptr when they can. ".." is left to the caller.
+// ("holds a control character", "is empty", "begins with a dot" as "." and ".." do, "holds a
+// backslash", "has a blank inside"), or nullptr when they can.
 const char* item_name_fault(const char* name, const char* ext);
 
 // NAME.EXT (len bytes, as a directory or an archive gives it, the extension after the last dot)

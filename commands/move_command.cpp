@@ -9,6 +9,7 @@
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/copy_move.h"
+#include "commands/item_entry.h"
 #include "panels/panel_draw.h"
 #include "screen/warnings.h"
 
@@ -43,12 +44,21 @@ int move_selected(WINDW* ws, int nt, ITEM_STRU& it) {
 }
 
 // The typed name in place of the item's own, in its own part. A name that a live record of the
-// part has already, or no name at all, changes nothing.
+// part has already, or no name at all, changes nothing; one no item can have is refused.
 void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
   outbuff.drive = 'S';
   std::memcpy(outbuff.path, inf[nt].path, sizeof outbuff.path);
   namesplit(typed, outbuff.name, outbuff.ext);
-  if (outbuff.name[0] == ' ' || find(fcfbd, &inbuff, &outbuff, lbuff)) return;
+  if (outbuff.name[0] == ' ') return;
+  if (const char* why = typed_name_unfit(outbuff.name, outbuff.ext)) {
+    char shown[13];
+    namemerg(shown, outbuff.name, outbuff.ext);
+    shown[12] = 0;
+    if (char* blank = std::strchr(shown, ' ')) *blank = 0;
+    refuse_item(" Rename ", shown, why);
+    return;
+  }
+  if (find(fcfbd, &inbuff, &outbuff, lbuff)) return;
   std::memcpy(outbuff.name, it.name, sizeof outbuff.name);
   std::memcpy(outbuff.ext, it.ext, sizeof outbuff.ext);
   int found = find(fcfbd, &inbuff, &outbuff, lbuff);
