@@ -17,24 +17,33 @@ namespace {
 
 // The root entries of F1.TXT ... F7.TXT patched into what no DOS writes, and what each becomes.
 struct ODD {
-  const char* file;             // as put on the image
+  const char* file;                // as put on the image
   std::vector<unsigned char> name; // the 11 bytes the entry gets
-  const char* mended;           // NAME.EXT in the catalog
+  const char* mended;              // NAME.EXT in the catalog
   const char* note;
 };
 const ODD odd[] = {
-    {"F1.TXT", {'F', '\n', ' ', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'}, "f_.txt",
+    {"F1.TXT",
+     {'F', '\n', ' ', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'},
+     "f_.txt",
      "named \"F\\x0a.TXT\""},
-    {"F2.TXT", {'F', '\t', 'B', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'}, "f_b.txt",
+    {"F2.TXT",
+     {'F', '\t', 'B', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'},
+     "f_b.txt",
      "named \"F\\x09B.TXT\""},
-    {"F3.TXT", {0x1B, '[', '2', 'J', ' ', ' ', ' ', ' ', 'T', 'X', 'T'}, "_[2j.txt",
+    {"F3.TXT",
+     {0x1B, '[', '2', 'J', ' ', ' ', ' ', ' ', 'T', 'X', 'T'},
+     "_[2j.txt",
      "named \"\\x1b[2J.TXT\""},
-    {"F4.TXT", {'A', '\\', 'B', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'}, "a_b.txt",
+    {"F4.TXT",
+     {'A', '\\', 'B', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'},
+     "a_b.txt",
      "named \"A\\B.TXT\""},
-    {"F5.TXT", {'M', 'Y', ' ', 'F', 'I', 'L', 'E', ' ', 'T', 'X', 'T'}, "my_file.txt",
+    {"F5.TXT",
+     {'M', 'Y', ' ', 'F', 'I', 'L', 'E', ' ', 'T', 'X', 'T'},
+     "my_file.txt",
      "named \"MY FILE.TXT\""},
-    {"F6.TXT", {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'}, "_.txt",
-     "named \".TXT\""},
+    {"F6.TXT", {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T'}, "_.txt", "named \".TXT\""},
     {"F7.TXT", {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, "_", "named \"\""},
 };
 
@@ -125,8 +134,7 @@ TEST_F(OddNames, AZipMemberNamedWithEscapeSequencesIsShownEscaped) {
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ(std::string::npos, r.out.find('\x1b')) << r.out;
   EXPECT_EQ(std::string::npos, r.out.find('\x07')) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("\\x1b[31mred\\x1b[0m.img  BOX_  D0001"))
-      << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("\\x1b[31mred\\x1b[0m.img  BOX_  D0001")) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("b\\x07.img  TAVORN  00002")) << r.out;
   expect_sound(base);
 }
