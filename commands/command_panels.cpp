@@ -2,6 +2,7 @@
 // cap + csp < load, csp within the page, and cap > 0 only while every page after the first is
 // full.
 #include "commands/command_panels.h"
+#include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
 #include "panels/panel_draw.h"
@@ -36,13 +37,17 @@ void refill(int nt) {
   p.csp = item - p.cap;
 }
 
-void refresh_panels(int nt) {
+void refill_other(int nt, bool reached) {
   int ant = nt ^ 1;
+  if (!is_base(ant) || !is_base(nt)) return;
+  if (!reached && !blncmp(inf[ant].path, inf[nt].path, sizeof inf[nt].path)) return;
+  refill(ant);
+  if (is_shown(ant)) show_tabl(ant);
+}
+
+void refresh_panels(int nt) {
   refill(nt);
-  if (is_shown(ant) && is_base(ant)) {
-    refill(ant);
-    show_tabl(ant);
-  }
+  refill_other(nt, true);
   show_tabl(nt);
   activ_tabl(nt);
 }

@@ -67,8 +67,9 @@ void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
 }
 
 // The item under the bar; 0 when the command ends without a refresh. *show is cleared when the
-// other panel is not to be reloaded.
-int move_single(WINDW* ws, int nt, int* show) {
+// other panel is not to be shown again (hidden, or a rename), *reached when its part was not
+// written (a rename).
+int move_single(WINDW* ws, int nt, int* show, int* reached) {
   int ant = nt ^ 1;
   ITEM_STRU& it = current_item(nt);
   if (!is_shown(ant)) *show = 0;
@@ -89,7 +90,7 @@ int move_single(WINDW* ws, int nt, int* show) {
     clear_msg(ws);
   } else {
     rename_item(nt, it, place);
-    *show = 0;
+    *show = *reached = 0;
   }
   it.color = COLOR_PLAIN;
   return 1;
@@ -107,7 +108,7 @@ void key_f6(int nt) {
   }
   owrwrt = 0;
   WINDW ws = msg_window(4, 1, 0x70);
-  int show = 1, set = 0;
+  int show = 1, reached = 1, set = 0;
   if (src.sel) {
     if (same_part(nt)) return;
     if (!is_base(ant)) {
@@ -120,11 +121,11 @@ void key_f6(int nt) {
     if (!ask_place(&ws, " Move ", question, " Move ", ant, place)) return;
     set = each_selected(&ws, nt, move_selected);
   }
-  if (set == 0 && !move_single(&ws, nt, &show)) return;
+  if (set == 0 && !move_single(&ws, nt, &show, &reached)) return;
   flush_catalog(fcfbd);
   refill(nt);
+  refill_other(nt, reached); // drawn when it is shown, current when it is shown again
   if (show) {
-    refill(ant);
     inf[ant].flagm |= PF_CREATED;
     show_tabl(ant);
   }
