@@ -100,6 +100,9 @@ int open_medium(const char* path, bool write, HELD* h) {
   if (stat(path, &st) != 0) return drive_fail(open_error(errno, write));
   bool device = S_ISBLK(st.st_mode);
   if (!device && !S_ISREG(st.st_mode)) return drive_fail(DRIVE_NOT_FAT);
+  // An image nobody may write is read-only also for root, who could open it for writing (the
+  // program is often run as root for /dev/fd0).
+  if (write && !device && (st.st_mode & 0222) == 0) return drive_fail(DRIVE_READ_ONLY);
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   if (device && write) flags |= O_EXCL;
   if (!device) flags |= O_NONBLOCK;
