@@ -71,6 +71,11 @@ void step_pad(MENU_STATE& s, int by) {
   if (n) s.sch[s.choice] = (s.sch[s.choice] + by + n) % n;
 }
 
+void wrap_choice(MENU_STATE& s) {
+  if (s.choice < 0) s.choice = BAR_ITEMS - 1;
+  if (s.choice > BAR_ITEMS - 1) s.choice = 0;
+}
+
 void bar_step(MENU_STATE& s, int by) {
   s.choice += by;
   if (s.prss) s.subm = 1;
@@ -169,16 +174,22 @@ const COMMAND* pull_down() {
   save_video(0, 0, 0, 79, row0);
   save_video(1, 0, SAVED_ROWS, 79, rows_below);
   fill_window(0, 0, 0, 79, ' ', dark);
+  // Opened by a press on the top row: the press is held until its release comes.
+  int held = m_held_buttons();
+  if (held == 1 || held == 2) s.lbp = held;
   while (s.quit == 1) {
-    if (s.choice < 0) s.choice = BAR_ITEMS - 1;
-    if (s.choice > BAR_ITEMS - 1) s.choice = 0;
+    wrap_choice(s);
     draw_menu(s.mmen, BAR_ITEMS, s.choice, light, dark, hotk);
     if (s.prss) draw_pad(s, rows_below);
     bool typed = bios_key_waiting();
     s.subm = 0;
     if (typed) menu_key(s, read_key());
-    // A key that closed the menu is the answer, whatever the mouse did meanwhile.
-    if (s.quit == 1) menu_mouse(s);
+    // A key that closed the menu is the answer, whatever the mouse did meanwhile; Left or Right
+    // past an end comes round before the mouse looks at the bar.
+    if (s.quit == 1) {
+      wrap_choice(s);
+      menu_mouse(s);
+    }
   }
   restore_video(0, 0, 0, 79, row0);
   restore_video(1, 0, SAVED_ROWS, 79, rows_below);
