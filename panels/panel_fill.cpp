@@ -2,12 +2,12 @@
 // through the catalog's index, one directory search of the drive for a DISK table; the table is
 // emptied first and sorted after, and a part of the catalog always offers "..". Filling never
 // allocates.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
-#include "catalog/catalog_rules.h"
-#include "panels/disk_notes.h"
+#include "catalog/disk_notes.h"
+#include "catalog/item_record.h"
+#include "diskette/drives.h"
 #include "panels/panel_model.h"
-#include "platform/drives.h"
 #include "screen/warnings.h"
 
 #include <cstring>
@@ -26,13 +26,6 @@ void take_record(ITEM_STRU* it, const FILE_ZAP& rec) {
   std::memcpy(it->disk, rec.disk, sizeof it->disk);
   it->ndsk = rec.ndsk;
   std::memcpy(it->info, rec.info, sizeof it->info);
-}
-
-int lower(int c) {
-  return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
-}
-int upper(int c) {
-  return c >= 'a' && c <= 'z' ? c - 0x20 : c;
 }
 
 // What Enter takes for the way up: a part whose name begins with a dot.
@@ -67,38 +60,6 @@ void offer_way_up(int nt) {
 }
 
 } // namespace
-
-// Files in lower case, directories in upper case, hidden and system entries with a capital first
-// letter (Latin letters only). A name the catalog could not hold (a control character, a
-// backslash, a blank inside, nothing but blanks) is shown and copied mended, its note saying
-// what it was; a stamp no calendar has is shown and copied as no date.
-void disk_item(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
-  std::memset(it->info, ' ', sizeof it->info);
-  std::memset(it->name, ' ', sizeof it->name);
-  std::memset(it->ext, ' ', sizeof it->ext);
-  it->attr = f.attrib & FA_DIREC ? ATTR_PART : ATTR_FILE;
-  if (std::strcmp(f.name, ".") == 0 || std::strcmp(f.name, "..") == 0)
-    std::memcpy(it->name, "..", 2);
-  else
-    catalog_item_name(f.name, std::strlen(f.name), it->name, it->ext, it->info);
-  auto cased = [&](int (*to)(int)) {
-    for (char& c : it->name) c = static_cast<char>(to(c));
-    for (char& c : it->ext) c = static_cast<char>(to(c));
-  };
-  cased(f.attrib & FA_DIREC ? upper : lower);
-  if (f.attrib & (FA_HIDDEN | FA_SYSTEM)) {
-    it->name[0] = static_cast<char>(upper(it->name[0]));
-    it->attr = ATTR_HIDDEN;
-  }
-  bool possible = stamp_possible(f.date, f.time);
-  it->date.w = possible ? f.date : 0;
-  it->time.w = possible ? f.time : 0;
-  it->size = static_cast<int32_t>(f.size);
-  it->color = COLOR_PLAIN;
-  std::memcpy(it->box, label, sizeof it->box);
-  std::memcpy(it->disk, label + 6, sizeof it->disk);
-  it->ndsk = 1;
-}
 
 void fill_buff(int nt) {
   inf[nt].load = 0;

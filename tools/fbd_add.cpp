@@ -4,15 +4,15 @@
 // with the reason and passed over, and a write that fails stops the run with what was stored
 // reported.
 #include "tools/fbd_add.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_name.h"
 #include "catalog/catalog_rules.h"
-#include "commands/part_name.h"
-#include "disk/volume_label.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/fat_directory.h"
-#include "platform/image_files.h"
+#include "catalog/part_name.h"
+#include "diskette/drives.h"
+#include "diskette/fat_directory.h"
+#include "diskette/image_files.h"
+#include "diskette/volume_label.h"
 #include "tools/fbd_add_image.h"
 
 #include <algorithm>
@@ -343,6 +343,7 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run
   if (abs_read(DRIVE, 1, sector) != 0) return *why = drive_error_text(drive_error()), 0;
   char label[11], name[8];
   bool labelled = read_disk_label(DRIVE, label);
+  mend_label(label); // a control character would go into its part's name and every record
   if (!labelled && a.label) place = static_cast<int>(++run->numbers[img.box]);
   if (!labelled) given_label(img, place, label);
   std::string where = a.part;

@@ -1,8 +1,8 @@
 // The tally of parts and places. Records of one place mostly come one after another, so the
 // place of the record before is kept and looked up again only when the path changes.
 #include "tools/fbd_part_tally.h"
-#include "catalog/blank_strings.h"
-#include "platform/cp866.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
 
 void tally_record(PART_TALLY* t, const FILE_ZAP& rec, long slot) {
   std::string_view path(rec.path, static_cast<size_t>(blnlen(rec.path, 79)));

@@ -5,7 +5,7 @@
 // the names' rules are read from the finished record.
 #include "tools/fbd_row_quick.h"
 #include "catalog/catalog_rules.h"
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 #include "tools/fbd_csv_fields.h"
 #include "tools/fbd_faults.h"
 

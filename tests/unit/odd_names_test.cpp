@@ -4,9 +4,9 @@
 // was, and the catalog passes tavorn-fbd check and comes back whole from its own dump.
 #include "commands/commands.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
 #include "fbd_run.h"
-#include "platform/drives.h"
 #include "screen/keyboard.h"
 
 #include <cstdio>

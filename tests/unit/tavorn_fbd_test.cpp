@@ -4,7 +4,7 @@
 // disk from a small tmpfs in a user namespace, a file-size limit, signals, and filesystems
 // without unnamed files (a seccomp filter that refuses O_TMPFILE as they do).
 #include "catalog_fixture.h"
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 
 #include <algorithm>
 #include <cerrno>
