@@ -1,6 +1,7 @@
 // An item is never stored over a part, nor a part over an item: Input (F3), Copy (F5) and Move
 // (F6) of an item named as a part there, and Make part (F7) named as an item there, say which
 // kind is in the way and write nothing, so that the part's ".." and what it holds stay reachable.
+// And a typed name that no item can have is refused before anything is stored.
 #include "commands_fixture.h"
 #include "fbd_run.h"
 
@@ -48,6 +49,34 @@ TEST_F(StoreKinds, TheOtherKindOfTheSameNameIsReportedAndNothingIsWritten) {
   fcfbd = -1;
   RUN check = run_fbd("check BASE.FBD");
   EXPECT_EQ(0, check.status) << check.out;
+}
+
+// Input and Rename refuse the names Make part refuses, which would read back as something else.
+TEST_F(StoreKinds, TypedNamesNoItemCanHaveAreRefused) {
+  start({item_rec("", "a", "txt", "B", "D")});
+  struct {
+    int key;
+    const char* typed;
+    const char* says;
+  } cases[] = {
+      {KC_F3, "x\\y", "can't hold a \\"},      {KC_F3, "..", "can't begin with a dot"},
+      {KC_F3, ".", "can't begin with a dot"},  {KC_F6, "x\\y", "can't hold a \\"},
+      {KC_F6, "..", "can't begin with a dot"}, {KC_F6, ".txt", "can't begin with a dot"},
+  };
+  std::string before = read_file(base);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    base_at(1, "", 0);
+    activate(1);
+    if (c.key == KC_F6)
+      for (int i = 0; i < 63; i++) memcon_key(K_DEL);
+    type(c.typed);
+    memcon_snap();
+    keys({K_ENTER}); // " Ok "
+    run(c.key, 1);
+    EXPECT_NE(memcon_snaps().back().find(c.says), std::string::npos) << memcon_snaps().back();
+    EXPECT_EQ(before, read_file(base));
+  }
 }
 
 } // namespace
