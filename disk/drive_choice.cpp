@@ -1,6 +1,7 @@
 // What a panel shows: the " Drive letter " question (S for the catalog, A, and B when the
-// machine has a second diskette drive), the test read of the chosen drive with its retry
-// prompt, and the label read that gives the panel its box and disk names.
+// machine has a second diskette drive; arrows and Enter, the mouse, or the letter), the test
+// read of the chosen drive with its retry prompt, which says why the read failed, and the label
+// read that gives the panel its box and disk names.
 #include "disk/drive_choice.h"
 #include "disk/volume_label.h"
 #include "panels/panel_model.h"
@@ -14,8 +15,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// The reason line's room: the window stays within the screen with its frame and margins.
+constexpr int REASON_WIDTH = 66;
 
 // 'S', a drive number (0 for A), or -1 when the user cancelled.
 int ask_source(int nt) {
@@ -25,7 +30,8 @@ int ask_source(int nt) {
   WINDW ws = msg_window(5, 1, 0x70, inf[nt].xb, inf[nt].xb + 39);
   draw_msg(&ws, " Drive letter \nChoose %s drive\n%11c\n", side, ' ');
   write_string(ws.qy + 2, ws.xb + 11, side, 0x7E);
-  int chc = get_chc(&ws, buttons, 0x30);
+  // S, A and B (either case) choose their button at once, as the arrows and Enter do.
+  int chc = get_chc_letters(&ws, buttons, 0x30, "SAB");
   clear_msg(&ws);
   if (chc < 0) return -1;
   return chc == 0 ? 'S' : chc - 1;
@@ -53,14 +59,17 @@ unsigned char read_drive(int nt, int drive) {
   return static_cast<unsigned char>('A' + drive);
 }
 
+// The prompt names why the drive could not be read, on a line of its own under the first: the
+// reason the drive calls kept, taken before anything else touches a drive.
 unsigned char disk_error(int drive) {
+  std::string why = drive_error_reason(drive, REASON_WIDTH);
   WINDW ws = msg_window(5, 1, 0x4F);
   tone(300, 200);
   char letter = static_cast<char>(drive + 0x41);
   draw_msg(&ws,
-           " Error \nCan't read the disk in drive %c:\nPress ENTER to try again,ESC to abort\n"
+           " Error \nCan't read the disk in drive %c:\n%s\nPress ENTER to try again,ESC to abort\n"
            "or enter a different drive letter here %c:\n",
-           letter, letter);
+           letter, why.c_str(), letter);
   char current = letter;
   int pending_scan = -1; // a key without a character code gives 0, then its scan code
   for (;;) {

@@ -52,6 +52,8 @@ key read_key();
 // clicks made while it waited are dropped, so that they do nothing once it closes.
 key prompt_key();
 int inkey();
+// The key code of a keyboard word, as inkey gives it.
+int key_code(key k);
 void del_char(char* p, int pos, int direct);
 void ins_char(char* p, int pos, char ch);
 void replace_char(char* p, int pos, char ch);
