@@ -31,6 +31,8 @@ struct MouseState {
 // Keyboard words, and marks among them: when the program comes to read the key after a mark,
 // the backend is told (the in-memory console records the screen there).
 constexpr uint32_t KEY_MARK = 0x10000;
+// A key a test scripted as the answer to what the program shows next: never typed ahead.
+constexpr uint32_t KEY_SCRIPTED = 0x20000;
 std::deque<uint32_t> keys;
 std::deque<MouseState> mouse_changes;
 MouseState mouse_now{0, 0, 0, -1, 0};
@@ -139,6 +141,12 @@ void console_push_mark() {
   keys.push_back(KEY_MARK);
 }
 
+bool console_push_scripted_key(uint16_t word) {
+  if (!console_push_key(word)) return false;
+  keys.back() |= KEY_SCRIPTED;
+  return true;
+}
+
 int console_keys_queued() {
   int n = 0;
   for (uint32_t k : keys) n += k != KEY_MARK;
@@ -237,6 +245,11 @@ uint16_t bios_key_read() {
   uint16_t w = static_cast<uint16_t>(keys.front());
   keys.pop_front();
   return w;
+}
+
+void bios_key_drop_typed() {
+  active()->wait_input(0);
+  std::erase_if(keys, [](uint32_t k) { return k != KEY_MARK && !(k & KEY_SCRIPTED); });
 }
 
 int mouse_read(int* y_px, int* x_px) {

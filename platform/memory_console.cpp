@@ -63,6 +63,11 @@ void memcon_install() {
 
 void memcon_key(uint16_t word) {
   memory()->starved_polls = 0;
+  console_push_scripted_key(word);
+}
+
+void memcon_key_typed_ahead(uint16_t word) {
+  memory()->starved_polls = 0;
   console_push_key(word);
 }
 
