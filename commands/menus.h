@@ -24,5 +24,5 @@ int barorpad_menu(const MENU* list, int numb, const int* colors, int chc);
 // Whether the pointer's cell (y, x) is on the item: its row, from x to x + its length.
 bool menu_item_at(const MENU& m, int y, int x);
 // The pull-down menu without running its choice: the command chosen, or nullptr when it was
-// closed without one (Esc, a release over nothing, Options). key_f9 runs what this returns.
+// closed without one (Esc, a release over nothing). key_f9 runs what this returns.
 const COMMAND* pull_down();
