@@ -1,7 +1,8 @@
 # make run: install what is missing, build, prepare demo/ (a catalog and two diskette images)
 # and start tavorn there with the images as drives A: and B:.
 # make test: install, build with AddressSanitizer and UBSan, run every test through ctest.
-# make test-release: the same tests on the optimised build that users get.
+# make test-release: the same tests on the optimised build that users get (counting the work
+#   that some tests bound, which a plain Release build leaves out).
 # make bench: optimised build, then the benchmarks under bench/.
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
@@ -9,11 +10,12 @@
 # make format, make format-check: format the sources, or check that they are (clang-format).
 # WERROR=ON turns warnings into errors (CI does).
 # What make run needs (the build and the demo), what make test adds (the test tools and
-# libraries), and what only some targets use: each target installs only what it uses.
+# libraries, the locales its tests make), and what only some targets use: each target installs
+# only what it uses.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libxxhash-dev libarchive-dev \
             libdsk4-dev mtools
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev dosfstools groff-base man-db \
-                 libdsk-utils gzip bzip2 python3
+                 libdsk-utils gzip bzip2 python3 locales
 FORMAT_PACKAGES := clang-format
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SHOT_PACKAGES := ansilove
@@ -70,12 +72,13 @@ run: demo
 
 test: test-deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON \
-	  -DTAVORN_WERROR=$(WERROR)
+	  -DTAVORN_WERROR=$(WERROR) -DTAVORN_COUNT_WORK=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-release: test-deps
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR)
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR) \
+	  -DTAVORN_COUNT_WORK=ON
 	cmake --build build-release -j $(JOBS)
 	cd build-release && ctest --output-on-failure -j $(JOBS) --timeout 300
 

@@ -6,9 +6,9 @@
 // (getopt_long): -aIMAGE, -a IMAGE, and -- before anything that is no option.
 #include "app/command_line.h"
 #include "commands/command_table.h"
-#include "platform/drive_images.h"
-#include "platform/drives.h"
-#include "platform/image_files.h"
+#include "diskette/drive_images.h"
+#include "diskette/drives.h"
+#include "diskette/image_files.h"
 
 #include <cerrno>
 #include <cstring>
