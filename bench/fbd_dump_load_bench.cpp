@@ -123,10 +123,9 @@ int main() {
     std::filesystem::remove(again);
     load.take(run({fbd, "load", csv, again}, "/dev/null"));
     std::filesystem::remove(zeros);
-    disk.take(
-        run({"dd", "if=/dev/zero", "of=" + zeros, "bs=1M", bytes, "iflag=count_bytes", "conv=fsync",
-             "status=none"},
-            "/dev/null"));
+    disk.take(run({"dd", "if=/dev/zero", "of=" + zeros, "bs=1M", bytes, "iflag=count_bytes",
+                   "conv=fsync", "status=none"},
+                  "/dev/null"));
   }
   std::filesystem::remove_all(dir);
 
