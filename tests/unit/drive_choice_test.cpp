@@ -12,7 +12,9 @@
 #include "platform/system.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -144,6 +146,20 @@ TEST_F(DriveChoice, TheRetryPromptNamesTheReason) {
   std::fclose(z);
   make_image("short.img", 1440);
   ASSERT_EQ(truncate("short.img", 512), 0);
+  // An ImageDisk file whose record of sector 1 (the second of track 0) says its data could not
+  // be read: the record's type byte 00h in place of type 01h and its 512 bytes.
+  make_image("raw.img", 360);
+  dsktrans_to("raw.img", "bad.imd", "imd");
+  std::vector<unsigned char> imd = file_bytes("bad.imd");
+  size_t track = static_cast<size_t>(std::find(imd.begin(), imd.end(), 0x1A) - imd.begin()) + 1;
+  size_t second = track + 5 + imd[track + 3] + 1 + 512;
+  ASSERT_EQ(imd[track + 5], 1); // the map starts with sector 1, whose record is data
+  ASSERT_EQ(imd[second], 1) << "the record of sector 2 holds its data";
+  imd.erase(imd.begin() + static_cast<long>(second) + 1,
+            imd.begin() + static_cast<long>(second) + 513);
+  imd[second] = 0;
+  std::ofstream("bad.imd", std::ios::binary)
+      .write(reinterpret_cast<const char*>(imd.data()), static_cast<long>(imd.size()));
   struct Case {
     const char* image;
     const char* reason;
@@ -152,6 +168,7 @@ TEST_F(DriveChoice, TheRetryPromptNamesTheReason) {
       {"", "the drive holds no diskette"},
       {"zeros.img", "not a FAT diskette"},
       {"short.img", "the image ends before sector 1"},
+      {"bad.imd", "bad sector 1"},
   };
   for (const Case& c : cases) {
     drive_map('A', c.image);
