@@ -1,7 +1,8 @@
 // F8, Delete, in the catalog only: the selected items after a two-stage confirmation, each shown
-// for half a second as it goes, or the item under the bar after one question; a part only when
-// nothing lies in it, with its own record and every ".." record it holds. Records are only
-// marked deleted, and their slots are reused by later items.
+// as it goes (half a second, or a share of one second for them all when that is shorter), or the
+// item under the bar after one question; a part only when nothing lies in it, with its own record
+// and every ".." record it holds. Records are only marked deleted, and their slots are reused by
+// later items.
 #include "base/blank_strings.h"
 #include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
@@ -12,7 +13,7 @@
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
-#include "platform/system.h"
+#include "commands/item_pace.h"
 #include "screen/choices.h"
 #include "screen/palette.h"
 #include "screen/warnings.h"
@@ -66,17 +67,19 @@ int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part, long membe
   return chc == 0;
 }
 
-// A selected item whose record is not found is passed over and stays selected; an archive's
-// members go with it.
+int gone; // selected items whose records had gone when their turn came
+
+// A selected item whose record is not found (changed meanwhile through the other panel) is
+// passed over and counted; an archive's members go with it.
 int delete_selected(WINDW* ws, int nt, ITEM_STRU& it) {
   std::vector<FILE_ZAP> members = members_under(it, inf[nt].path);
   record_for_delete(it, inf[nt].path);
-  if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return ITEM_PASSED;
+  if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return gone++, ITEM_PASSED;
   char name[13];
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
   if (!store_delete(fcfbd, &outbuff, lbuff) || !delete_records(members)) return ITEM_FAILED;
-  pause_ms(500);
+  item_pause(500);
   return ITEM_DONE;
 }
 
@@ -130,6 +133,15 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
   return 1;
 }
 
+// How many of the selected items were no longer in the catalog.
+void say_gone(WINDW* wm, int n) {
+  draw_msg(wm, " Delete \n%i selected %s had gone\nfrom the catalog already\n%11c\n", n,
+           count_word(n), ' ');
+  const char* ok[] = {" Ok ", ""};
+  get_chc(wm, ok, 0x70);
+  clear_msg(wm);
+}
+
 } // namespace
 
 void key_f8(int nt) {
@@ -149,7 +161,11 @@ void key_f8(int nt) {
       if (tab[nt][i].color == COLOR_SELECTED)
         members += members_of(members_under(tab[nt][i], p.path));
     if (refuse_read_only() || !confirm_selected(&ws, &wm, p.sel, part, members)) return;
-    set = each_selected(&ws, nt, delete_selected);
+    gone = 0;
+    // A selection is deleted as far as it still exists, and never turns into the question
+    // about the item under the bar.
+    set = each_selected(&ws, nt, delete_selected) < 0 ? -1 : 1;
+    if (set > 0 && gone > 0) say_gone(&wm, gone);
   }
   if (set == 0) {
     ITEM_STRU& it = current_item(nt);

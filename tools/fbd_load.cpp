@@ -5,11 +5,14 @@
 // a set of the prints of the keys taken; a print seen before is settled against the earlier
 // records themselves, read back from the block and the file.
 #include "tools/fbd_load.h"
+#include "base/blank_strings.h"
+#include "catalog/archive_path.h"
 #include "catalog/catalog_file.h"
 #include "tools/fbd_csv_reader.h"
 #include "tools/fbd_faults.h"
 #include "tools/fbd_key_set.h"
 #include "tools/fbd_new_file.h"
+#include "tools/fbd_part_tally.h"
 #include "tools/fbd_row_quick.h"
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -41,6 +45,7 @@ struct LOAD {
   bool batch_sound[BATCH]; // known sound as the row was read
   uint64_t batch_hash[BATCH];
   KEY_SET keys;
+  PART_TALLY tally;
   std::string err;
   long err_line = 0;
   int out_errno = 0; // why the new file could not be written or read back
@@ -146,6 +151,7 @@ bool check_batch(LOAD* l) {
     if (!fault.empty()) return fail_row(l, l->batch_line[k], fault);
     if (key_set_full(&l->keys) && !grow_keys(l, slot)) return false;
     if (!key_is_new(l, slot, l->batch_hash[k], l->batch_line[k])) return false;
+    tally_record(&l->tally, *block_record(*l, slot), slot);
   }
   for (long k = 0; k < n; k++)
     scramble(l->block.get() + (l->scrambled + k - l->written) * 175, 175);
@@ -222,6 +228,28 @@ size_t keys_expected(const CSV_READER& r) {
   return static_cast<size_t>(static_cast<double>(st.st_size) / per_row * 1.2);
 }
 
+// The places that no part makes whose last level is the NAME.EXT of an item in the path before
+// them hold an archive's members: they are taken as parts of the tally. One more pass over the
+// records, made only when such places are there; false when they could not be read back.
+bool archives_backed(LOAD* l) {
+  std::unordered_set<std::string> orphans;
+  for (const auto& [path, place] : l->tally.places)
+    if (!l->tally.parts.count(path)) orphans.insert(path);
+  if (orphans.empty()) return true;
+  bool read = each_earlier(*l, l->slots, [&](const FILE_ZAP& r, long) {
+    if (r.attr == ATTR_PART) return false;
+    char level[12];
+    int n = archive_level(r.name, r.ext, level);
+    std::string place(r.path, static_cast<size_t>(blnlen(r.path, 79)));
+    place += '\\';
+    place.append(level, static_cast<size_t>(n));
+    if (orphans.count(place)) l->tally.parts.insert(place);
+    return false;
+  });
+  if (!read) l->out_errno = errno;
+  return read;
+}
+
 int read_rows(LOAD* l) {
   std::string err;
   int got = csv_read_row(&l->in, &err);
@@ -246,6 +274,15 @@ int read_rows(LOAD* l) {
   if (got < 0) return row_fault(l, l->in.row_line, err);
   if (got == 1) return row_fault(l, blank_line, "empty line");
   if (!check_batch(l)) return batch_fault(*l);
+  std::string orphan;
+  PART_TALLY::PLACE at;
+  if (!archives_backed(l)) return WRITE_FAULT;
+  if (tally_orphans(l->tally, &orphan, &at)) {
+    fail_row(l, line_of(at.first_slot),
+             std::to_string(at.records) + (at.records == 1 ? " record" : " records") + " in " +
+                 orphan + ", a part that does not exist");
+    return ROW_FAULT;
+  }
   return write_block(l) ? ROWS_DONE : WRITE_FAULT;
 }
 

@@ -183,6 +183,16 @@ TEST_F(ArchiveCatalog, AddStoresTheMembersUnlessToldNot) {
   std::ofstream("a.csv") << dump.out;
   ASSERT_EQ(run_fbd("load a.csv again.fbd").status, 0);
   EXPECT_EQ(run_fbd("dump again.fbd").out, dump.out);
+  // Without the archive's own record its members lie in a place that does not exist.
+  std::string csv = dump.out, item = "\n\\BOX1\\DSK1,game,zip,";
+  size_t at = csv.find(item);
+  ASSERT_NE(at, std::string::npos) << csv;
+  csv.erase(at, csv.find('\n', at + 1) - at);
+  std::ofstream("c.csv") << csv;
+  RUN orphan = run_fbd("load c.csv orphan.fbd");
+  EXPECT_EQ(orphan.status, 1);
+  EXPECT_NE(orphan.err.find("GAME.ZIP, a part that does not exist"), std::string::npos)
+      << orphan.err;
 
   std::remove(base.c_str());
   r = run_fbd("add --no-archives " + shq(base) + " 'S:\\BOX1' " + shq(img));
