@@ -66,6 +66,9 @@ const WRITER WRITERS[] = {
      "for n in (\"README.TXT\",\"DATA\"): t.add(n)\nt.close()'",
      ARCHIVE_TAR},
     {"arj -je", "ARJSFX", "arj a -je ../ARJSFX README.TXT SETUP.EXE", ARCHIVE_ARJ},
+    // No Debian tool makes an LHA program: one is an LZH behind a DOS program's code.
+    {"lha behind a program", "LHASFX",
+     "(printf 'MZ'; head -c 3000 /dev/zero; cat ../OUT.LZH) > ../LHASFX", ARCHIVE_LHA, "OUT.LZH"},
     {"zip -A", "ZIPSFX",
      "zip -q ../Z.ZIP README.TXT SETUP.EXE && cat /usr/bin/unzipsfx ../Z.ZIP > ../ZIPSFX && "
      "zip -q -A ../ZIPSFX",
