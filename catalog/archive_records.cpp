@@ -23,6 +23,8 @@ std::string shown(const char* name, const char* ext) {
 
 void records_of(const ARCHIVE_LISTING& l, const ARCHIVE_TREE& t, int dir, const char* path,
                 const char* label, MEMBER_RECORDS* out);
+void dir_records(const ARCHIVE_LISTING& l, const ARCHIVE_TREE& t, int c, const ITEM_STRU& it,
+                 const char* path, const char* label, MEMBER_RECORDS* out);
 
 // An archive inside the archive: its members under its own record's level.
 void inner_records(const ARCHIVE_LISTING& inner, const FILE_ZAP& rec, const char* label,
@@ -52,24 +54,31 @@ void records_of(const ARCHIVE_LISTING& l, const ARCHIVE_TREE& t, int dir, const 
       if (inner >= 0) inner_records(l.inner[inner], rec, label, out);
       continue;
     }
-    char name[8];
-    part_name_from(name, shown(it.name, it.ext).c_str());
-    if (part_unfit(path, name)) {
-      out->left_out.push_back(std::string(path, static_cast<size_t>(blnlen(path, PATH_LEN))) +
-                              "\\" + e.full);
-      continue;
-    }
-    part_record(&rec, path, name);
-    rec.date = it.date;
-    rec.time = it.time;
-    std::memcpy(rec.info, it.info, sizeof rec.info);
-    out->recs.push_back(rec);
-    char sub[PATH_LEN];
-    std::memcpy(sub, path, PATH_LEN);
-    blncat(sub, "\\ ", 1);
-    blncat(sub, name, 8);
-    records_of(l, t, c, sub, label, out);
+    dir_records(l, t, c, it, path, label, out);
   }
+}
+
+// Directory node c, whose item is it, as a part in place path, and what it holds under it.
+void dir_records(const ARCHIVE_LISTING& l, const ARCHIVE_TREE& t, int c, const ITEM_STRU& it,
+                 const char* path, const char* label, MEMBER_RECORDS* out) {
+  char name[8];
+  part_name_from(name, shown(it.name, it.ext).c_str());
+  if (part_unfit(path, name)) {
+    out->left_out.push_back(std::string(path, static_cast<size_t>(blnlen(path, PATH_LEN))) + "\\" +
+                            t.nodes[c].full);
+    return;
+  }
+  FILE_ZAP rec;
+  part_record(&rec, path, name);
+  rec.date = it.date;
+  rec.time = it.time;
+  std::memcpy(rec.info, it.info, sizeof rec.info);
+  out->recs.push_back(rec);
+  char sub[PATH_LEN];
+  std::memcpy(sub, path, PATH_LEN);
+  blncat(sub, "\\ ", 1);
+  blncat(sub, name, 8);
+  records_of(l, t, c, sub, label, out);
 }
 
 void read_part(int fcn, const char* path, std::vector<FILE_ZAP>* out) {
@@ -100,6 +109,20 @@ void archive_records(const ARCHIVE_LISTING& l, const char* path, const char* lab
   ARCHIVE_TREE t;
   archive_tree(l, &t);
   records_of(l, t, 0, path, label, out);
+}
+
+void archive_dir_records(const ARCHIVE_LISTING& l, int dir, const char* path, const char* label,
+                         MEMBER_RECORDS* out) {
+  ARCHIVE_TREE t;
+  archive_tree(l, &t);
+  if (dir <= 0 || dir >= static_cast<int>(t.nodes.size()) || !t.nodes[dir].dir) return;
+  int parent = 0;
+  for (size_t i = 0; i < t.nodes.size(); i++)
+    for (int c : t.nodes[i].children)
+      if (c == dir) parent = static_cast<int>(i);
+  ITEM_STRU it;
+  archive_item(&it, t.nodes[dir], t.nodes[parent].date, t.nodes[parent].time, label);
+  dir_records(l, t, dir, it, path, label, out);
 }
 
 void records_under(int fcn, const FILE_ZAP& rec, std::vector<FILE_ZAP>* out) {

@@ -25,6 +25,10 @@ void archive_item(ITEM_STRU* it, const ARCHIVE_ENTRY& e, uint16_t dir_date, uint
 // box and disk of label (11).
 void archive_records(const ARCHIVE_LISTING& l, const char* path, const char* label,
                      MEMBER_RECORDS* out);
+// The records of directory node dir of listing l's tree (l listed deep): the directory as a part
+// in place path (79), then what it holds under it; as archive_records gives them.
+void archive_dir_records(const ARCHIVE_LISTING& l, int dir, const char* path, const char* label,
+                         MEMBER_RECORDS* out);
 // The live records under the item rec of the catalog (its members, and theirs), found part by
 // part through the index: parts before what they hold.
 void records_under(int fcn, const FILE_ZAP& rec, std::vector<FILE_ZAP>* out);

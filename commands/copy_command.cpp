@@ -1,6 +1,8 @@
 // F5, Copy: the selected items of the active panel, or the item under its bar, become records
 // in the part the other panel shows, which must be a BASE table. From a DISK table each may be
-// given a note; from a BASE table the records keep box, disk and note. Parts are never copied.
+// given a note; from a BASE table the records keep box, disk and note. Parts are never copied,
+// but a directory of an archive is: a part with what it holds. An archive copied from a DISK
+// table brings its members under its record.
 #include "base/blank_strings.h"
 #include "catalog/archive_path.h"
 #include "catalog/archive_records.h"
@@ -133,6 +135,28 @@ int copy_single(WINDW* ws, int nt) {
   return 1;
 }
 
+// A directory of an archive under the bar: a part of the same name in the other panel's part,
+// with what the directory holds (an archive in it with its members); 0 when the user cancelled.
+int copy_archive_dir(WINDW* ws, int nt) {
+  ITEM_STRU& it = current_item(nt);
+  ARCHIVE_VIEW v;
+  int node = item_node(nt, it, &v);
+  if (node < 0) return 1;
+  char name[13], place[64], question[40];
+  item_name_text(name, it.name, it.ext);
+  std::snprintf(question, sizeof question, "Copy the item %s to", name);
+  if (!ask_place(ws, " Copy ", question, " Copy ", nt ^ 1, place)) return 0;
+  MEMBER_RECORDS members;
+  archive_dir_records(v.listing, node, inf[nt ^ 1].path, inf[nt].label, &members);
+  *ws = msg_window(4, 1, ATTR_WHITE);
+  draw_msg(ws, " Copy \nCopying the item\n%s\n", name);
+  std::vector<std::string> blocked;
+  for (const FILE_ZAP& rec : members.recs)
+    if (!store_member(rec, &blocked)) break;
+  clear_msg(ws);
+  return 1;
+}
+
 } // namespace
 
 void key_f5(int nt) {
@@ -153,7 +177,11 @@ void key_f5(int nt) {
     if (!ask_place(&ws, " Copy ", question, " Copy ", ant, place)) return;
     set = each_selected(&ws, nt, copy_selected);
   }
-  if (set == 0 && current_item(nt).attr != ATTR_PART && !copy_single(&ws, nt)) return;
+  bool dir = current_item(nt).attr == ATTR_PART;
+  if (set == 0 && dir && current_item(nt).name[0] != '.' && inside_archive(nt) &&
+      !copy_archive_dir(&ws, nt))
+    return;
+  if (set == 0 && !dir && !copy_single(&ws, nt)) return;
   flush_catalog(fcfbd);
   inf[ant].csp = 0;
   refill(ant);

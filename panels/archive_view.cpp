@@ -154,21 +154,46 @@ int fill_from_archive(int nt) {
   return 1;
 }
 
-int item_bytes(int nt, const ITEM_STRU& it, std::string* out) {
-  const INFO_STRU& p = inf[nt];
+namespace {
+
+// The item's NAME.EXT in capitals, as the archive's tree names it.
+std::string item_level(const ITEM_STRU& it) {
   char text[13];
   dos_name_text(reinterpret_cast<const unsigned char*>(it.name), text);
   std::string name = text;
   for (char& c : name) c = static_cast<char>(dos_upper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+int node_of(const ARCHIVE_VIEW& v, const std::string& name) {
+  unsigned char form[11];
+  dos_name_form(name.data(), name.size(), form, false);
+  return tree_child(v.tree, v.dir, form);
+}
+
+} // namespace
+
+int item_bytes(int nt, const ITEM_STRU& it, std::string* out) {
+  const INFO_STRU& p = inf[nt];
+  std::string name = item_level(it);
   int len = blnlen(p.path, sizeof p.path);
   if (!inside_archive(nt))
     return disk_file_bytes(p.drive - 'A',
                            std::string(p.path, static_cast<size_t>(len)) + "\\" + name, out);
   ARCHIVE_VIEW v;
   if (!archive_view(p.drive - 'A', p.path, len, &v)) return 0;
-  unsigned char form[11];
-  dos_name_form(name.data(), name.size(), form, false);
-  int c = tree_child(v.tree, v.dir, form);
+  int c = node_of(v, name);
   if (c < 0 || v.tree.nodes[c].member < 0 || v.tree.nodes[c].dir) return 0;
   return archive_member_bytes(v.bytes, v.listing.members[v.tree.nodes[c].member].name, out);
+}
+
+int item_node(int nt, const ITEM_STRU& it, ARCHIVE_VIEW* v) {
+  const INFO_STRU& p = inf[nt];
+  if (!inside_archive(nt) || !archive_view(p.drive - 'A', p.path, blnlen(p.path, sizeof p.path), v))
+    return -1;
+  int c = node_of(*v, item_level(it));
+  ARCHIVE_LISTING deep;
+  if (c < 0 || archive_list(v->bytes, true, &deep) != 1) return -1;
+  v->listing = std::move(deep); // the same members in the same order: the same tree
+  return c;
 }

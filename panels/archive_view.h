@@ -36,3 +36,6 @@ void archive_left(int nt);
 // The bytes of a DISK table's file item: from the diskette, or from the archive the panel
 // lists (when it keeps them whole, or libarchive unpacks them within the bound): 1, else 0.
 int item_bytes(int nt, const ITEM_STRU& it, std::string* out);
+// The node of the archive's tree that a DISK table's item names (the panel inside an
+// archive), with the view it lies in listed deep; -1 when there is none.
+int item_node(int nt, const ITEM_STRU& it, ARCHIVE_VIEW* v);

@@ -98,6 +98,20 @@ TEST_F(ArchiveCatalog, CopyFromInsideAnArchiveStoresTheMembersChosen) {
   expect_check_passes();
 }
 
+TEST_F(ArchiveCatalog, CopyOfADirectoryOfAnArchiveMakesItAPartWithWhatItHolds) {
+  start();
+  disk_and_part("game.zip");
+  enter(0);
+  bar_on(0, "DATA");
+  keys({K_ENTER});
+  run(KC_F5, 0);
+  EXPECT_EQ(live(""), std::vector<std::string>{"DATA"});
+  EXPECT_EQ(int(rec("", "DATA").attr), ATTR_PART);
+  EXPECT_EQ(live("\\DATA"), (std::vector<std::string>{"..", "level1.dat"}));
+  EXPECT_EQ(int(rec("\\DATA", "level1", "dat").size), 5000);
+  expect_check_passes();
+}
+
 TEST_F(ArchiveCatalog, EnterOnTheArchivesItemListsItsMembersAndFindWalksThroughIt) {
   start();
   copy_game();
