@@ -1,7 +1,7 @@
 // The serving child: two regions of shared memory (the job's input, its output), a socket pair
 // for the requests and the verdicts, and the parent's deadline on each job. The child is forked
 // from the program and so runs its code; it reads nothing but what the regions and the socket
-// hold.
+// hold, and uses nothing on the socket but read and write.
 #include "diskette/archive_server.h"
 #include "diskette/image_sandbox.h"
 
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -21,15 +20,16 @@ namespace {
 
 constexpr size_t REGION = size_t{96} << 20;
 constexpr long WALL_MS = 10000;
-constexpr long CPU_SHARE_MS =
-    2500; // the child leaves after this much CPU time, well under its limit
+// The child is let go after working this long (as the program waited for it), well under its
+// limit of CPU time.
+constexpr long WORK_SHARE_MS = 2500;
 
 struct REQUEST {
   int32_t job, deep, level, pad;
   uint64_t in_len, out_limit;
 };
 struct VERDICT {
-  int32_t result, leaving; // leaving: the child ends after this job
+  int32_t result, pad;
   uint64_t length;
 };
 
@@ -39,6 +39,8 @@ struct SERVER {
   SERVER_WORK work = nullptr;
   char* in = nullptr;
   char* out = nullptr;
+  long busy_ms = 0; // how long the child has worked, as the program waited for it
+  int jobs = 0;
 };
 SERVER server;
 
@@ -48,6 +50,7 @@ long now_ms() {
   return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
+// The program's side: send without the signal a closed socket would raise.
 bool send_all(int fd, const void* p, size_t n) {
   const char* c = static_cast<const char*>(p);
   while (n > 0) {
@@ -60,18 +63,16 @@ bool send_all(int fd, const void* p, size_t n) {
   return true;
 }
 
-// n bytes from fd before the deadline (-1: none); false when it ends, fails or runs out of time.
+// n bytes before the deadline; false when the socket ends, fails or the time runs out.
 bool recv_all(int fd, void* p, size_t n, long deadline) {
   char* c = static_cast<char*>(p);
   while (n > 0) {
-    if (deadline >= 0) {
-      long left = deadline - now_ms();
-      if (left <= 0) return false;
-      pollfd pf{fd, POLLIN, 0};
-      int r = poll(&pf, 1, static_cast<int>(left));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
-    }
+    long left = deadline - now_ms();
+    if (left <= 0) return false;
+    pollfd pf{fd, POLLIN, 0};
+    int r = poll(&pf, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
     ssize_t k = recv(fd, c, n, 0);
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) return false;
@@ -81,11 +82,17 @@ bool recv_all(int fd, void* p, size_t n, long deadline) {
   return true;
 }
 
-long cpu_ms() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
-         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+// The child's side: read and write alone, which the decoding child may be held to.
+bool child_move(int fd, void* p, size_t n, bool out) {
+  char* c = static_cast<char*>(p);
+  while (n > 0) {
+    ssize_t k = out ? write(fd, c, n) : read(fd, c, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    c += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
 }
 
 // The child keeps no descriptor of the program's but its socket: the catalog's lock, for one,
@@ -98,13 +105,13 @@ long cpu_ms() {
   close_range(4, ~0u, 0);
   sandbox_become_child();
   REQUEST q;
-  while (recv_all(fd, &q, sizeof q, -1)) {
+  while (child_move(fd, &q, sizeof q, false)) {
     std::string output;
     int result = work(q.job, std::string(in, q.in_len), q.deep, q.level, &output);
-    VERDICT v{result, cpu_ms() > CPU_SHARE_MS, output.size()};
+    VERDICT v{result, 0, output.size()};
     if (v.length > q.out_limit) _exit(1);
     std::memcpy(out, output.data(), v.length);
-    if (!send_all(fd, &v, sizeof v) || v.leaving) break;
+    if (!child_move(fd, &v, sizeof v, true)) break;
   }
   _exit(0);
 }
@@ -140,9 +147,7 @@ bool start_server(SERVER_WORK work) {
     close(fds[0]);
     return false;
   }
-  server.pid = pid;
-  server.fd = fds[0];
-  server.work = work;
+  server = SERVER{pid, fds[0], work, server.in, server.out, 0, 0};
   return true;
 }
 
@@ -164,10 +169,22 @@ int server_run(SERVER_WORK work, int job, const std::string& input, int deep, in
   if (server.pid > 0 && server.work != work) stop_server();
   REQUEST q{job, deep, level, 0, input.size(), out_limit};
   VERDICT v{};
-  if (server.pid <= 0 && !start_server(work)) return -1;
-  std::memcpy(server.in, input.data(), input.size());
-  if (ask(q, &v) < 0) return -1;
-  out->assign(server.out, v.length);
-  if (v.leaving) stop_server();
-  return v.result;
+  // A child that had served jobs before may have met its CPU limit in this one: the job is
+  // tried once more in a fresh child, and only a fresh child's failure is the job's.
+  for (int attempt = 0; attempt < 2; attempt++) {
+    if (server.pid <= 0 && !start_server(work)) return -1;
+    bool fresh = server.jobs == 0;
+    std::memcpy(server.in, input.data(), input.size());
+    long started = now_ms();
+    if (ask(q, &v) < 0) {
+      if (fresh) return -1;
+      continue;
+    }
+    server.jobs++;
+    server.busy_ms += now_ms() - started;
+    out->assign(server.out, v.length);
+    if (server.busy_ms > WORK_SHARE_MS) stop_server();
+    return v.result;
+  }
+  return -1;
 }

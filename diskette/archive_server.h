@@ -2,8 +2,9 @@
 // each archive would cost more than listing it. It is started at the first listing with the
 // decoding child's limits and serves one job at a time through memory shared with the program;
 // a job that crashes it, loops past the deadline or says too much ends it (the job fails), and
-// the next job starts a fresh one. It leaves of itself when the program ends or after a share
-// of CPU time, before its limit would end it in the middle of a job.
+// the next job starts a fresh one. It is let go after a share of work, before its CPU limit
+// would end it in the middle of a job (a job that fails in a child that had served others is
+// tried once more in a fresh one), and it leaves when the program ends.
 #pragma once
 
 #include <cstddef>
