@@ -14,6 +14,8 @@
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/copy_move.h"
+#include "diskette/disk_file.h"
+#include "diskette/drives.h"
 #include "panels/archive_view.h"
 #include "panels/panel_draw.h"
 #include "screen/choices.h"
@@ -63,14 +65,45 @@ int store_member(const FILE_ZAP& member, std::vector<std::string>* blocked) {
   return std::memcmp(&rec, &found, sizeof rec) == 0 ? 1 : store_change(fcfbd, &rec, sizeof rec);
 }
 
+// The directory of an archive a DISK table lists, listed deep once for a whole Copy: which of
+// its members are archives themselves, and their members.
+struct DEEP_VIEW {
+  std::string place; // the drive and the panel's path it was made for
+  ARCHIVE_VIEW view;
+  bool listed = false;
+};
+DEEP_VIEW deep;
+
+// The listing of the item's archive: for an item of the diskette, its bytes listed when its
+// first sector may be an archive's; for a member, the inner listing its archive's deep listing
+// holds. false when the item is no archive.
+bool item_listing(int nt, const ITEM_STRU& it, ARCHIVE_LISTING* l) {
+  if (!inside_archive(nt)) {
+    std::string bytes;
+    return item_start(nt, it, SECTOR_BYTES, &bytes) && archive_may_start(bytes) &&
+           item_bytes(nt, it, &bytes) && archive_list(bytes, true, l) == 1;
+  }
+  std::string place = std::string(1, static_cast<char>(inf[nt].drive)) +
+                      std::string(inf[nt].path, sizeof inf[nt].path);
+  if (deep.place != place) {
+    deep.place = place;
+    deep.listed = item_node(nt, it, &deep.view) >= 0;
+  }
+  if (!deep.listed) return false;
+  int c = item_node_in(deep.view, it);
+  if (c < 0 || deep.view.tree.nodes[c].member < 0) return false;
+  int inner = deep.view.listing.members[deep.view.tree.nodes[c].member].inner;
+  if (inner < 0) return false;
+  *l = deep.view.listing.inner[inner];
+  return true;
+}
+
 // After an item of a DISK table is stored as outbuff: when it is an archive, its members (and
 // those of the archives in it) go under it. 0 after a failed write.
 int copy_members(int nt, const ITEM_STRU& it) {
-  std::string bytes;
   ARCHIVE_LISTING l;
   char path[PATH_LEN];
-  if (is_base(nt) || it.attr == ATTR_PART || !item_bytes(nt, it, &bytes) ||
-      archive_list(bytes, true, &l) != 1 ||
+  if (is_base(nt) || it.attr == ATTR_PART || !item_listing(nt, it, &l) ||
       !archive_members_path(outbuff.path, outbuff.name, outbuff.ext, path))
     return 1;
   MEMBER_RECORDS members;
@@ -168,6 +201,7 @@ void key_f5(int nt) {
     return;
   }
   owrwrt = 0;
+  deep = DEEP_VIEW{}; // the diskette may have changed since the last Copy
   WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int set = 0;
   if (src.sel) {
@@ -182,6 +216,7 @@ void key_f5(int nt) {
       !copy_archive_dir(&ws, nt))
     return;
   if (set == 0 && !dir && !copy_single(&ws, nt)) return;
+  deep = DEEP_VIEW{};
   flush_catalog(fcfbd);
   inf[ant].csp = 0;
   refill(ant);

@@ -197,3 +197,17 @@ int item_node(int nt, const ITEM_STRU& it, ARCHIVE_VIEW* v) {
   v->listing = std::move(deep); // the same members in the same order: the same tree
   return c;
 }
+
+int item_node_in(const ARCHIVE_VIEW& v, const ITEM_STRU& it) {
+  return node_of(v, item_level(it));
+}
+
+int item_start(int nt, const ITEM_STRU& it, size_t n, std::string* out) {
+  const INFO_STRU& p = inf[nt];
+  std::string full = std::string(1, static_cast<char>(p.drive)) + ":" +
+                     std::string(p.path, static_cast<size_t>(blnlen(p.path, sizeof p.path))) +
+                     "\\" + item_level(it);
+  FIND_RESULT f;
+  if (dos_findfirst(full.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return 0;
+  return disk_file_start(f, n, out);
+}

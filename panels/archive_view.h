@@ -39,3 +39,7 @@ int item_bytes(int nt, const ITEM_STRU& it, std::string* out);
 // The node of the archive's tree that a DISK table's item names (the panel inside an
 // archive), with the view it lies in listed deep; -1 when there is none.
 int item_node(int nt, const ITEM_STRU& it, ARCHIVE_VIEW* v);
+// The node of v's directory that a DISK table's item names, or -1.
+int item_node_in(const ARCHIVE_VIEW& v, const ITEM_STRU& it);
+// The first n bytes of a DISK table's file item of the diskette (not inside an archive): 1, else 0.
+int item_start(int nt, const ITEM_STRU& it, size_t n, std::string* out);
