@@ -41,8 +41,8 @@ double best_add(const std::string& dir, const std::string& what) {
   for (int k = 0; k < ROUNDS; k++) {
     fs::remove(dir + "/BASE.FBD");
     auto t = BenchClock::now();
-    std::string cmd = std::string(TAVORN_FBD_BIN) + " add '" + dir + "/BASE.FBD' 'S:\\B' '" +
-                      what + "' >/dev/null";
+    std::string cmd = std::string(TAVORN_FBD_BIN) + " add '" + dir + "/BASE.FBD' 'S:\\B' '" + what +
+                      "' >/dev/null";
     if (!sh(cmd)) return -1;
     best = std::min(best, ms_since(t));
   }
