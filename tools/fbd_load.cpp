@@ -5,7 +5,6 @@
 // a set of the prints of the keys taken; a print seen before is settled against the earlier
 // records themselves, read back from the block and the file.
 #include "tools/fbd_load.h"
-#include "base/blank_strings.h"
 #include "catalog/archive_path.h"
 #include "catalog/catalog_file.h"
 #include "tools/fbd_csv_reader.h"
@@ -24,7 +23,8 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -232,18 +232,17 @@ size_t keys_expected(const CSV_READER& r) {
 // them hold an archive's members: they are taken as parts of the tally. One more pass over the
 // records, made only when such places are there; false when they could not be read back.
 bool archives_backed(LOAD* l) {
-  std::unordered_set<std::string> orphans;
-  for (const auto& [path, place] : l->tally.places)
-    if (!l->tally.parts.count(path)) orphans.insert(path);
+  std::unordered_map<std::string, size_t> orphans; // a place's path field, and its place
+  std::vector<PART_TALLY::PLACE>& places = l->tally.places;
+  for (size_t i = 0; i < places.size(); i++)
+    if (!places[i].part && places[i].records > 0)
+      orphans.emplace(std::string(places[i].path, 79), i);
   if (orphans.empty()) return true;
   bool read = each_earlier(*l, l->slots, [&](const FILE_ZAP& r, long) {
-    if (r.attr == ATTR_PART) return false;
-    char level[12];
-    int n = archive_level(r.name, r.ext, level);
-    std::string place(r.path, static_cast<size_t>(blnlen(r.path, 79)));
-    place += '\\';
-    place.append(level, static_cast<size_t>(n));
-    if (orphans.count(place)) l->tally.parts.insert(place);
+    char members[79];
+    if (r.attr == ATTR_PART || !archive_members_path(r.path, r.name, r.ext, members)) return false;
+    auto found = orphans.find(std::string(members, sizeof members));
+    if (found != orphans.end()) places[found->second].part = true;
     return false;
   });
   if (!read) l->out_errno = errno;
