@@ -95,7 +95,9 @@ int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v) {
       dir = here;
       continue;
     }
+    // Most files are told from an archive by their first sector, and are read no further.
     std::string bytes;
+    if (!disk_file_start(f, SECTOR_BYTES, &bytes) || !archive_may_start(bytes)) return 0;
     if (!disk_file_bytes(drive, here, &bytes)) return 0;
     v->archive = here;
     v->date = f.date;
