@@ -59,6 +59,10 @@ int store_delete(int fcn, FILE_ZAP* buff, long lbuff) {
   return written(delete_rec(fcn, buff, lbuff));
 }
 
+int store_written(int ok) {
+  return written(ok);
+}
+
 int store_part(int fcn, const FILE_ZAP& part) {
   errno = 0;
   return written(insert_part(fcn, part));

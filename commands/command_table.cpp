@@ -2,6 +2,7 @@
 // the function keys, then the panel keys; each pad of the menu lists its rows in this order too.
 // A key without a command yet simply has no row.
 #include "commands/command_table.h"
+#include "commands/boxes_command.h"
 #include "commands/commands.h"
 #include "commands/find_command.h"
 #include "disk/panel_source.h"
@@ -96,6 +97,8 @@ const COMMAND command_table[] = {
      PAD_RIGHT},
     {KC_ALT_F7, KC_CTRL_F, 0, {}, nullptr, 0, "Alt+F7 Ctrl+F",
      "find items in the whole catalog by name, box, disk and note", alt_F7},
+    {KC_CTRL_B, 0, 0, {}, "  Boxes      ", 'B', "Ctrl+B",
+     "what each box and diskette holds; rename them, find duplicates", ctrl_B, PAD_OPTIONS},
 };
 // clang-format on
 const int command_count = sizeof command_table / sizeof command_table[0];

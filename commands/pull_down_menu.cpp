@@ -20,7 +20,6 @@ constexpr int PAD_TOP = 2;                               // the row of every pad
 constexpr int SAVED_ROWS = 15;                           // rows 1 to 15, under the pads
 constexpr int light = 0x0F, dark = 0x30, hotk = 0xFE;    // the bar
 constexpr int slight = 0x0F, sdark = 0x3F, shotk = 0xFE; // the pads
-constexpr int OPTIONS = PAD_OPTIONS - 1;
 
 // No bar text holds a z, so no bar character is coloured as a hot key and no key chooses one.
 const MENU bar_items[BAR_ITEMS] = {{"  Left  ", 'z', 0, 5},
@@ -146,10 +145,10 @@ void menu_mouse(MENU_STATE& s) {
   }
 }
 
-// The command chosen, or nullptr when the menu was closed without one, for Options, and for an
-// item with nothing to run.
+// The command chosen, or nullptr when the menu was closed without one, and for a pad with no
+// item to run.
 const COMMAND* chosen(const MENU_STATE& s) {
-  if (s.choice < 0 || s.choice == OPTIONS || s.nsmn[s.choice] == 0) return nullptr;
+  if (s.choice < 0 || s.nsmn[s.choice] == 0) return nullptr;
   return s.act[s.choice][s.sch[s.choice]];
 }
 

@@ -210,13 +210,16 @@ TEST_F(PullDown, TheWheelMovesAnOpenPadsMark) {
   EXPECT_EQ(choice_of({K_RIGHT, K_ENTER, 'x', K_ENTER}), command_for_key(KC_F1 + 4));
 }
 
-TEST_F(PullDown, OptionsAndEscCloseTheMenuRunningNothingAndPutTheScreenBack) {
+TEST_F(PullDown, OptionsPadOffersBoxesAndEscClosesTheMenuRunningNothing) {
   std::string before = memcon_dump();
-  // Options has no pad: Enter opens nothing to show, Enter again closes the menu.
   std::string shown = screen_after({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER});
   EXPECT_EQ(dump_attrs(shown, 0, 37, 11), "HHHHHHHHHHH");
-  EXPECT_EQ(dump_cells(shown, 1, 40, 40), dump_cells(before, 1, 40, 40));
-  EXPECT_EQ(choice_of({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, K_ENTER}), nullptr);
+  EXPECT_NE(dump_cells(shown, 2, 37, 13).find("Boxes"), std::string::npos);
+  const COMMAND* c = choice_of({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, K_ENTER});
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->key, KC_CTRL_B);
+  EXPECT_EQ(memcon_dump(), before);
+  EXPECT_EQ(choice_of({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, K_ESC}), nullptr);
   EXPECT_EQ(memcon_dump(), before);
   EXPECT_EQ(choice_of({K_ENTER, K_DOWN, K_ESC}), nullptr);
   EXPECT_EQ(memcon_dump(), before);
