@@ -19,8 +19,8 @@ struct PASS {
   std::unordered_map<std::string, size_t> at; // box and disk (11 bytes) to its place in disks
   std::vector<DISK_FIGURES> disks;
   std::unordered_map<std::string, size_t> box_at; // box (6 bytes) to its number
-  std::vector<size_t> box_of;                      // each diskette's box number
-  std::vector<long> box_parts;                     // the different parts of each box
+  std::vector<size_t> box_of;                     // each diskette's box number
+  std::vector<long> box_parts;                    // the different parts of each box
   long all_parts = 0;
   // Hashes of a path with the diskette's number, with the box's, and alone.
   std::unordered_set<uint64_t> disk_paths, box_paths, paths;
@@ -152,10 +152,9 @@ int catalog_figures(int fcn, CATALOG_FIGURES* out) {
 }
 
 void box_disks(const CATALOG_FIGURES& f, const char* box, size_t* first, size_t* end) {
-  auto lo = std::lower_bound(f.disks.begin(), f.disks.end(), box, [](const DISK_FIGURES& d,
-                                                                     const char* b) {
-    return std::memcmp(d.box, b, 6) < 0;
-  });
+  auto lo = std::lower_bound(
+      f.disks.begin(), f.disks.end(), box,
+      [](const DISK_FIGURES& d, const char* b) { return std::memcmp(d.box, b, 6) < 0; });
   auto hi = lo;
   while (hi != f.disks.end() && std::memcmp(hi->box, box, 6) == 0) ++hi;
   *first = static_cast<size_t>(lo - f.disks.begin());

@@ -12,10 +12,10 @@
 // A diskette is its box and disk names together; a blank box is a box of its own.
 struct DISK_FIGURES {
   char box[6], disk[5];
-  long files;      // live records that are not parts or their ".."
-  long long bytes; // their sizes added up
-  long parts;      // the different parts they lie in
-  char part[79];   // the first of them in slot order (blank when there are no files)
+  long files;                     // live records that are not parts or their ".."
+  long long bytes;                // their sizes added up
+  long parts;                     // the different parts they lie in
+  char part[79];                  // the first of them in slot order (blank when there are no files)
   uint16_t first_date, last_date; // FDAT words of the oldest and newest file; 0 when none dated
   // The identity kept for the diskette (the first one when several diskettes carry these names).
   int identities; // how many are kept: 0 none, more than 1 for diskettes told apart by serial
@@ -32,7 +32,7 @@ struct BOX_FIGURES {
 };
 
 struct CATALOG_FIGURES {
-  std::vector<BOX_FIGURES> boxes; // sorted by box name (the blank box first)
+  std::vector<BOX_FIGURES> boxes;  // sorted by box name (the blank box first)
   std::vector<DISK_FIGURES> disks; // sorted by box, then disk name
   BOX_FIGURES total;               // the whole catalog (box blank); parts over all boxes
 };

@@ -1,5 +1,6 @@
-// The rename of a box or a diskette, kept safe by a record of its own in a place no part leads
-// to: its box and disk are the new names, its note the old ones and whether the whole box goes.
+// The rename of a box or a diskette, kept safe by a record of its own, RENAMING in the program's
+// part [DISKS]: its box and disk are the new names, its note the old ones and whether the whole
+// box goes.
 // Records already renamed no longer carry the old names, so running it again only finishes it.
 #include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
@@ -10,12 +11,12 @@
 
 namespace {
 
-constexpr const char* PENDING = "PENDING ";
+constexpr const char* PENDING = "RENAMING";
 
 void pending_key(FILE_ZAP* rec) {
   clear_buff(rec, sizeof *rec);
   rec->drive = 'S';
-  reserved_field(rec->path, RENAME_PLACE);
+  reserved_field(rec->path, IDENTITY_PLACE);
   std::memcpy(rec->name, PENDING, 8);
   rec->attr = ATTR_FILE;
 }
@@ -39,7 +40,7 @@ void rename_from(const FILE_ZAP& rec, RENAME* r) {
 
 bool is_pending(const FILE_ZAP& rec) {
   char place[79];
-  reserved_field(place, RENAME_PLACE);
+  reserved_field(place, IDENTITY_PLACE);
   return std::memcmp(rec.path, place, 79) == 0 && std::memcmp(rec.name, PENDING, 8) == 0;
 }
 

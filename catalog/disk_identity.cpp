@@ -4,6 +4,7 @@
 #include "catalog/catalog_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,18 @@ bool same_names(const DISK_ID& a, const DISK_ID& b) {
   return std::memcmp(a.box, b.box, 6) == 0 && std::memcmp(a.disk, b.disk, 5) == 0;
 }
 
+bool hex_name(const char* name) {
+  for (int i = 0; i < 8; i++)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 } // namespace
+
+bool reserved_path(const char* path) {
+  constexpr size_t n = sizeof IDENTITY_PLACE - 1;
+  return std::memcmp(path, IDENTITY_PLACE, n) == 0 && (path[n] == ' ' || path[n] == '\\');
+}
 
 void reserved_field(char* path, const char* place) {
   put_text(path, 79, place);
@@ -64,6 +76,7 @@ bool identity_of(const FILE_ZAP& rec, DISK_ID* id) {
   char place[80];
   reserved_field(place, IDENTITY_PLACE);
   if (rec.deleted == '*' || std::memcmp(rec.path, place, 79) != 0) return false;
+  if (!hex_name(rec.name) && std::memcmp(rec.name, NO_SERIAL, 8) != 0) return false;
   std::memcpy(id->box, rec.box, 6);
   std::memcpy(id->disk, rec.disk, 5);
   char name[9] = {};

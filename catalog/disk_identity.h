@@ -1,6 +1,6 @@
 // A diskette's identity kept in the catalog: its volume serial number (when its boot sector has
-// one), its size and its free space, one ordinary record per diskette in a part that no part
-// record leads to (its path begins with two backslashes, which no directory name can give).
+// one), its size and its free space, one ordinary record per diskette in the part [DISKS] at the
+// root, a name that no diskette directory can take ([ and ] are not in DOS's names).
 #pragma once
 
 #include "catalog/record.h"
@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-// The places of the catalog that hold the program's own records: the diskettes' identities, and
-// a rename of a box or a diskette under way. Any path beginning with two backslashes is kept
-// out of the panels, Find, the figures and the duplicates.
-constexpr const char IDENTITY_PLACE[] = "\\\\DISKETTE";
-constexpr const char RENAME_PLACE[] = "\\\\RENAMING";
-inline bool reserved_path(const char* path) {
-  return path[0] == '\\' && path[1] == '\\';
-}
+// The part of the program's own records: the diskettes' identities (named by their serial) and
+// a rename of a box or a diskette under way (RENAMING). Its records are kept out of Find, the
+// figures and the duplicates.
+constexpr const char IDENTITY_PART[] = "[DISKS] "; // the part's name field (8)
+constexpr const char IDENTITY_PLACE[] = "\\[DISKS]";
+bool reserved_path(const char* path);
 
 struct DISK_ID {
   char box[6], disk[5]; // the names the diskette's label gave it
@@ -31,7 +29,7 @@ void reserved_field(char* path, const char* place);
 // NOSERIAL), extension `nth` (1 to 999, blank for 0) to keep two diskettes of one serial
 // apart, box and disk the labels, size the diskette's size, the note the figures in words.
 void identity_record(FILE_ZAP* rec, const DISK_ID& id, int nth);
-// The identity a live record of IDENTITY_PLACE holds; false for any other record.
+// The identity a live record of IDENTITY_PLACE holds; false for any other record (the rename's).
 bool identity_of(const FILE_ZAP& rec, DISK_ID* id);
 // 1A2B-3C4D, as DOS shows a volume serial number.
 std::string serial_text(uint32_t serial);

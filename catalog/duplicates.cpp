@@ -105,9 +105,8 @@ void group(std::vector<DUP_COPY>& found, std::vector<DUP_GROUP>* groups) {
     if (g.disks >= 2) groups->push_back(std::move(g));
     i = j;
   }
-  std::stable_sort(groups->begin(), groups->end(), [](const DUP_GROUP& a, const DUP_GROUP& b) {
-    return a.wasted > b.wasted;
-  });
+  std::stable_sort(groups->begin(), groups->end(),
+                   [](const DUP_GROUP& a, const DUP_GROUP& b) { return a.wasted > b.wasted; });
 }
 
 } // namespace

@@ -40,8 +40,8 @@ bool ask_name(const std::string& what, const char* old, int width, char* out) {
 
 bool confirm(const std::string& what, const std::string& to, long count) {
   WINDW ws = msg_window(5, 1, 0x70);
-  draw_msg(&ws, " Rename \nRename %s to %s:\n%ld record%s change\n%20c\n", what.c_str(),
-           to.c_str(), count, count == 1 ? "" : "s", ' ');
+  draw_msg(&ws, " Rename \nRename %s to %s:\n%ld record%s change\n%20c\n", what.c_str(), to.c_str(),
+           count, count == 1 ? "" : "s", ' ');
   const char* buttons[] = {" Rename ", " Cancel ", ""};
   int chc = get_chc(&ws, buttons, 0x70);
   clear_msg(&ws);

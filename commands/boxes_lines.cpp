@@ -1,7 +1,7 @@
 // The lines of the Boxes window's lists: one box or one diskette in fixed columns under a
 // heading, and the titles that give the totals.
-#include "commands/boxes_command.h"
 #include "catalog/disk_identity.h"
+#include "commands/boxes_command.h"
 
 #include <cstdio>
 
@@ -47,14 +47,15 @@ std::string box_heading() {
 
 std::string box_line(const BOX_FIGURES& b) {
   char t[96];
-  std::snprintf(t, sizeof t, "%-8s %5ld %7ld %5ld %12lld  %-21s", box_shown(b.box).c_str(),
-                b.disks, b.files, b.parts, b.bytes, dates(b.first_date, b.last_date).c_str());
+  std::snprintf(t, sizeof t, "%-8s %5ld %7ld %5ld %12lld  %-21s", box_shown(b.box).c_str(), b.disks,
+                b.files, b.parts, b.bytes, dates(b.first_date, b.last_date).c_str());
   return t;
 }
 
 std::string boxes_title(const CATALOG_FIGURES& f) {
   const BOX_FIGURES& total = f.total;
-  return " " + plural(static_cast<long long>(f.boxes.size()), "box", "boxes") + ", " + plural(total.disks, "diskette", "diskettes") + ", " +
+  return " " + plural(static_cast<long long>(f.boxes.size()), "box", "boxes") + ", " +
+         plural(total.disks, "diskette", "diskettes") + ", " +
          plural(total.files, "file", "files") + ", " + plural(total.bytes, "byte", "bytes") + " ";
 }
 

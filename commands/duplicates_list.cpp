@@ -1,7 +1,7 @@
 // F3 in the Boxes window: the files kept on more than one diskette, a group a heading line
 // (name, size, date, copies and the bytes they waste) followed by a line for each copy as Find
-// lists it (where it lies, on which box and disk). Enter takes the panel to the copy under the bar (a group's
-// first copy from its heading).
+// lists it (where it lies, on which box and disk). Enter takes the panel to the copy under the bar
+// (a group's first copy from its heading).
 #include "catalog/catalog_file.h"
 #include "catalog/duplicates.h"
 #include "commands/boxes_command.h"

@@ -7,12 +7,15 @@
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_name.h"
 #include "commands/part_name.h"
+#include "disk/disk_identity_read.h"
 #include "disk/volume_label.h"
 #include "platform/cp866.h"
 #include "platform/drives.h"
 #include "platform/fat_directory.h"
 #include "platform/image_files.h"
+#include "tools/fbd_add_follow.h"
 #include "tools/fbd_add_image.h"
+#include "tools/fbd_rename.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +32,8 @@ constexpr int DRIVE = 0; // every image is read in drive A, one after the other
 constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
 
 const char* const USAGE =
-    "usage: tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART IMAGE_OR_FOLDER...\n";
+    "usage: tavorn-fbd add [--box NAME] [--flat] [--label] [--keep] [--same-label-ok] BASE.FBD "
+    "S:\\PART IMAGE_OR_FOLDER...\n";
 
 struct IMAGE {
   std::string path;
@@ -41,6 +45,8 @@ struct ARGS {
   std::string file; // the catalog's file: base, or the one beside it in another case
   std::string part; // code page 866, "\A\B", or "" for the root
   bool flat = false, label = false;
+  bool keep = false;          // records of files gone from an image stay
+  bool same_label_ok = false; // a diskette whose labels another one carries is catalogued too
   std::vector<IMAGE> images;
 };
 
@@ -156,6 +162,10 @@ int read_args(int argc, char** argv, ARGS* a) {
       a->flat = true;
     } else if (options && s == "--label") {
       a->label = true;
+    } else if (options && s == "--keep") {
+      a->keep = true;
+    } else if (options && s == "--same-label-ok") {
+      a->same_label_ok = true;
     } else if (options && s.size() > 1 && s[0] == '-') {
       return usage_error("unknown option " + s);
     } else {
@@ -192,7 +202,7 @@ void progress_clear(const PROGRESS& p) {
 }
 
 struct TOTALS {
-  long catalogued = 0, items = 0, fresh = 0, changed = 0;
+  long catalogued = 0, items = 0, fresh = 0, changed = 0, removed = 0;
   std::vector<std::string> skipped, failed;
 };
 
@@ -277,6 +287,7 @@ std::string image_line(const IMAGE& img, const char* label, const std::string& w
   std::string line = base_name(img.path) + "  " + cp866_text_to_utf8(trimmed(label, 6)) + "  " +
                      cp866_text_to_utf8(trimmed(label + 6, 5)) + "  " + place_shown(where) + "  " +
                      std::to_string(got.items) + (got.items == 1 ? " item" : " items");
+  if (got.removed > 0) line += ", " + std::to_string(got.removed) + " removed";
   if (!got.skipped.empty()) line += ", " + std::to_string(got.skipped.size()) + " skipped";
   return line;
 }
@@ -298,6 +309,14 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* l
     where += "\\" + trimmed(name, 8);
     if (part_blocked(fd, a, name)) return *why = place_shown(where) + " is an item, not a part", 0;
   }
+  DISK_ID id;
+  read_disk_identity(DRIVE, label, &id);
+  std::vector<DISK_ID> kept = identities_of(fd, id.box, id.disk);
+  int other = other_serial_at(kept, id);
+  if (other >= 0 && !a.same_label_ok)
+    return *why = other_serial_text(kept[static_cast<size_t>(other)], id) +
+                  " (--same-label-ok catalogues it all the same)",
+           0;
   IMAGE_PLAN plan;
   if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
   if (!labelled && a.label && !write_label(label, why)) return 0;
@@ -308,16 +327,21 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* l
   }
   got->skipped = plan.left_out;
   int stored = store_plan(fd, plan, got);
+  // Only this diskette's own records follow it: under labels that another diskette carries
+  // too, the records cannot tell the two apart.
+  if (stored && !a.keep && other < 0) stored = remove_gone(fd, plan, where, label, &got->removed);
+  if (stored && id.size >= 0) stored = store_identity(fd, id);
   *err = errno;
   *line = image_line(img, label, where, *got);
   return stored ? 1 : -1;
 }
 
 void summary(const TOTALS& t, size_t images) {
-  std::printf("%zu %s: %ld catalogued, %zu not catalogued; %ld %s (%ld new, %ld changed), %zu "
-              "skipped\n",
+  std::printf("%zu %s: %ld catalogued, %zu not catalogued; %ld %s (%ld new, %ld changed, %ld "
+              "removed, %ld unchanged), %zu skipped\n",
               images, images == 1 ? "image" : "images", t.catalogued, t.failed.size(), t.items,
-              t.items == 1 ? "item" : "items", t.fresh, t.changed, t.skipped.size());
+              t.items == 1 ? "item" : "items", t.fresh, t.changed, t.removed,
+              t.items - t.fresh - t.changed, t.skipped.size());
   if (!t.skipped.empty()) std::printf("Skipped:\n");
   for (const std::string& s : t.skipped) std::printf("  %s\n", s.c_str());
   if (!t.failed.empty()) std::printf("Not catalogued:\n");
@@ -378,6 +402,10 @@ int fbd_add(int argc, char** argv) {
   if (int status = read_args(argc, argv, &a)) return status;
   int fd = open_catalog(a.base, &a.file);
   if (fd < 0) return 1;
+  if (!finish_pending_rename(fd, a.file.c_str())) {
+    closef(fd);
+    return 1;
+  }
   int status = make_part_path(fd, a);
   if (status != 0) {
     closef(fd);
@@ -400,6 +428,7 @@ int fbd_add(int argc, char** argv) {
     }
     t.catalogued += r == 1;
     t.items += got.items, t.fresh += got.fresh, t.changed += got.changed;
+    t.removed += got.removed;
     for (const std::string& s : got.skipped) t.skipped.push_back(base_name(img.path) + "  " + s);
     if (!line.empty()) say(bar, line);
     if (r < 0) status = write_failed(a.file, err);
