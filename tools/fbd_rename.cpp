@@ -74,7 +74,7 @@ int fbd_rename(const char* base, const char* which, const char* to) {
   if (fd < 0) {
     std::fprintf(stderr, "tavorn-fbd: %s: %s\n", file.c_str(),
                  std::strcmp(openf_error(), "in use") == 0 ? "in use by a running tavorn"
-                                                            : openf_error());
+                                                           : openf_error());
     return 1;
   }
   int status = finish_pending_rename(fd, file.c_str()) ? 0 : 1;
