@@ -80,7 +80,7 @@ TEST_F(DisketteCommands, ALabelCreatedGivesEveryItemAndEveryCopyItsBoxAndDisk) {
     EXPECT_EQ("", field(r.info, 60));
     EXPECT_EQ(1, int(r.ndsk));
   }
-  EXPECT_EQ("Io.sys readme.txt", names(1));
+  EXPECT_EQ("[DISKS] Io.sys readme.txt", names(1));
 }
 
 TEST_F(DisketteCommands, ADirectoryUnderTheBarIsNotCopiedAndAFileIsNamedWithItsDot) {
