@@ -74,8 +74,9 @@ void plan_update(int nt, int ant, UPDATE_PLAN* u) {
 bool ask_update(int nt, const UPDATE_PLAN& u) {
   WINDW ws = msg_window(5, 1, 0x70);
   std::string disk = text_of(inf[nt].label, 6) + " " + text_of(inf[nt].label + 6, 5);
-  draw_msg(&ws, " Update \nUpdate the part with the diskette %s:\n%zu new, %zu changed, %zu "
-                "removed, %ld unchanged\n%20c\n",
+  draw_msg(&ws,
+           " Update \nUpdate the part with the diskette %s:\n%zu new, %zu changed, %zu "
+           "removed, %ld unchanged\n%20c\n",
            disk.c_str(), u.fresh.size(), u.changed.size(), u.gone.size(), u.same, ' ');
   const char* buttons[] = {" Update ", " Cancel ", ""};
   int chc = get_chc(&ws, buttons, 0x70);
@@ -136,7 +137,8 @@ int keep_identity(const DISK_ID& id) {
   }
   int there = 0;
   identity_to_store(fcfbd, id, &outbuff, &there);
-  return there ? store_change(fcfbd, &outbuff, lbuff) : store_insert(fcfbd, &inbuff, &outbuff, lbuff);
+  return there ? store_change(fcfbd, &outbuff, lbuff)
+               : store_insert(fcfbd, &inbuff, &outbuff, lbuff);
 }
 
 bool update_offered(int nt, int ant, const DISK_ID& id) {
