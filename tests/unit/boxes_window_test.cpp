@@ -116,12 +116,12 @@ TEST_F(BoxesWindow, LinesAndTotalsAreTheDumpsCountsAndEscGoesBackOneLevel) {
   open_window();
   std::map<std::string, COUNT> want = count_dump(run_fbd("dump BASE.FBD").out);
   ASSERT_EQ(3u, want.size());
-  memcon_snap();              // the boxes
-  keys({K_DOWN, K_DOWN});     // (no box), BOX1, BOX2: the bar on BOX2
+  memcon_snap();          // the boxes
+  keys({K_DOWN, K_DOWN}); // (no box), BOX1, BOX2: the bar on BOX2
   memcon_snap();
-  keys({K_UP, K_ENTER});      // BOX1's diskettes
+  keys({K_UP, K_ENTER}); // BOX1's diskettes
   memcon_snap();
-  keys({K_ESC});              // back to the boxes, the bar still on BOX1
+  keys({K_ESC}); // back to the boxes, the bar still on BOX1
   memcon_snap();
   keys({K_ESC});
   run(KC_CTRL_B, 1);
