@@ -21,8 +21,8 @@ namespace {
 FILE_ZAP file_at(const std::string& path, const std::string& full, const std::string& box,
                  const std::string& disk, long size, uint16_t date = 0x1CA3) {
   size_t dot = full.find('.');
-  FILE_ZAP r = item_rec(path, full.substr(0, dot), dot == std::string::npos ? "" : full.substr(dot + 1),
-                        box, disk, "", size);
+  FILE_ZAP r = item_rec(path, full.substr(0, dot),
+                        dot == std::string::npos ? "" : full.substr(dot + 1), box, disk, "", size);
   r.date.w = date;
   return r;
 }
@@ -214,7 +214,8 @@ TEST_F(FbdAddFollows, AReRunRemovesWhatIsGoneUpdatesWhatChangedAndAddsWhatIsNew)
                                                           "theirs.txt", "new.txt"}));
   RUN r = run_fbd("add BASE.FBD S:\\A one.img");
   EXPECT_EQ(0, r.status) << r.err;
-  EXPECT_NE(r.out.find("one.img  BOX1  DSK04  S:\\A\\DSK04  3 items, 1 removed\n"), std::string::npos)
+  EXPECT_NE(r.out.find("one.img  BOX1  DSK04  S:\\A\\DSK04  3 items, 1 removed\n"),
+            std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("3 items (0 new, 0 changed, 1 removed, 3 unchanged)"), std::string::npos)
       << r.out;
