@@ -135,7 +135,12 @@ void identity_to_store(int fcn, const DISK_ID& id, FILE_ZAP* rec, int* there) {
     bool taken = find(fcn, &found, rec, sizeof *rec);
     DISK_ID was;
     if (taken && i >= 0 && identity_of(found, &was) && same_names(was, id)) {
-      *there = 1; // find left the catalog just past it, where change rewrites it
+      // find left the catalog just past it, where change rewrites it; a record that says the
+      // same but for when it was stamped is left as it is
+      FILE_ZAP now = *rec;
+      now.date = found.date;
+      now.time = found.time;
+      *there = std::memcmp(&now, &found, sizeof now) == 0 ? 2 : 1;
       return;
     }
     if (!taken) {

@@ -44,6 +44,7 @@ int same_diskette_at(const std::vector<DISK_ID>& kept, const DISK_ID& id);
 // taken for; -1 when there is none.
 int other_serial_at(const std::vector<DISK_ID>& kept, const DISK_ID& id);
 // The record to store for the identity: the kept record rewritten when it is this diskette
-// (*there 1, the catalog positioned after it for change), else a new one (*there 0, for
-// insert) with the first extension free for its serial.
+// (*there 1, the catalog positioned after it for change; 2 when it says the same already but
+// for its stamp, and nothing need be written), else a new one (*there 0, for insert) with the
+// first extension free for its serial.
 void identity_to_store(int fcn, const DISK_ID& id, FILE_ZAP* rec, int* there);

@@ -137,6 +137,7 @@ int keep_identity(const DISK_ID& id) {
   }
   int there = 0;
   identity_to_store(fcfbd, id, &outbuff, &there);
+  if (there == 2) return 1;
   return there ? store_change(fcfbd, &outbuff, lbuff)
                : store_insert(fcfbd, &inbuff, &outbuff, lbuff);
 }

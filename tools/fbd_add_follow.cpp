@@ -67,6 +67,7 @@ int store_identity(int fd, const DISK_ID& id) {
   int there = 0;
   identity_to_store(fd, id, &rec, &there);
   errno = 0;
+  if (there == 2) return 1;
   return there ? change(fd, &rec, sizeof rec) : insert(fd, &scratch, &rec, sizeof rec);
 }
 
