@@ -1,112 +1,252 @@
-// The duplicates' pass. Each file's key (name, extension, size and date) is hashed into a table
-// of the first slot that had it; only a key met again costs more: that first record is read
-// back once and both become candidates, which are grouped by their exact keys at the end.
+// The duplicates' pass, read in runs by several threads at once. Each file becomes a small entry
+// (its key's hash, slot, name, size, date, time and kind, and its part and diskette as numbers
+// in its run's tables, which change only between runs of records), put in one of 256 buckets by
+// its hash; the buckets are then sorted on their own, each small enough to stay in cache, and
+// the entries of one key that lie on two or more diskettes become a group.
 #include "catalog/duplicates.h"
-#include "catalog/catalog_handle.h"
+#include "catalog/catalog_file.h"
 #include "catalog/disk_identity.h"
+#include "catalog/parallel_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
-constexpr uint32_t EMPTY = UINT32_MAX;
-constexpr uint32_t MET_AGAIN = 1u << 31; // the first slot is a candidate already
+constexpr int BUCKETS = 256;
 
-struct CELL {
+uint64_t load64(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+#pragma pack(push, 1)
+struct ENTRY {
   uint64_t hash;
-  uint32_t slot; // the first slot with the key, EMPTY for a free cell
+  uint32_t slot;
+  uint32_t path, disk; // numbers in the run's tables
+  char name[11];       // name and extension
+  unsigned char attr;
+  uint16_t date, time;
+  int32_t size;
+  uint8_t run;
 };
+#pragma pack(pop)
+
+// A run's buckets: each a fixed share of one block in huge pages where the system gives them
+// (a million small pages would cost a fault each, and the threads' faults wait on each other),
+// and a bucket that outgrows its share goes on in a vector of its own.
+struct BUCKET {
+  ENTRY* at;
+  size_t n, room;
+  std::vector<ENTRY> more;
+  void push(const ENTRY& e) {
+    if (n < room)
+      at[n++] = e;
+    else
+      more.push_back(e);
+  }
+};
+
+struct RUN {
+  BUCKET buckets[BUCKETS];
+  void* block = nullptr;
+  std::vector<std::string> paths, disks; // 79 and 11 bytes each
+  std::unordered_map<std::string, uint32_t> path_at, disk_at;
+  uint32_t path = UINT32_MAX, disk = UINT32_MAX; // those of the record before
+};
+
+// Whether n bytes (8 or more) are the same, a word at a time, the last word overlapping.
+bool same_text(const char* a, const char* b, size_t n) {
+  uint64_t diff = 0;
+  for (size_t i = 0; i + 8 <= n; i += 8) diff |= load64(a + i) ^ load64(b + i);
+  return (diff | (load64(a + n - 8) ^ load64(b + n - 8))) == 0;
+}
+
+uint32_t number(std::vector<std::string>& table, std::unordered_map<std::string, uint32_t>& at,
+                const char* text, size_t n, uint32_t last) {
+  if (last != UINT32_MAX && same_text(table[last].data(), text, n)) return last;
+  auto [it, fresh] = at.try_emplace(std::string(text, n), static_cast<uint32_t>(table.size()));
+  if (fresh) table.emplace_back(text, n);
+  return it->second;
+}
+
+// The key: the name (8), then the extension, kind, date and time (8 bytes, of which the
+// extension's 3 and the date's 2 are the key's), then the size, each word mixed in by a
+// multiply; the top byte picks the bucket.
+uint64_t key_hash(const FILE_ZAP& r) {
+  constexpr uint64_t KEY_BYTES = 0x0000FFFF00FFFFFFull; // ext, -, date, -
+  uint64_t a = load64(r.name), b = load64(r.ext) & KEY_BYTES;
+  uint64_t c = static_cast<uint32_t>(r.size);
+  uint64_t h =
+      (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
 
 struct PASS {
-  CAT_FILE* f;
-  std::vector<CELL> cells;
-  size_t mask;
-  long next_slot = 0;
-  std::vector<DUP_COPY> found;
+  std::vector<RUN> runs;
 };
 
-// The key's bytes lie at name (8), ext (3), then attr, date (2), time, size (4): taken as 8 +
-// 3 + 2 + 4 bytes.
-uint64_t key_hash(const FILE_ZAP& r) {
-  unsigned char k[17];
-  std::memcpy(k, r.name, 11);
-  std::memcpy(k + 11, &r.date, 2);
-  std::memcpy(k + 13, &r.size, 4);
-  return XXH3_64bits(k, sizeof k);
-}
-
-bool same_key(const FILE_ZAP& a, const FILE_ZAP& b) {
-  return std::memcmp(a.name, b.name, 11) == 0 && a.date.w == b.date.w && a.size == b.size;
-}
-
-bool counted(const FILE_ZAP& r) {
-  return r.deleted != '*' && r.attr != ATTR_PART && !reserved_path(r.path);
-}
-
-void take(PASS& p, const FILE_ZAP& r, long slot) {
-  if (!counted(r)) return;
-  uint64_t h = key_hash(r);
-  size_t i = h & p.mask;
-  while (p.cells[i].slot != EMPTY && p.cells[i].hash != h) i = (i + 1) & p.mask;
-  CELL& c = p.cells[i];
-  if (c.slot == EMPTY) {
-    c = {h, static_cast<uint32_t>(slot)};
-    return;
-  }
-  if (!(c.slot & MET_AGAIN)) {
-    DUP_COPY first;
-    first.slot = c.slot;
-    if (read_record(p.f, first.slot, &first.rec)) p.found.push_back(first);
-    c.slot |= MET_AGAIN;
-  }
-  p.found.push_back({r, slot});
-}
-
-void take_run(void* ctx, const unsigned char* stored, long n) {
-  PASS& p = *static_cast<PASS*>(ctx);
+void take_run(void* ctx, int part, const unsigned char* stored, long first, long n) {
+  RUN& p = static_cast<PASS*>(ctx)->runs[static_cast<size_t>(part)];
   FILE_ZAP r;
-  for (long k = 0; k < n; k++, p.next_slot++) {
+  for (long k = 0; k < n; k++) {
     decrypt_record(reinterpret_cast<unsigned char*>(&r), stored + k * REC_LEN);
-    take(p, r, p.next_slot);
+    if (r.deleted == '*' || r.attr == ATTR_PART || reserved_path(r.path)) continue;
+    ENTRY e;
+    e.hash = key_hash(r);
+    e.slot = static_cast<uint32_t>(first + k);
+    p.path = e.path = number(p.paths, p.path_at, r.path, sizeof r.path, p.path);
+    p.disk = e.disk = number(p.disks, p.disk_at, r.box, 11, p.disk); // box and disk together
+    std::memcpy(e.name, r.name, 11);
+    e.attr = r.attr;
+    e.date = r.date.w;
+    e.time = r.time.w;
+    e.size = r.size;
+    e.run = static_cast<uint8_t>(part);
+    p.buckets[e.hash >> 56].push(e);
   }
 }
 
-bool key_less(const DUP_COPY& a, const DUP_COPY& b) {
-  if (int c = std::memcmp(a.rec.name, b.rec.name, 11)) return c < 0;
-  if (a.rec.size != b.rec.size) return a.rec.size < b.rec.size;
-  if (a.rec.date.w != b.rec.date.w) return a.rec.date.w < b.rec.date.w;
+void give_room(RUN* run, size_t room) {
+  constexpr size_t HUGE_PAGE = 2u << 20;
+  size_t bytes = (room * BUCKETS * sizeof(ENTRY) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+  run->block = std::aligned_alloc(HUGE_PAGE, bytes);
+  if (run->block) madvise(run->block, bytes, MADV_HUGEPAGE);
+  for (int b = 0; b < BUCKETS; b++) {
+    BUCKET& k = run->buckets[b];
+    k.at = run->block ? static_cast<ENTRY*>(run->block) + static_cast<size_t>(b) * room : nullptr;
+    k.n = 0;
+    k.room = run->block ? room : 0;
+  }
+}
+
+bool same_key(const ENTRY& a, const ENTRY& b) {
+  return a.hash == b.hash && std::memcmp(a.name, b.name, 11) == 0 && a.date == b.date &&
+         a.size == b.size;
+}
+
+bool key_less(const ENTRY& a, const ENTRY& b) {
+  if (a.hash != b.hash) return a.hash < b.hash;
+  if (int c = std::memcmp(a.name, b.name, 11)) return c < 0;
+  if (a.size != b.size) return a.size < b.size;
+  if (a.date != b.date) return a.date < b.date;
   return a.slot < b.slot;
 }
 
-int disks_in(std::vector<DUP_COPY> copies) {
-  std::sort(copies.begin(), copies.end(), [](const DUP_COPY& a, const DUP_COPY& b) {
-    return std::memcmp(a.rec.box, b.rec.box, 11) < 0; // box and disk lie one after the other
-  });
-  int n = 0;
-  for (size_t i = 0; i < copies.size(); i++)
-    n += i == 0 || std::memcmp(copies[i].rec.box, copies[i - 1].rec.box, 11) != 0;
-  return n;
+// The record an entry stands for (its note left blank).
+FILE_ZAP record_of(const PASS& p, const ENTRY& e) {
+  const RUN& run = p.runs[e.run];
+  FILE_ZAP r;
+  clear_buff(&r, sizeof r);
+  r.drive = 'S';
+  std::memcpy(r.path, run.paths[e.path].data(), sizeof r.path);
+  std::memcpy(r.name, e.name, 11);
+  r.attr = e.attr;
+  r.date.w = e.date;
+  r.time.w = e.time;
+  r.size = e.size;
+  std::memcpy(r.box, run.disks[e.disk].data(), 11);
+  r.ndsk = 1;
+  return r;
 }
 
-// The candidates grouped by their exact keys; a group on one diskette only is no duplicate.
-void group(std::vector<DUP_COPY>& found, std::vector<DUP_GROUP>* groups) {
-  std::sort(found.begin(), found.end(), key_less);
-  for (size_t i = 0; i < found.size();) {
+// Calls f on every entry of bucket b, run by run.
+template <typename F> void each_entry(const PASS& p, int b, F f) {
+  for (const RUN& run : p.runs) {
+    const BUCKET& k = run.buckets[b];
+    for (size_t i = 0; i < k.n; i++) f(k.at[i]);
+    for (const ENTRY& e : k.more) f(e);
+  }
+}
+
+// The entries of bucket b whose hash another entry has too: a table of the hashes met, small
+// enough to stay in cache, then only those met twice sorted.
+std::vector<ENTRY> met_twice(const PASS& p, int b) {
+  size_t n = 0;
+  each_entry(p, b, [&](const ENTRY&) { n++; });
+  size_t cells = 16;
+  while (cells < 2 * n) cells *= 2;
+  std::vector<uint64_t> hash(cells, 0);
+  std::vector<uint8_t> count(cells, 0);
+  auto cell = [&](uint64_t h) {
+    size_t i = h & (cells - 1);
+    while (count[i] != 0 && hash[i] != h) i = (i + 1) & (cells - 1);
+    return i;
+  };
+  each_entry(p, b, [&](const ENTRY& e) {
+    size_t i = cell(e.hash);
+    hash[i] = e.hash;
+    if (count[i] < 2) count[i]++;
+  });
+  std::vector<ENTRY> all;
+  each_entry(p, b, [&](const ENTRY& e) {
+    if (count[cell(e.hash)] >= 2) all.push_back(e);
+  });
+  std::sort(all.begin(), all.end(), key_less);
+  return all;
+}
+
+void group_bucket(const PASS& p, int b, std::vector<DUP_GROUP>* groups) {
+  std::vector<ENTRY> all = met_twice(p, b);
+  for (size_t i = 0; i < all.size();) {
     size_t j = i + 1;
-    while (j < found.size() && same_key(found[i].rec, found[j].rec)) j++;
-    DUP_GROUP g;
-    g.copies.assign(found.begin() + static_cast<long>(i), found.begin() + static_cast<long>(j));
-    g.disks = disks_in(g.copies);
-    g.wasted = static_cast<long long>(g.copies[0].rec.size) * static_cast<long long>(j - i - 1);
-    if (g.disks >= 2) groups->push_back(std::move(g));
+    while (j < all.size() && same_key(all[i], all[j])) j++;
+    if (j - i >= 2) {
+      std::vector<std::string_view> disks;
+      for (size_t k = i; k < j; k++) disks.push_back(p.runs[all[k].run].disks[all[k].disk]);
+      std::sort(disks.begin(), disks.end());
+      int n = static_cast<int>(std::unique(disks.begin(), disks.end()) - disks.begin());
+      if (n >= 2) {
+        DUP_GROUP g;
+        g.disks = n;
+        g.wasted = static_cast<long long>(all[i].size) * static_cast<long long>(j - i - 1);
+        g.copies.reserve(j - i);
+        for (size_t k = i; k < j; k++)
+          g.copies.push_back({record_of(p, all[k]), static_cast<long>(all[k].slot)});
+        groups->push_back(std::move(g));
+      }
+    }
     i = j;
   }
-  std::stable_sort(groups->begin(), groups->end(),
-                   [](const DUP_GROUP& a, const DUP_GROUP& b) { return a.wasted > b.wasted; });
+}
+
+bool group_before(const DUP_GROUP& a, const DUP_GROUP& b) {
+  if (a.wasted != b.wasted) return a.wasted > b.wasted;
+  const FILE_ZAP &x = a.copies[0].rec, &y = b.copies[0].rec;
+  if (int c = std::memcmp(x.name, y.name, 11)) return c < 0;
+  if (x.size != y.size) return x.size < y.size;
+  return x.date.w < y.date.w;
+}
+
+// The buckets grouped by as many threads as the pass had runs.
+void group_all(const PASS& p, std::vector<DUP_GROUP>* groups) {
+  int workers = static_cast<int>(p.runs.size());
+  std::vector<std::vector<DUP_GROUP>> found(static_cast<size_t>(workers));
+  std::atomic<int> next{0};
+  auto work = [&](int w) {
+    for (int b; (b = next.fetch_add(1)) < BUCKETS;)
+      group_bucket(p, b, &found[static_cast<size_t>(w)]);
+  };
+  std::vector<std::thread> threads;
+  for (int w = 1; w < workers; w++) threads.emplace_back(work, w);
+  work(0);
+  for (std::thread& t : threads) t.join();
+  for (auto& f : found)
+    for (DUP_GROUP& g : f) groups->push_back(std::move(g));
+  std::sort(groups->begin(), groups->end(), group_before);
 }
 
 } // namespace
@@ -116,13 +256,12 @@ int catalog_duplicates(int fcn, std::vector<DUP_GROUP>* groups) {
   CAT_FILE* f = cat_file(fcn);
   if (!f) return 0;
   PASS p;
-  p.f = f;
-  size_t cells = 1024;
-  while (cells < static_cast<size_t>(f->nslots) * 2) cells *= 2;
-  p.cells.assign(cells, CELL{0, EMPTY});
-  p.mask = cells - 1;
-  int whole = pass_records(f, take_run, &p);
-  p.cells = {};
-  group(p.found, groups);
+  int runs = pass_runs(f);
+  p.runs.resize(static_cast<size_t>(runs));
+  size_t room = static_cast<size_t>(f->nslots / runs / BUCKETS) * 5 / 4 + 16;
+  for (RUN& run : p.runs) give_room(&run, room);
+  int whole = pass_in_runs(f, runs, take_run, &p);
+  group_all(p, groups);
+  for (RUN& run : p.runs) std::free(run.block);
   return whole;
 }

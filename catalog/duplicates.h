@@ -9,7 +9,7 @@
 #include <vector>
 
 struct DUP_COPY {
-  FILE_ZAP rec;
+  FILE_ZAP rec; // the copy's record, its note left blank
   long slot;
 };
 

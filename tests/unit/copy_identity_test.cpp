@@ -61,11 +61,11 @@ TEST_F(CopyIdentity, AnotherDisketteWithTheSameLabelsIsAskedAboutAndItsSerialKep
   keys({K_RIGHT, K_ENTER}); // " Cancel "
   run(KC_F5, 0);
   const std::string& asked = memcon_snaps().back();
-  EXPECT_NE(asked.find("another diskette already carries BOX1 DSK04:"), std::string::npos)
-      << asked;
+  EXPECT_NE(asked.find("another diskette already carries BOX1 DSK04:"), std::string::npos) << asked;
   EXPECT_NE(asked.find("serial 1A2B-3C4D, this one 5E6F-7081"), std::string::npos) << asked;
   EXPECT_EQ(-1, [&] {
-    for (const std::string& n : live("")) if (n == "other.txt") return 0;
+    for (const std::string& n : live(""))
+      if (n == "other.txt") return 0;
     return -1;
   }());
 
@@ -99,8 +99,8 @@ TEST_F(CopyIdentity, UpdateBringsThePartOfThisDisketteUpToDateAfterOneQuestion) 
   EXPECT_NE(memcon_snaps()[0].find(" Update "), std::string::npos) << memcon_snaps()[0];
   const std::string& asked = memcon_snaps()[1];
   EXPECT_NE(asked.find("1 new, 1 changed, 1 removed, 1 unchanged"), std::string::npos) << asked;
-  EXPECT_EQ(live(""), (std::vector<std::string>{"theirs.txt", "grow.txt", "keep.txt", "[DISKS]",
-                                                "new.txt"}));
+  EXPECT_EQ(live(""),
+            (std::vector<std::string>{"theirs.txt", "grow.txt", "keep.txt", "[DISKS]", "new.txt"}));
   EXPECT_EQ(3000, int(rec("", "grow", "txt").size));
 
   // Part of the root only, or another part: no " Update " to offer.

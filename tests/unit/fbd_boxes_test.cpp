@@ -9,8 +9,11 @@
 #include "fbd_run.h"
 #include "platform/drives.h"
 
+#include <array>
 #include <csignal>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +163,62 @@ TEST_F(FbdBoxes, TheProgramFinishesARenameLeftUnderWayAtStartUp) {
   EXPECT_EQ("NEW", field(now[2].box, 6));
   EXPECT_EQ('*', now[3].deleted);
   EXPECT_EQ(0, rename_pending(fcfbd));
+}
+
+// A catalog large enough to be read in runs by several threads, its diskettes and copies lying
+// across the runs' edges: the figures and the duplicates are those a count of the records gives.
+TEST_F(FbdBoxes, ALargeCatalogReadInRunsGivesTheCountsOfItsRecords) {
+  constexpr long N = 120000, PER_DISK = 1500, PER_PART = 400;
+  std::map<std::string, std::array<long long, 3>> want; // files, parts, bytes of each diskette
+  std::ofstream out(base, std::ios::binary);
+  for (long k = 0; k < N; k++) {
+    long d = k / PER_DISK;
+    char box[8], disk[8], part[16], name[16];
+    std::snprintf(box, sizeof box, "B%02ld", d / 10);
+    std::snprintf(disk, sizeof disk, "D%03ld", d);
+    std::snprintf(part, sizeof part, "\\P%05ld", k / PER_PART);
+    bool copy = k % 100 == 0; // one of 7 files kept on many diskettes
+    std::snprintf(name, sizeof name, copy ? "c%ld.exe" : "f%07ld.dat", copy ? k % 7 : k);
+    long size = copy ? 1000 + k % 7 : k;
+    out << scrambled(file_at(part, name, box, disk, size));
+    auto& w = want[std::string(box) + "," + disk];
+    w[0]++;
+    w[2] += size;
+  }
+  out.close();
+  for (auto& [key, w] : want) {
+    long d = std::stol(key.substr(key.find(",D") + 2));
+    w[1] = (d + 1) * PER_DISK / PER_PART - d * PER_DISK / PER_PART +
+           ((d + 1) * PER_DISK % PER_PART != 0);
+  }
+  RUN r = run_fbd("stats BASE.FBD --disks");
+  ASSERT_EQ(0, r.status) << r.err;
+  std::istringstream rows(r.out);
+  std::string row;
+  std::getline(rows, row);
+  size_t seen = 0;
+  while (std::getline(rows, row)) {
+    std::vector<std::string> f;
+    std::istringstream cells(row);
+    for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+    ASSERT_GE(f.size(), 5u) << row;
+    auto w = want.at(f[0] + "," + f[1]);
+    EXPECT_EQ(std::to_string(w[0]), f[2]) << row;
+    EXPECT_EQ(std::to_string(w[1]), f[3]) << row;
+    EXPECT_EQ(std::to_string(w[2]), f[4]) << row;
+    seen++;
+  }
+  EXPECT_EQ(want.size(), seen);
+  r = run_fbd("dups BASE.FBD");
+  EXPECT_EQ(0, r.status);
+  long per_file[7] = {};
+  for (long k = 0; k < N; k += 100) per_file[k % 7]++;
+  long long wasted = 0;
+  for (long c = 0; c < 7; c++) wasted += (1000 + c) * (per_file[c] - 1);
+  EXPECT_NE(
+      r.out.find("7 files kept more than once, " + std::to_string(wasted) + " bytes wasted\n"),
+      std::string::npos)
+      << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
 }
 
 // Two images labelled BOX1 DSK04 with their own serials.
