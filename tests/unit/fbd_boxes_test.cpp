@@ -81,7 +81,7 @@ TEST_F(FbdBoxes, DupsGroupsOnlyTheSameFileOnTwoOrMoreDiskettes) {
 void big_catalog(const std::string& base, long n) {
   std::ofstream out(base, std::ios::binary);
   for (long k = 0; k < n; k++) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "f%07ld", k);
     out << scrambled(file_at("\\P", name, "OLD", k % 2 ? "DSK01" : "DSK02", k));
   }
@@ -173,7 +173,7 @@ TEST_F(FbdBoxes, ALargeCatalogReadInRunsGivesTheCountsOfItsRecords) {
   std::ofstream out(base, std::ios::binary);
   for (long k = 0; k < N; k++) {
     long d = k / PER_DISK;
-    char box[8], disk[8], part[16], name[16];
+    char box[24], disk[24], part[32], name[32];
     std::snprintf(box, sizeof box, "B%02ld", d / 10);
     std::snprintf(disk, sizeof disk, "D%03ld", d);
     std::snprintf(part, sizeof part, "\\P%05ld", k / PER_PART);
