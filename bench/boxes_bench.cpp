@@ -38,12 +38,14 @@ bool write_boxes_csv(const std::string& name, long n) {
       for (long k = 0; k < per_disk; k++) {
         const char* sub = k < per_disk / 3 ? "\\SUB" : ""; // written a directory at a time
         if (k % 10 == 0) // a copy of one of 5,000 files kept on many diskettes
-          std::fprintf(f, "\\BOX%02d\\DSK%03d%s,C%05ld,EXE,file,1994-03-01,10:00:00,%ld,BOX%02d,"
-                          "D%04ld,1,\n",
+          std::fprintf(f,
+                       "\\BOX%02d\\DSK%03d%s,C%05ld,EXE,file,1994-03-01,10:00:00,%ld,BOX%02d,"
+                       "D%04ld,1,\n",
                        b, d, sub, (disk * 7 + k) % 5000, 1000 + (disk * 7 + k) % 5000, b, disk);
         else
-          std::fprintf(f, "\\BOX%02d\\DSK%03d%s,F%05ld,DAT,file,1995-%02ld-11,09:17:00,%ld,BOX%02d,"
-                          "D%04ld,1,note %ld\n",
+          std::fprintf(f,
+                       "\\BOX%02d\\DSK%03d%s,F%05ld,DAT,file,1995-%02ld-11,09:17:00,%ld,BOX%02d,"
+                       "D%04ld,1,note %ld\n",
                        b, d, sub, k, 1 + k % 12, k * 37 + disk, b, disk, k);
       }
     }

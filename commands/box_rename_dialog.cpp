@@ -3,9 +3,9 @@
 // label keeps it: upper case, blank-padded.
 #include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
+#include "catalog/part_name.h"
 #include "commands/boxes_command.h"
 #include "commands/catalog_write.h"
-#include "commands/part_name.h"
 #include "screen/choices.h"
 #include "screen/windows.h"
 

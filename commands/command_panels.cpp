@@ -2,6 +2,7 @@
 // cap + csp < load, csp within the page, and cap > 0 only while every page after the first is
 // full.
 #include "commands/command_panels.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
 #include "panels/panel_draw.h"
@@ -36,13 +37,17 @@ void refill(int nt) {
   p.csp = item - p.cap;
 }
 
-void refresh_panels(int nt) {
+void refill_other(int nt, bool reached) {
   int ant = nt ^ 1;
+  if (!is_base(ant) || !is_base(nt)) return;
+  if (!reached && !blncmp(inf[ant].path, inf[nt].path, sizeof inf[nt].path)) return;
+  refill(ant);
+  if (is_shown(ant)) show_tabl(ant);
+}
+
+void refresh_panels(int nt) {
   refill(nt);
-  if (is_shown(ant) && is_base(ant)) {
-    refill(ant);
-    show_tabl(ant);
-  }
+  refill_other(nt, true);
   show_tabl(nt);
   activ_tabl(nt);
 }
@@ -67,20 +72,4 @@ int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it
     if (got == ITEM_FAILED) return -1;
   }
   return set;
-}
-
-void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path) {
-  clear_buff(rec, sizeof *rec);
-  rec->drive = static_cast<char>(drive);
-  std::memcpy(rec->path, path, sizeof rec->path);
-  std::memcpy(rec->name, it.name, sizeof rec->name);
-  std::memcpy(rec->ext, it.ext, sizeof rec->ext);
-  rec->attr = it.attr;
-  rec->date = it.date;
-  rec->time = it.time;
-  rec->size = it.size;
-  std::memcpy(rec->box, it.box, sizeof rec->box);
-  std::memcpy(rec->disk, it.disk, sizeof rec->disk);
-  std::memcpy(rec->info, it.info, sizeof rec->info);
-  rec->ndsk = 1;
 }

@@ -3,10 +3,10 @@
 // kind, date, time or size differ. Records of other diskettes in the part are never touched.
 #include "commands/copy_update.h"
 #include "catalog/catalog_file.h"
+#include "catalog/disk_identity_read.h"
+#include "catalog/part_name.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
-#include "commands/part_name.h"
-#include "disk/disk_identity_read.h"
 #include "panels/panel_model.h"
 #include "screen/choices.h"
 #include "screen/windows.h"

@@ -4,24 +4,27 @@
 // with the reason and passed over, and a write that fails stops the run with what was stored
 // reported.
 #include "tools/fbd_add.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_name.h"
-#include "commands/part_name.h"
-#include "disk/disk_identity_read.h"
-#include "disk/volume_label.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/fat_directory.h"
-#include "platform/image_files.h"
+#include "catalog/catalog_rules.h"
+#include "catalog/disk_identity_read.h"
+#include "catalog/part_name.h"
+#include "diskette/drives.h"
+#include "diskette/fat_directory.h"
+#include "diskette/image_files.h"
+#include "diskette/volume_label.h"
 #include "tools/fbd_add_follow.h"
 #include "tools/fbd_add_image.h"
 #include "tools/fbd_rename.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -56,8 +59,14 @@ void put_place(char* path, const std::string& place) {
   std::memcpy(path, place.data(), std::min<size_t>(place.size(), PATH_LEN));
 }
 
+// A text for the terminal: a name's control characters (an ESC from a zip member's name) are
+// written \x1b, never sent as they are.
+std::string shown(const std::string& text) {
+  return escaped_text(text.data(), text.size());
+}
+
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "tavorn-fbd: %s\n%s", what.c_str(), USAGE);
+  std::fprintf(stderr, "tavorn-fbd: %s\n%s", shown(what).c_str(), USAGE);
   return 2;
 }
 
@@ -191,9 +200,9 @@ void progress_show(const PROGRESS& p, size_t done, const std::string& name) {
   if (!p.on) return;
   constexpr size_t WIDTH = 30;
   size_t full = done * WIDTH / std::max<size_t>(p.total, 1);
-  std::string shown = name.size() > 28 ? "..." + name.substr(name.size() - 25) : name;
+  std::string cut = name.size() > 28 ? "..." + name.substr(name.size() - 25) : name;
   std::fprintf(stderr, "\r[%s%s] %zu/%zu %s\033[K", std::string(full, '#').c_str(),
-               std::string(WIDTH - full, '.').c_str(), done, p.total, shown.c_str());
+               std::string(WIDTH - full, '.').c_str(), done, p.total, shown(cut).c_str());
   std::fflush(stderr);
 }
 
@@ -230,7 +239,7 @@ bool image_part(const std::string& part, const char* label, const IMAGE& img, in
 // A line of the run, on standard output between two showings of the bar.
 void say(const PROGRESS& p, const std::string& line) {
   progress_clear(p);
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", shown(line).c_str());
   std::fflush(stdout);
 }
 
@@ -241,7 +250,8 @@ int write_failed(const std::string& file, int err) {
   return 1;
 }
 
-// The label an image without one gets: the box of its argument, the disk by its place.
+// The label an image without one gets: the box of its argument, the disk by its place (with
+// --label, by the number after the box's highest).
 void given_label(const IMAGE& img, int place, char* label) {
   char number[8];
   std::snprintf(number, sizeof number, "%05d", place % 100000);
@@ -292,15 +302,60 @@ std::string image_line(const IMAGE& img, const char* label, const std::string& w
   return line;
 }
 
+int make_part_path(int fd, const ARGS& a);
+
+// What the run keeps between images: whether S:\PART is there yet (it is made with the first
+// image that is catalogued, so that a run that catalogues nothing makes nothing), and for
+// --label the highest disk number each box has.
+struct RUN_STATE {
+  bool part_made = false;
+  std::map<std::string, long> numbers; // box (6, blank-padded) -> highest disk number
+};
+
+// The disk number of a label's disk name of five digits, else -1.
+long disk_number(const char* disk) {
+  long n = 0;
+  for (int i = 0; i < 5; i++) {
+    if (disk[i] < '0' || disk[i] > '9') return -1;
+    n = n * 10 + (disk[i] - '0');
+  }
+  return n;
+}
+
+// The highest disk number of each box, from the catalog's records and the labels already on
+// the run's images: a diskette labelled now is numbered after them all, so that it never gets
+// the label of one already in the box.
+void read_numbers(int fd, const ARGS& a, RUN_STATE* run) {
+  auto take = [&](const char* box, const char* disk) {
+    long n = disk_number(disk);
+    long& high = run->numbers[std::string(box, 6)];
+    if (n > high) high = n;
+  };
+  CAT_SCAN sc;
+  FILE_ZAP rec;
+  scan_open(&sc, fd);
+  while (scan_next(&sc, &rec))
+    if (rec.deleted != '*') take(rec.box, rec.disk);
+  scan_close(&sc);
+  for (const IMAGE& img : a.images) {
+    drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
+    char label[11];
+    if (read_disk_label(DRIVE, label)) take(label, label + 6);
+  }
+}
+
 // One image: 1 catalogued, 0 not (the reason in *why), -1 when the catalog could not be
-// written (what was stored is in *got and *line, the error in *err).
-int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* line,
+// written (what was stored is in *got and *line, the error in *err), -2 when S:\PART could not
+// be made (said already).
+int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run, std::string* line,
               std::string* why, IMAGE_STORED* got, int* err) {
   drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
   unsigned char sector[SECTOR_BYTES];
   if (abs_read(DRIVE, 1, sector) != 0) return *why = drive_error_text(drive_error()), 0;
   char label[11], name[8];
   bool labelled = read_disk_label(DRIVE, label);
+  mend_label(label); // a control character would go into its part's name and every record
+  if (!labelled && a.label) place = static_cast<int>(++run->numbers[img.box]);
   if (!labelled) given_label(img, place, label);
   std::string where = a.part;
   if (!a.flat) {
@@ -319,6 +374,8 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* l
            0;
   IMAGE_PLAN plan;
   if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
+  if (!run->part_made && make_part_path(fd, a) != 0) return -2;
+  run->part_made = true;
   if (!labelled && a.label && !write_label(label, why)) return 0;
   if (!a.flat) {
     int made = make_image_part(fd, a, name, where, plan, why);
@@ -343,14 +400,14 @@ void summary(const TOTALS& t, size_t images) {
               t.items == 1 ? "item" : "items", t.fresh, t.changed, t.removed,
               t.items - t.fresh - t.changed, t.skipped.size());
   if (!t.skipped.empty()) std::printf("Skipped:\n");
-  for (const std::string& s : t.skipped) std::printf("  %s\n", s.c_str());
+  for (const std::string& s : t.skipped) std::printf("  %s\n", shown(s).c_str());
   if (!t.failed.empty()) std::printf("Not catalogued:\n");
-  for (const std::string& s : t.failed) std::printf("  %s\n", s.c_str());
+  for (const std::string& s : t.failed) std::printf("  %s\n", shown(s).c_str());
 }
 
 // The catalog named, or the one file beside it whose name differs only in case (a catalog
 // copied from a DOS diskette as base.fbd), as tavorn takes it; made empty when there is none.
-int open_catalog(const std::string& given, std::string* opened) {
+int open_catalog(const std::string& given, std::string* opened, bool* fresh) {
   size_t slash = given.rfind('/');
   std::string folder = slash == std::string::npos ? "." : given.substr(0, slash + 1);
   std::string prefix = slash == std::string::npos ? "" : folder;
@@ -362,6 +419,7 @@ int open_catalog(const std::string& given, std::string* opened) {
   std::string& file = *opened = prefix + name;
   if (file != given)
     std::fprintf(stderr, "tavorn-fbd: %s is missing; adding to %s\n", given.c_str(), file.c_str());
+  *fresh = access(file.c_str(), F_OK) != 0;
   int fd = openf(file.c_str());
   if (fd >= 0) return fd;
   if (std::strcmp(openf_error(), "in use") == 0)
@@ -400,17 +458,19 @@ int make_part_path(int fd, const ARGS& a) {
 int fbd_add(int argc, char** argv) {
   ARGS a;
   if (int status = read_args(argc, argv, &a)) return status;
-  int fd = open_catalog(a.base, &a.file);
+  // Past a file-size limit a write then fails with EFBIG and says so, instead of the signal
+  // ending the run without a word and with a record half written.
+  signal(SIGXFSZ, SIG_IGN);
+  bool fresh = false;
+  int fd = open_catalog(a.base, &a.file, &fresh);
   if (fd < 0) return 1;
   if (!finish_pending_rename(fd, a.file.c_str())) {
     closef(fd);
     return 1;
   }
-  int status = make_part_path(fd, a);
-  if (status != 0) {
-    closef(fd);
-    return status;
-  }
+  int status = 0;
+  RUN_STATE run;
+  if (a.label) read_numbers(fd, a, &run);
   TOTALS t;
   PROGRESS bar{isatty(2) == 1, a.images.size()};
   size_t done = 0;
@@ -420,7 +480,11 @@ int fbd_add(int argc, char** argv) {
     std::string line, why;
     IMAGE_STORED got;
     int err = 0;
-    int r = add_image(fd, a, img, static_cast<int>(done + 1), &line, &why, &got, &err);
+    int r = add_image(fd, a, img, static_cast<int>(done + 1), &run, &line, &why, &got, &err);
+    if (r == -2) {
+      status = 1;
+      break;
+    }
     if (r == 0) {
       t.failed.push_back(base_name(img.path) + "  " + why);
       say(bar, base_name(img.path) + "  not catalogued: " + why);
@@ -437,6 +501,7 @@ int fbd_add(int argc, char** argv) {
   drive_map(static_cast<char>('A' + DRIVE), "");
   errno = 0;
   if (!flushf(fd) && status == 0) status = write_failed(a.file, errno);
+  if (fresh && catalog_slots(fd) == 0) unlink(a.file.c_str()); // nothing was catalogued
   closef(fd);
   summary(t, done);
   return status != 0 || !t.failed.empty() ? 1 : 0;

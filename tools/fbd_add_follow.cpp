@@ -1,8 +1,8 @@
 // The re-run's removal and the identity record. The removal looks only at records of the same
 // box and disk, so that another diskette's records in the same part are never touched.
 #include "tools/fbd_add_follow.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
-#include "platform/cp866.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
 // tavorn-fbd dups: the files kept on more than one diskette, largest wasted bytes first. A group
 // is a line naming the file, its size and date, its copies, diskettes and wasted bytes, then a
 // line for each copy: where it lies and on which box and disk. UTF-8 text.
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
 #include "catalog/duplicates.h"
-#include "platform/cp866.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_stats.h"
 

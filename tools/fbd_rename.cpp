@@ -1,10 +1,10 @@
 // tavorn-fbd rename: the names are taken as a label holds them (code page 866, upper case,
 // blank-padded to 6 and 5); an empty BOX is the records that carry no box.
 #include "tools/fbd_rename.h"
+#include "base/cp866.h"
 #include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
-#include "commands/part_name.h"
-#include "platform/cp866.h"
+#include "catalog/part_name.h"
 #include "tools/fbd_catalog_arg.h"
 
 #include <algorithm>

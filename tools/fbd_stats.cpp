@@ -2,10 +2,10 @@
 // UTF-8: dates as YYYY-MM-DD (blank when no file is dated), the serial as DOS shows it, size
 // and free space blank when not known, the blank box as an empty field.
 #include "tools/fbd_stats.h"
+#include "base/cp866.h"
 #include "catalog/box_figures.h"
 #include "catalog/catalog_file.h"
 #include "catalog/disk_identity.h"
-#include "platform/cp866.h"
 #include "tools/fbd_catalog_arg.h"
 
 #include <cstdio>

@@ -72,6 +72,12 @@ TEST_F(MenuHelp, TheMenuRunsThePanelItemByKeysAndByTheMouse) {
   t->click(2, 8);
   ASSERT_TRUE(t->wait_for_gone("Commands")) << describe_screen(*t);
   EXPECT_TRUE(t->wait_until([&] { return panel_shown(); })) << describe_screen(*t);
+
+  // A quick click on the bar, its press and release in one write, opens the pad all the same.
+  t->send("\x1b[<0;8;1M\x1b[<0;8;1m");
+  ASSERT_TRUE(t->wait_for_text("│  Panel       │")) << describe_screen(*t);
+  t->send_key("Esc");
+  ASSERT_TRUE(t->wait_for_gone("Commands")) << describe_screen(*t);
 }
 
 // F9, Right, Enter, m, Enter: Make part from the Files pad, as F7 would; the part is in the

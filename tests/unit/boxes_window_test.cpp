@@ -150,10 +150,11 @@ TEST_F(BoxesWindow, LinesAndTotalsAreTheDumpsCountsAndEscGoesBackOneLevel) {
   EXPECT_EQ((std::vector<std::string>{"DSK02", "2", "1100", "S:\\A"}), d2);
   auto text = [](const std::string& dump) { return dump.substr(0, dump.find("\n\n")); };
   EXPECT_EQ(text(snap(3)), text(snap(0))) << "Esc shows the boxes again";
-  for (int y = 0; y < 25; y++)
-    if (dump_text_row(snap(3), y).find("BOX1") != std::string::npos)
-      EXPECT_NE(dump_attr_row(snap(3), y).find("cccccccccc"), std::string::npos)
-          << "the bar where it was";
+  for (int y = 0; y < 25; y++) {
+    if (dump_text_row(snap(3), y).find("BOX1") == std::string::npos) continue;
+    EXPECT_NE(dump_attr_row(snap(3), y).find("cccccccccc"), std::string::npos)
+        << "the bar where it was";
+  }
 }
 
 TEST_F(BoxesWindow, EnterOnAFileTakesThePanelToItAsFindDoes) {

@@ -4,9 +4,9 @@
 // copied onto it again.
 #include "commands/commands.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
 #include "fbd_run.h"
-#include "platform/drives.h"
 #include "screen/keyboard.h"
 
 #ifdef TAVORN_FBD_BIN

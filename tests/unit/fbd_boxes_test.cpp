@@ -5,9 +5,9 @@
 #include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
 #include "fbd_run.h"
-#include "platform/drives.h"
 
 #include <array>
 #include <csignal>
@@ -244,7 +244,8 @@ TEST_F(FbdAddFollows, ASecondDisketteWithTheSameLabelsIsPassedOverUnlessSaidSo) 
                        "serial 1A2B-3C4D, this one 5E6F-7081"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(live("\\B"), (std::vector<std::string>{".."})); // the part made, nothing in it
+  EXPECT_EQ(live("\\B"),
+            (std::vector<std::string>{})); // a run that catalogues nothing makes nothing
   r = run_fbd("add --same-label-ok BASE.FBD S:\\B two.img");
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_EQ(live("\\B\\DSK04"), (std::vector<std::string>{"..", "other.txt"}));

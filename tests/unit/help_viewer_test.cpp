@@ -158,6 +158,15 @@ TEST_F(HelpViewer, WithoutOneInTheCurrentDirectoryTheInstalledCopyIsRead) {
   EXPECT_EQ(line(shots[0], 0), "local help");
 }
 
+// A help file copied from a DOS diskette as TAVORN.HLP is found as BASE.FBD is in another case.
+TEST_F(HelpViewer, AHelpFileInAnotherCaseIsRead) {
+  std::filesystem::create_directory("installed");
+  write_bytes(installed_help, help_bytes({{"installed help"}}));
+  write_bytes("TAVORN.HLP", help_bytes({{"upper-case help"}}));
+  auto shots = run({K_ESC});
+  EXPECT_EQ(line(shots[0], 0), "upper-case help");
+}
+
 // A file with no page 1 (no byte of that value, or nothing at all) has nothing to show: a
 // warning says the help file is damaged, and the viewer is not drawn.
 TEST_F(HelpViewer, AFileWithoutPageOneIsReportedDamaged) {

@@ -1,10 +1,11 @@
 // The pull-down menu driven by scripted keys and mouse states on a small catalog: the bar and its
 // pads as the screen shows them, moving along them, hot keys that mark without running, the
 // mouse's press and release, and the command each item runs through the command table.
+#include "app/tavorn.h"
 #include "commands/commands.h"
 #include "commands/help_file.h"
 #include "commands/menus.h"
-#include "disk/panel_source.h"
+#include "drive_ui/panel_source.h"
 #include "panel_fixture.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -265,6 +266,27 @@ TEST_F(PullDown, PressAndReleaseOnABarItemOpensItsPadAndOnAPadItemRunsIt) {
   memcon_mouse(0, 2, 5 + 13);
   EXPECT_EQ(key_f9(1), 1);
   EXPECT_TRUE(inf[1].flagm & PF_HIDDEN_BY_O) << "Panel ran";
+}
+
+// A click whose press and release come in one read: the main loop takes the press on the top
+// row for F9, and the menu takes the release as the end of that click, as it does a slower one.
+TEST_F(PullDown, AClickOnTheBarInOneReadOpensThePad) {
+  memcon_mouse(1, 0, 16); // "  Files  "
+  memcon_mouse(0, 0, 16);
+  memcon_mouse(1, 5, 20); // "  EdtItm         F4 ", pressed and let go in one read as well
+  memcon_mouse(0, 5, 20);
+  int y, x, working = 1;
+  ASSERT_EQ(1, inmouse(&y, &x, &working)); // the main loop's read of the press
+  EXPECT_EQ(pull_down(), command_for_key(KC_F1 + 3));
+}
+
+// Left past the first bar item with the pad open, in the same poll as a button held off the
+// bar: the bar comes round before the mouse is looked at (else the pad table is read at -1).
+TEST_F(PullDown, LeftPastTheFirstItemWhileAButtonIsHeldComesRound) {
+  memcon_mouse(1, 12, 60); // held below the pad
+  keys({K_ENTER, K_LEFT, K_ESC});
+  EXPECT_EQ(pull_down(), nullptr);
+  memcon_mouse(0, 12, 60);
 }
 
 TEST_F(PullDown, AReleaseOverNothingClosesTheMenu) {
