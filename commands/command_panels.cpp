@@ -5,6 +5,7 @@
 #include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
+#include "commands/item_pace.h"
 #include "panels/panel_draw.h"
 
 #include <algorithm>
@@ -52,7 +53,9 @@ void refresh_panels(int nt) {
   activ_tabl(nt);
 }
 
-int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
+namespace {
+
+int each_selected_paced(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
   int last = -1, set = 0;
   for (int i = inf[nt].load - 1; i >= 0 && last < 0; i--)
     if (tab[nt][i].color == COLOR_SELECTED) last = i;
@@ -71,5 +74,15 @@ int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it
     if (ws->sa) clear_msg(ws);
     if (got == ITEM_FAILED) return -1;
   }
+  return set;
+}
+
+} // namespace
+
+// The pauses of one run over the selected items are paced by how many there are.
+int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
+  pace_items(inf[nt].sel);
+  int set = each_selected_paced(ws, nt, one);
+  pace_items(1);
   return set;
 }

@@ -1,7 +1,8 @@
 // F8, Delete, in the catalog only: the selected items after a two-stage confirmation, each shown
-// for half a second as it goes, or the item under the bar after one question; a part only when
-// nothing lies in it, with its own record and every ".." record it holds. Records are only
-// marked deleted, and their slots are reused by later items.
+// as it goes (half a second, or a share of one second for them all when that is shorter), or the
+// item under the bar after one question; a part only when nothing lies in it, with its own record
+// and every ".." record it holds. Records are only marked deleted, and their slots are reused by
+// later items.
 #include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
@@ -9,7 +10,7 @@
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
-#include "platform/system.h"
+#include "commands/item_pace.h"
 #include "screen/choices.h"
 #include "screen/palette.h"
 #include "screen/warnings.h"
@@ -59,7 +60,7 @@ int delete_selected(WINDW* ws, int nt, ITEM_STRU& it) {
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
   if (!store_delete(fcfbd, &outbuff, lbuff)) return ITEM_FAILED;
-  pause_ms(500);
+  item_pause(500);
   return ITEM_DONE;
 }
 

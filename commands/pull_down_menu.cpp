@@ -151,8 +151,8 @@ void menu_mouse(MENU_STATE& s) {
   }
 }
 
-// The command chosen, or nullptr when the menu was closed without one, and for a pad with no
-// item to run.
+// The command chosen, or nullptr when the menu was closed without one, and for a bar item whose
+// pad is empty.
 const COMMAND* chosen(const MENU_STATE& s) {
   if (s.choice < 0 || s.nsmn[s.choice] == 0) return nullptr;
   return s.act[s.choice][s.sch[s.choice]];

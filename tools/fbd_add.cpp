@@ -16,6 +16,7 @@
 #include "diskette/volume_label.h"
 #include "tools/fbd_add_follow.h"
 #include "tools/fbd_add_image.h"
+#include "tools/fbd_options.h"
 #include "tools/fbd_rename.h"
 
 #include <algorithm>
@@ -33,10 +34,6 @@ namespace {
 
 constexpr int DRIVE = 0; // every image is read in drive A, one after the other
 constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
-
-const char* const USAGE =
-    "usage: tavorn-fbd add [--box NAME] [--flat] [--label] [--keep] [--same-label-ok] BASE.FBD "
-    "S:\\PART IMAGE_OR_FOLDER...\n";
 
 struct IMAGE {
   std::string path;
@@ -63,11 +60,6 @@ void put_place(char* path, const std::string& place) {
 // written \x1b, never sent as they are.
 std::string shown(const std::string& text) {
   return escaped_text(text.data(), text.size());
-}
-
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "tavorn-fbd: %s\n%s", shown(what).c_str(), USAGE);
-  return 2;
 }
 
 // Text in code page 866, or false when it holds a character that code page 866 has not.
@@ -152,41 +144,48 @@ bool add_images(const std::string& arg, const std::string* box, ARGS* a, std::st
   return true;
 }
 
-// 0 when the command line is sound, else the usage error's status.
-int read_args(int argc, char** argv, ARGS* a) {
-  std::vector<const char*> plain;
+// The usage error of add: 2.
+int usage_error(const FBD_COMMAND& c, const std::string& what) {
+  return fbd_usage_error(&c, shown("add: " + what).c_str());
+}
+
+// 0 when the command line is sound, 2 after a usage error, or -1 after the help.
+int read_args(const FBD_COMMAND& c, int argc, char** argv, ARGS* a) {
+  static const option LONG[] = {{"box", required_argument, nullptr, 'x'},
+                                {"flat", no_argument, nullptr, 'f'},
+                                {"label", no_argument, nullptr, 'l'},
+                                {"keep", no_argument, nullptr, 'k'},
+                                {"same-label-ok", no_argument, nullptr, 's'},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
   std::string box;
-  bool box_given = false, options = true;
-  for (int i = 0; i < argc; i++) {
-    std::string s = argv[i];
-    if (options && s == "--") {
-      options = false;
-    } else if (options && (s == "--box" || s.rfind("--box=", 0) == 0)) {
-      if (s == "--box" && ++i >= argc) return usage_error("--box needs a name");
-      std::string name = s == "--box" ? std::string(argv[i]) : s.substr(6), text;
+  bool box_given = false;
+  opterr = 0;
+  optind = 0;
+  for (int o; (o = getopt_long(argc, argv, ":h", LONG, nullptr)) != -1;) {
+    std::string name = optarg ? optarg : "", text;
+    switch (o) {
+    case 'h': return fbd_command_help(c) == 0 ? -1 : 1;
+    case 'x':
       if (!to_cp866(name, &text) || text.size() > 6 || text.empty())
-        return usage_error("--box " + name + ": a box name has 1 to 6 characters");
+        return usage_error(c, "--box " + name + ": a box name has 1 to 6 characters");
       box = box_name(name), box_given = true;
-    } else if (options && s == "--flat") {
-      a->flat = true;
-    } else if (options && s == "--label") {
-      a->label = true;
-    } else if (options && s == "--keep") {
-      a->keep = true;
-    } else if (options && s == "--same-label-ok") {
-      a->same_label_ok = true;
-    } else if (options && s.size() > 1 && s[0] == '-') {
-      return usage_error("unknown option " + s);
-    } else {
-      plain.push_back(argv[i]);
+      break;
+    case 'f': a->flat = true; break;
+    case 'l': a->label = true; break;
+    case 'k': a->keep = true; break;
+    case 's': a->same_label_ok = true; break;
+    case ':': return usage_error(c, std::string(refused_option(argv)) + " needs a name");
+    default: return usage_error(c, std::string("unknown option ") + refused_option(argv));
     }
   }
-  if (plain.size() < 3) return usage_error("add needs the catalog, the part and an image");
+  std::vector<const char*> plain(argv + optind, argv + argc);
+  if (plain.size() < 3) return usage_error(c, "add needs the catalog, the part and an image");
   a->base = plain[0];
   std::string err;
-  if (!parse_part(plain[1], &a->part, &err)) return usage_error(err);
+  if (!parse_part(plain[1], &a->part, &err)) return usage_error(c, err);
   for (size_t k = 2; k < plain.size(); k++)
-    if (!add_images(plain[k], box_given ? &box : nullptr, a, &err)) return usage_error(err);
+    if (!add_images(plain[k], box_given ? &box : nullptr, a, &err)) return usage_error(c, err);
   return 0;
 }
 
@@ -455,9 +454,31 @@ int make_part_path(int fd, const ARGS& a) {
 
 } // namespace
 
-int fbd_add(int argc, char** argv) {
+const char* fbd_add_usage() {
+  return "add [--box NAME] [--flat] [--label] [--keep] [--same-label-ok] BASE.FBD S:\\PART "
+         "IMAGE_OR_FOLDER...";
+}
+
+const char* fbd_add_about() {
+  return "Catalogues a box of diskette images into the part S:\\PART of BASE.FBD (made when\n"
+         "missing): each image gets a part of its own in it, named for its disk name, with its\n"
+         "files as F5 from a DISK table stores them and its directories as parts. A folder\n"
+         "stands for its images in natural order. Run again, it follows each diskette: changed\n"
+         "files updated in place, new ones added, the items of files gone from it removed.\n"
+         "A diskette whose box and disk another one carries under another serial is passed\n"
+         "over.\n\n"
+         "  --box NAME  the box of an image without a label (else the folder's name); its\n"
+         "              disk is its place in the list, 00001, 00002, ...\n"
+         "  --flat      every image's files into S:\\PART itself\n"
+         "  --label     also write that box and disk onto an image without a label\n"
+         "  --keep      keep the items of files gone from an image\n"
+         "  --same-label-ok  catalogue a diskette whose labels another one carries as well\n"
+         "  -h, --help  this text\n";
+}
+
+int fbd_add(const FBD_COMMAND& c, int argc, char** argv) {
   ARGS a;
-  if (int status = read_args(argc, argv, &a)) return status;
+  if (int status = read_args(c, argc, argv, &a)) return status < 0 ? 0 : status;
   // Past a file-size limit a write then fails with EFBIG and says so, instead of the signal
   // ending the run without a word and with a record half written.
   signal(SIGXFSZ, SIG_IGN);

@@ -80,3 +80,28 @@ int fbd_stats(const char* base, bool disks) {
   }
   return 0;
 }
+
+int fbd_stats_command(const FBD_COMMAND& c, int argc, char** argv) {
+  static const option LONG[] = {{"disks", no_argument, nullptr, 'd'},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  optind = 0;
+  bool disks = false;
+  std::string what;
+  for (int o; (o = getopt_long(argc, argv, ":h", LONG, nullptr)) != -1;) {
+    if (o == 'h') return fbd_command_help(c);
+    if (o == 'd') {
+      disks = true;
+      continue;
+    }
+    what = std::string("stats: unknown option ") + refused_option(argv);
+    return fbd_usage_error(&c, what.c_str());
+  }
+  if (argc - optind != 1) {
+    what =
+        std::string("stats: ") + (argc - optind < 1 ? "too few arguments" : "too many arguments");
+    return fbd_usage_error(&c, what.c_str());
+  }
+  return fbd_stats(argv[optind], disks);
+}

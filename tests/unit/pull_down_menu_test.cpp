@@ -113,6 +113,12 @@ TEST_F(PullDown, EachPadShowsItsItemsAsListed) {
         {"  MkPart         F7 ", 'M'},
         {"  Delete         F8 ", 'D'}}},
       {2, 24, {{"  Select     ", 'S'}, {"  uNselect   ", 'N'}}},
+      {3,
+       37,
+       {{"  Next image  Ctrl+PgDn ", 'N'},
+        {"  pRev image  Ctrl+PgUp ", 'R'},
+        {"  fInd           Alt+F7 ", 'I'},
+        {"  boXes          Ctrl+B ", 'X'}}},
       {4, 49, {{"  Panel      ", 'P'}, {"  On/Off     ", 'O'}, {"  Driver...  ", 'D'}}},
   };
   for (const Pad& pad : pads) {
@@ -211,19 +217,37 @@ TEST_F(PullDown, TheWheelMovesAnOpenPadsMark) {
   EXPECT_EQ(choice_of({K_RIGHT, K_ENTER, 'x', K_ENTER}), command_for_key(KC_F1 + 4));
 }
 
-TEST_F(PullDown, OptionsPadOffersBoxesAndEscClosesTheMenuRunningNothing) {
+TEST_F(PullDown, EscClosesTheMenuRunningNothingAndPutsTheScreenBack) {
   std::string before = memcon_dump();
-  std::string shown = screen_after({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER});
-  EXPECT_EQ(dump_attrs(shown, 0, 37, 11), "HHHHHHHHHHH");
-  EXPECT_NE(dump_cells(shown, 2, 37, 13).find("Boxes"), std::string::npos);
-  const COMMAND* c = choice_of({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, K_ENTER});
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->key, KC_CTRL_B);
-  EXPECT_EQ(memcon_dump(), before);
   EXPECT_EQ(choice_of({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, K_ESC}), nullptr);
   EXPECT_EQ(memcon_dump(), before);
   EXPECT_EQ(choice_of({K_ENTER, K_DOWN, K_ESC}), nullptr);
   EXPECT_EQ(memcon_dump(), before);
+}
+
+// The Options pad's rows are the command table's: each runs the command of its key.
+TEST_F(PullDown, TheOptionsPadRunsEachOfItsRows) {
+  const uint16_t to_options[] = {K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER};
+  struct Case {
+    std::initializer_list<uint16_t> then;
+    int key;
+  } cases[] = {{{K_ENTER}, KC_CTRL_PGDN},
+               {{K_DOWN, K_ENTER}, KC_CTRL_PGUP},
+               {{'i', K_ENTER}, KC_ALT_F7},
+               {{'x', K_ENTER}, KC_CTRL_B},
+               {{K_UP, K_ENTER}, KC_CTRL_B}};
+  for (const Case& c : cases) {
+    for (uint16_t k : to_options) memcon_key(k);
+    EXPECT_EQ(choice_of(c.then), command_for_key(c.key)) << c.key;
+  }
+  // Run from the menu, fInd opens the Find window, as Alt+F7 does.
+  for (uint16_t k : to_options) memcon_key(k);
+  keys({'I', K_ENTER});
+  memcon_snap();
+  keys({K_ESC});
+  EXPECT_EQ(key_f9(1), 1);
+  ASSERT_EQ(memcon_snaps().size(), 1u);
+  EXPECT_NE(memcon_snaps()[0].find(" Find "), std::string::npos) << memcon_snaps()[0];
 }
 
 // Help in the Files pad runs the help viewer, as F1 does: here with no help file, warning 8.
