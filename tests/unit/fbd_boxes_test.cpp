@@ -256,6 +256,14 @@ TEST_F(FbdAddFollows, ASecondDisketteWithTheSameLabelsIsPassedOverUnlessSaidSo) 
   EXPECT_EQ(live("\\[DISKS]"), (std::vector<std::string>{"..", "1A2B3C4D", "5E6F7081"}));
   // The same diskette again is no other diskette.
   EXPECT_EQ(0, run_fbd("add BASE.FBD S:\\A one.img").status);
+  // dump and load carry the identities: the copy tells the diskettes apart as the original does.
+  RUN dump = run_fbd("dump BASE.FBD");
+  std::ofstream("all.csv") << dump.out;
+  ASSERT_EQ(0, run_fbd("load all.csv COPY.FBD").status);
+  EXPECT_EQ(stats.out, run_fbd("stats COPY.FBD --disks").out);
+  EXPECT_EQ(0, run_fbd("check COPY.FBD").status);
+  r = run_fbd("add COPY.FBD S:\\C two.img");
+  EXPECT_NE(r.out.find("two.img  BOX1  DSK04  S:\\C\\DSK04"), std::string::npos) << r.out;
 }
 
 TEST_F(FbdAddFollows, AReRunRemovesWhatIsGoneUpdatesWhatChangedAndAddsWhatIsNew) {
