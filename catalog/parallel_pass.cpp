@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -36,10 +37,17 @@ void read_run(CAT_FILE* f, int part, long from, long to, RUN_SINK take, void* ct
 
 } // namespace
 
+// The processors this process may run on (fewer than the machine's under taskset or a
+// container's set of them).
+int processors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 int pass_runs(const CAT_FILE* f) {
   if (f->nslots < SMALL) return 1;
-  int cpus = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cpus, 1, MOST_RUNS);
+  return std::clamp(processors(), 1, MOST_RUNS);
 }
 
 int pass_in_runs(CAT_FILE* f, int runs, RUN_SINK take, void* ctx) {
