@@ -79,12 +79,18 @@ struct PASS {
   std::vector<RUN> runs;
 };
 
+// Records are unscrambled a batch at a time and read afterwards: read straight after its wide
+// stores, a record's narrower fields that straddle two of them would wait for the stores.
+constexpr long BATCH = 32;
+
 void take_run(void* ctx, int part, const unsigned char* stored, long, long n) {
   RUN& p = static_cast<PASS*>(ctx)->runs[static_cast<size_t>(part)];
-  FILE_ZAP r;
-  for (long k = 0; k < n; k++) {
-    decrypt_record(reinterpret_cast<unsigned char*>(&r), stored + k * REC_LEN);
-    take(p, r);
+  FILE_ZAP batch[BATCH];
+  for (long k = 0; k < n; k += BATCH) {
+    long m = std::min(BATCH, n - k);
+    for (long j = 0; j < m; j++)
+      decrypt_record(reinterpret_cast<unsigned char*>(&batch[j]), stored + (k + j) * REC_LEN);
+    for (long j = 0; j < m; j++) take(p, batch[j]);
   }
 }
 

@@ -50,11 +50,12 @@ struct BUCKET {
   ENTRY* at;
   size_t n, room;
   std::vector<ENTRY> more;
-  void push(const ENTRY& e) {
-    if (n < room)
-      at[n++] = e;
-    else
-      more.push_back(e);
+  // The next entry's place, filled there field by field: an entry put together elsewhere and
+  // copied in whole would be read back before its narrow stores had landed, which stalls.
+  ENTRY* next() {
+    if (n < room) return &at[n++];
+    more.emplace_back();
+    return &more.back();
   }
 };
 
@@ -99,24 +100,33 @@ struct PASS {
   std::vector<RUN> runs;
 };
 
+// Records are unscrambled a batch at a time and read afterwards: read straight after its wide
+// stores, a record's narrower fields that straddle two of them would wait for the stores.
+constexpr long BATCH = 32;
+
 void take_run(void* ctx, int part, const unsigned char* stored, long first, long n) {
   RUN& p = static_cast<PASS*>(ctx)->runs[static_cast<size_t>(part)];
-  FILE_ZAP r;
+  FILE_ZAP batch[BATCH];
   for (long k = 0; k < n; k++) {
-    decrypt_record(reinterpret_cast<unsigned char*>(&r), stored + k * REC_LEN);
+    if (k % BATCH == 0)
+      for (long j = k; j < std::min(n, k + BATCH); j++)
+        decrypt_record(reinterpret_cast<unsigned char*>(&batch[j - k]), stored + j * REC_LEN);
+    const FILE_ZAP& r = batch[k % BATCH];
     if (r.deleted == '*' || r.attr == ATTR_PART || reserved_path(r.path)) continue;
-    ENTRY e;
-    e.hash = key_hash(r);
-    e.slot = static_cast<uint32_t>(first + k);
-    p.path = e.path = number(p.paths, p.path_at, r.path, sizeof r.path, p.path);
-    p.disk = e.disk = number(p.disks, p.disk_at, r.box, 11, p.disk); // box and disk together
-    std::memcpy(e.name, r.name, 11);
-    e.attr = r.attr;
-    e.date = r.date.w;
-    e.time = r.time.w;
-    e.size = r.size;
-    e.run = static_cast<uint8_t>(part);
-    p.buckets[e.hash >> 56].push(e);
+    uint64_t hash = key_hash(r);
+    p.path = number(p.paths, p.path_at, r.path, sizeof r.path, p.path);
+    p.disk = number(p.disks, p.disk_at, r.box, 11, p.disk); // box and disk together
+    ENTRY* e = p.buckets[hash >> 56].next();
+    e->hash = hash;
+    e->slot = static_cast<uint32_t>(first + k);
+    e->path = p.path;
+    e->disk = p.disk;
+    std::memcpy(e->name, r.name, 11);
+    e->attr = r.attr;
+    e->date = r.date.w;
+    e->time = r.time.w;
+    e->size = r.size;
+    e->run = static_cast<uint8_t>(part);
   }
 }
 
