@@ -50,14 +50,15 @@ struct BUCKET {
   ENTRY* at;
   size_t n, room;
   std::vector<ENTRY> more;
-  // The next entry's place, filled there field by field: an entry put together elsewhere and
-  // copied in whole would be read back before its narrow stores had landed, which stalls.
-  ENTRY* next() {
-    if (n < room) return &at[n++];
-    more.emplace_back();
-    return &more.back();
-  }
 };
+
+// The next entry's place, filled there field by field: an entry put together elsewhere and
+// copied in whole would be read back before its narrow stores had landed, which stalls.
+ENTRY* next_entry(BUCKET* k) {
+  if (k->n < k->room) return &k->at[k->n++];
+  k->more.emplace_back();
+  return &k->more.back();
+}
 
 struct RUN {
   BUCKET buckets[BUCKETS];
@@ -116,7 +117,7 @@ void take_run(void* ctx, int part, const unsigned char* stored, long first, long
     uint64_t hash = key_hash(r);
     p.path = number(p.paths, p.path_at, r.path, sizeof r.path, p.path);
     p.disk = number(p.disks, p.disk_at, r.box, 11, p.disk); // box and disk together
-    ENTRY* e = p.buckets[hash >> 56].next();
+    ENTRY* e = next_entry(&p.buckets[hash >> 56]);
     e->hash = hash;
     e->slot = static_cast<uint32_t>(first + k);
     e->path = p.path;
