@@ -7,6 +7,7 @@
 #include "commands/boxes_command.h"
 #include "commands/catalog_write.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 #include <cerrno>
@@ -27,10 +28,10 @@ bool ask_name(const std::string& what, const char* old, int width, char* out) {
   char field[8];
   std::memcpy(field, old, static_cast<size_t>(width));
   field[width] = 0;
-  WINDW ws = msg_window(5, 0, 0x70);
+  WINDW ws = msg_window(5, 0, ATTR_WHITE);
   draw_msg(&ws, " Rename \nRename %s to\n%s\n%30c\n%30c\n", what.c_str(), field, ' ', ' ');
   const char* buttons[] = {" Rename ", " Cancel ", ""};
-  int chc = get_str_chc(&ws, buttons, field, 0x30);
+  int chc = get_str_chc(&ws, buttons, field, ATTR_CYAN);
   clear_msg(&ws);
   if (chc != 0 && chc != 2) return false;
   struprr(field);
@@ -39,11 +40,11 @@ bool ask_name(const std::string& what, const char* old, int width, char* out) {
 }
 
 bool confirm(const std::string& what, const std::string& to, long count) {
-  WINDW ws = msg_window(5, 1, 0x70);
-  draw_msg(&ws, " Rename \nRename %s to %s:\n%ld record%s change\n%20c\n", what.c_str(), to.c_str(),
-           count, count == 1 ? "" : "s", ' ');
+  WINDW ws = msg_window(5, 1, ATTR_WHITE);
+  draw_msg(&ws, " Rename \nRename %s to %s:\n%ld %s\n%20c\n", what.c_str(), to.c_str(), count,
+           count == 1 ? "record changes" : "records change", ' ');
   const char* buttons[] = {" Rename ", " Cancel ", ""};
-  int chc = get_chc(&ws, buttons, 0x70);
+  int chc = get_chc(&ws, buttons, ATTR_WHITE);
   clear_msg(&ws);
   return chc == 0;
 }
@@ -66,7 +67,7 @@ int rename_dialog(const char* box, const char* disk) {
   if (count == 0) return 0;
   std::string to = disk ? text_of(r.new_disk, 5) : box_shown(r.new_box);
   if (!confirm(what, to, count)) return 0;
-  WINDW ws = msg_window(5, 1, 0x70);
+  WINDW ws = msg_window(5, 1, ATTR_WHITE);
   draw_msg(&ws, " Rename \nRenaming %s\n%20c\n", what.c_str(), ' ');
   long changed = 0;
   errno = 0;

@@ -12,6 +12,7 @@
 #include "screen/choices.h"
 #include "screen/keyboard.h"
 #include "screen/list_window.h"
+#include "screen/palette.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,10 +34,10 @@ void take_figures(BOXES* b) {
 }
 
 void say_ok(const char* text) {
-  WINDW ws = msg_window(5, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   draw_msg(&ws, "%s%12c\n", text, ' ');
   const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
+  get_chc(&ws, ok, ATTR_WHITE);
   clear_msg(&ws);
 }
 

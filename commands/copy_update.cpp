@@ -9,6 +9,7 @@
 #include "commands/command_panels.h"
 #include "panels/panel_model.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 #include <cstring>
@@ -72,14 +73,14 @@ void plan_update(int nt, int ant, UPDATE_PLAN* u) {
 }
 
 bool ask_update(int nt, const UPDATE_PLAN& u) {
-  WINDW ws = msg_window(5, 1, 0x70);
+  WINDW ws = msg_window(5, 1, ATTR_WHITE);
   std::string disk = text_of(inf[nt].label, 6) + " " + text_of(inf[nt].label + 6, 5);
   draw_msg(&ws,
            " Update \nUpdate the part with the diskette %s:\n%zu new, %zu changed, %zu "
            "removed, %ld unchanged\n%20c\n",
            disk.c_str(), u.fresh.size(), u.changed.size(), u.gone.size(), u.same, ' ');
   const char* buttons[] = {" Update ", " Cancel ", ""};
-  int chc = get_chc(&ws, buttons, 0x70);
+  int chc = get_chc(&ws, buttons, ATTR_WHITE);
   clear_msg(&ws);
   return chc == 0;
 }
@@ -116,12 +117,12 @@ int other_diskette_ok(const DISK_ID& id) {
   int other = other_serial_at(kept, id);
   if (other < 0) return 1;
   std::string names = text_of(id.box, 6) + " " + text_of(id.disk, 5);
-  WINDW ws = msg_window(5, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   draw_msg(&ws, " Warning \nanother diskette already carries %s:\nserial %s, this one %s\n%20c\n",
            names.c_str(), serial_text(kept[static_cast<size_t>(other)].serial).c_str(),
            serial_text(id.serial).c_str(), ' ');
   const char* buttons[] = {" Copy ", " Cancel ", ""};
-  int chc = get_chc(&ws, buttons, 0x70);
+  int chc = get_chc(&ws, buttons, ATTR_WHITE);
   clear_msg(&ws);
   return chc == 0;
 }

@@ -9,6 +9,7 @@
 #include "panels/panel_navigation.h"
 #include "screen/choices.h"
 #include "screen/list_window.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 #include <cstdio>
@@ -34,10 +35,10 @@ std::string group_line(const DUP_GROUP& g) {
 }
 
 void say_none() {
-  WINDW ws = msg_window(5, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   draw_msg(&ws, " Duplicates \nNo file is kept on two diskettes\n%12c\n", ' ');
   const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
+  get_chc(&ws, ok, ATTR_WHITE);
   clear_msg(&ws);
 }
 
