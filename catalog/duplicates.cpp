@@ -1,8 +1,8 @@
 // The duplicates' pass, read in runs by several threads at once. Each file becomes a small entry
 // (its key's hash, slot, name, size, date, time and kind, and its part and diskette as numbers
-// in its run's tables, which change only between runs of records), put in one of 256 buckets by
-// its hash; the buckets are then sorted on their own, each small enough to stay in cache, and
-// the entries of one key that lie on two or more diskettes become a group.
+// in its run's tables, which change only between runs of records), put in one of 32 buckets by
+// its hash; each bucket is then grouped on its own (its hashes counted, only those met twice
+// sorted), and the entries of one key that lie on two or more diskettes become a group.
 #include "catalog/duplicates.h"
 #include "catalog/catalog_file.h"
 #include "catalog/disk_identity.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int BUCKETS = 256;
+constexpr int BUCKETS = 32;
 
 uint64_t load64(const char* p) {
   uint64_t w;
@@ -117,7 +117,7 @@ void take_run(void* ctx, int part, const unsigned char* stored, long first, long
     uint64_t hash = key_hash(r);
     p.path = number(p.paths, p.path_at, r.path, sizeof r.path, p.path);
     p.disk = number(p.disks, p.disk_at, r.box, 11, p.disk); // box and disk together
-    ENTRY* e = next_entry(&p.buckets[hash >> 56]);
+    ENTRY* e = next_entry(&p.buckets[hash >> 59]);
     e->hash = hash;
     e->slot = static_cast<uint32_t>(first + k);
     e->path = p.path;

@@ -61,7 +61,8 @@ TEST_F(TavornBoxes, CtrlBOpensTheBoxesAndF6RenamesADiskette) {
       if (t->row_text(y).find(" 2 boxes") != std::string::npos) return false;
     return true;
   })) << describe_screen(*t);
-  std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' dump BASE.FBD | grep -c ',BOX1,Q1,'";
+  std::string cmd =
+      "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' dump BASE.FBD | grep -c ',BOX1,Q1,'";
   t->send_key("F10");
   ASSERT_TRUE(t->wait_for_text("Do you wish to quit")) << describe_screen(*t);
   t->send_key("Enter");
