@@ -59,6 +59,12 @@ struct ArchiveCatalog : CommandTest {
     RUN r = run_fbd("check " + shq(base));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
   }
+  // The live records of a place but the diskettes' own part that Copy keeps ([DISKS]).
+  std::vector<std::string> items(const std::string& path) {
+    std::vector<std::string> v = live(path);
+    v.erase(std::remove(v.begin(), v.end(), "[DISKS]"), v.end());
+    return v;
+  }
   void bar_on(int nt, const std::string& name) {
     int i = index_of(nt, name);
     ASSERT_GE(i, 0) << name << " in " << names(nt);
@@ -70,7 +76,7 @@ struct ArchiveCatalog : CommandTest {
 TEST_F(ArchiveCatalog, CopyStoresTheArchiveAndItsMembersUnderIt) {
   start();
   copy_game();
-  EXPECT_EQ(live(""), std::vector<std::string>{"game.zip"});
+  EXPECT_EQ(items(""), std::vector<std::string>{"game.zip"});
   EXPECT_EQ(int(rec("", "game", "zip").attr), ATTR_FILE);
   std::vector<std::string> members = live("\\GAME.ZIP");
   std::sort(members.begin(), members.end());
@@ -92,7 +98,7 @@ TEST_F(ArchiveCatalog, CopyFromInsideAnArchiveStoresTheMembersChosen) {
   bar_on(0, "tools.arj");
   keys({K_ENTER, K_RIGHT, K_ENTER});
   run(KC_F5, 0);
-  EXPECT_EQ(live(""), std::vector<std::string>{"tools.arj"});
+  EXPECT_EQ(items(""), std::vector<std::string>{"tools.arj"});
   EXPECT_EQ(live("\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
   EXPECT_EQ(field(rec("", "tools", "arj").box, 6), "BOX1");
   expect_check_passes();
@@ -105,7 +111,7 @@ TEST_F(ArchiveCatalog, CopyOfADirectoryOfAnArchiveMakesItAPartWithWhatItHolds) {
   bar_on(0, "DATA");
   keys({K_ENTER});
   run(KC_F5, 0);
-  EXPECT_EQ(live(""), std::vector<std::string>{"DATA"});
+  EXPECT_EQ(items(""), std::vector<std::string>{"DATA"});
   EXPECT_EQ(int(rec("", "DATA").attr), ATTR_PART);
   EXPECT_EQ(live("\\DATA"), (std::vector<std::string>{"..", "level1.dat"}));
   EXPECT_EQ(int(rec("\\DATA", "level1", "dat").size), 5000);
@@ -151,7 +157,11 @@ TEST_F(ArchiveCatalog, DeleteOfTheArchiveAsksOnceNamingItsMembersAndTakesThem) {
   run(KC_F8, 1);
   EXPECT_NE(memcon_snaps()[0].find("and the 6 members in it"), std::string::npos)
       << memcon_snaps()[0];
-  for (const FILE_ZAP& r : records()) EXPECT_EQ(r.deleted, '*') << field(r.path, 79);
+  for (const FILE_ZAP& r : records()) {
+    if (field(r.path, 79).find("[DISKS]") != std::string::npos || field(r.name, 8) == "[DISKS]")
+      continue; // the diskette's own record that Copy keeps
+    EXPECT_EQ(r.deleted, '*') << field(r.path, 79) << "\\" << field(r.name, 8);
+  }
   expect_check_passes();
 }
 
