@@ -28,6 +28,25 @@ bad() {
   failed=$((failed + 1))
 }
 
+# Both programs stripped, each one's debug information in the -dbgsym package beside it, under
+# its build id.
+dbgsym=$(ls "$(dirname "$deb")"/tavorn-dbgsym_*.deb 2>/dev/null | head -1)
+mkdir "$work/x" "$work/dbg"
+dpkg-deb -x "$deb" "$work/x"
+[ -n "$dbgsym" ] && dpkg-deb -x "$dbgsym" "$work/dbg"
+for program in tavorn tavorn-fbd; do
+  elf=$work/x/usr/bin/$program
+  id=$(readelf -n "$elf" | sed -n 's/.*Build ID: *//p')
+  if readelf -S "$elf" | grep -q -e '\.symtab' -e '\.debug_'; then
+    bad "$program is not stripped"
+  elif [ -z "$id" ] || ! readelf -S "$work/dbg/usr/lib/debug/.build-id/$(echo "$id" |
+    cut -c1-2)/$(echo "$id" | cut -c3-).debug" 2>/dev/null | grep -q '\.debug_info'; then
+    bad "no debug information for $program (build id ${id:-none}) in ${dbgsym:-a -dbgsym package}"
+  else
+    ok "$program stripped, its debug information in the -dbgsym package"
+  fi
+done
+
 # The packages: the Essential ones, man-db, and what the package depends on, with everything
 # they depend on in turn, as installed here. Of alternatives the first installed one is taken; a
 # virtual package, the installed package that provides it.
