@@ -7,15 +7,21 @@
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
+# make format, make format-check: format the sources, or check that they are (clang-format).
 # make deb: the Debian package, built with dpkg-buildpackage from a copy of the tree in
 #   $(DEB_OUT)/src (../tavorn-deb unless given), the .deb left in $(DEB_OUT) and checked by
 #   lintian. DEB_BUILD_OPTIONS=nocheck leaves out the tests that dh_auto_test runs.
 # make deb-test: make deb, then the package installed into a fresh root made by copying, run
 #   there and removed again (tests/package/installed_package.sh; needs root).
 # WERROR=ON turns warnings into errors (CI does).
-PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
-            libgmock-dev mtools dosfstools clang-format groff-base man-db libxxhash-dev \
-            libarchive-dev libdsk4-dev libdsk-utils gzip bzip2 python3 locales
+# What make run needs (the build and the demo), what make test adds (the test tools and
+# libraries, the locales its tests make), and what only some targets use: each target installs
+# only what it uses.
+PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libxxhash-dev libarchive-dev \
+            libdsk4-dev mtools
+TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev dosfstools groff-base man-db \
+                 libdsk-utils gzip bzip2 python3 locales
+FORMAT_PACKAGES := clang-format
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SHOT_PACKAGES := ansilove
 DEB_PACKAGES := debhelper devscripts dpkg-dev lintian
@@ -25,8 +31,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: run test test-release bench deps bench-deps shot-deps build demo install screenshot \
-        format format-check clean deb deb-deps deb-test
+.PHONY: run test test-release bench deps test-deps format-deps bench-deps shot-deps build demo \
+        install screenshot format format-check clean deb deb-deps deb-test
 
 # Installs those of the Debian packages $(1) that are missing.
 define install-missing
@@ -41,13 +47,20 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES))
 
-bench-deps: deps
+test-deps: deps
+	$(call install-missing,$(TEST_PACKAGES))
+
+format-deps:
+	$(call install-missing,$(FORMAT_PACKAGES))
+
+bench-deps: test-deps
 	$(call install-missing,$(BENCH_PACKAGES))
 
-shot-deps: deps
+shot-deps: test-deps
 	$(call install-missing,$(SHOT_PACKAGES))
 
-deb-deps: deps
+# Build-Depends names the test tools too, as the package build runs the tests.
+deb-deps: test-deps
 	$(call install-missing,$(DEB_PACKAGES))
 
 build: deps
@@ -68,13 +81,13 @@ screenshot: shot-deps build
 run: demo
 	cd demo && ../build/tavorn -a disk-a.img -b disk-b.img
 
-test: deps
+test: test-deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON \
 	  -DTAVORN_WERROR=$(WERROR) -DTAVORN_COUNT_WORK=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-test-release: deps
+test-release: test-deps
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR) \
 	  -DTAVORN_COUNT_WORK=ON
 	cmake --build build-release -j $(JOBS)
@@ -103,10 +116,10 @@ deb-test: deb
 	cmake --build build-release -j $(JOBS) --target screen-capture
 	sh tests/package/installed_package.sh $(DEB_OUT)/tavorn_*.deb build-release/screen-capture
 
-format:
+format: format-deps
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-format-check:
+format-check: format-deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
