@@ -9,8 +9,9 @@
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
 # make format, make format-check: format the sources, or check that they are (clang-format).
 # make deb: the Debian package, built with dpkg-buildpackage from a copy of the tree in
-#   $(DEB_OUT)/src (../tavorn-deb unless given), the .deb left in $(DEB_OUT) and checked by
-#   lintian. DEB_BUILD_OPTIONS=nocheck leaves out the tests that dh_auto_test runs.
+#   $(DEB_OUT)/tavorn-source (DEB_OUT is ../tavorn-deb unless given; the copy is removed once the
+#   package is made), the .deb left in $(DEB_OUT) and checked by lintian.
+#   DEB_BUILD_OPTIONS=nocheck leaves out the tests that dh_auto_test runs.
 # make deb-test: make deb, then the package installed into a fresh root made by copying, run
 #   there and removed again (tests/package/installed_package.sh; needs root).
 # WERROR=ON turns warnings into errors (CI does).
@@ -101,11 +102,12 @@ bench: bench-deps
 # The copy leaves out the build folders and the git data, so that the package's build reuses
 # nothing of them; dpkg-buildpackage writes the package beside the copy, in $(DEB_OUT).
 deb: deb-deps
-	rm -rf $(DEB_OUT)/src $(DEB_OUT)/tavorn_* $(DEB_OUT)/tavorn-dbgsym_*
-	mkdir -p $(DEB_OUT)/src
+	rm -rf $(DEB_OUT)/tavorn-source $(DEB_OUT)/tavorn_* $(DEB_OUT)/tavorn-dbgsym_*
+	mkdir -p $(DEB_OUT)/tavorn-source
 	tar -c --exclude-vcs --exclude='./build*' --exclude='./obj-*' --exclude=./demo \
-	  --exclude=./BASE.FBD . | tar -x -C $(DEB_OUT)/src
-	cd $(DEB_OUT)/src && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	  --exclude=./BASE.FBD . | tar -x -C $(DEB_OUT)/tavorn-source
+	cd $(DEB_OUT)/tavorn-source && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	rm -rf $(DEB_OUT)/tavorn-source
 	lintian --fail-on error,warning $(DEB_OUT)/tavorn_*.deb $(DEB_OUT)/tavorn-dbgsym_*.deb
 	@echo "the package: $$(ls $(DEB_OUT)/tavorn_*.deb)"
 
