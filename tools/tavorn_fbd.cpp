@@ -1,6 +1,7 @@
 // tavorn-fbd, the catalog tool for tests, benchmarks and users: dump BASE.FBD's live records
 // as CSV, load a new catalog from such a CSV, check a catalog for faults, find records as the
-// Find window does, and add the files of a box of diskette images. It reads a catalog beside a
+// Find window does, add the files of a box of diskette images, publish the catalog as a static
+// web site and print a box's inventory. It reads a catalog beside a
 // running tavorn (saying so), makes only new catalogs with load, and adds only to a catalog that
 // no tavorn has open.
 #include "tools/fbd_add.h"
@@ -9,6 +10,8 @@
 #include "tools/fbd_dump.h"
 #include "tools/fbd_find.h"
 #include "tools/fbd_load.h"
+#include "tools/fbd_report.h"
+#include "tools/fbd_site.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +26,9 @@ int usage() {
                "       tavorn-fbd check BASE.FBD\n"
                "       tavorn-fbd find BASE.FBD MASK [TEXT]\n"
                "       tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART "
-               "IMAGE_OR_FOLDER...\n");
+               "IMAGE_OR_FOLDER...\n"
+               "       tavorn-fbd html BASE.FBD DIR [--title TEXT]\n"
+               "       tavorn-fbd report BASE.FBD [--box NAME] [--width N]\n");
   return 2;
 }
 
@@ -31,6 +36,8 @@ int usage() {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "add") == 0) return fbd_add(argc - 2, argv + 2);
+  if (argc >= 2 && std::strcmp(argv[1], "html") == 0) return fbd_html(argc - 2, argv + 2);
+  if (argc >= 2 && std::strcmp(argv[1], "report") == 0) return fbd_report(argc - 2, argv + 2);
   bool dump = argc == 3 && std::strcmp(argv[1], "dump") == 0;
   bool check = argc == 3 && std::strcmp(argv[1], "check") == 0;
   if (dump || check) {

@@ -1,0 +1,94 @@
+// One table of the 256 code page 866 characters as escaped UTF-8, made once, so that a page's
+// text costs a table look-up and a short copy a character.
+#include "tools/fbd_html_text.h"
+#include "platform/cp866.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct CHAR_FORM {
+  char bytes[7];
+  unsigned char len;
+};
+using FORMS = std::array<CHAR_FORM, 256>;
+
+FORMS make_forms(bool js) {
+  FORMS t{};
+  for (int c = 0; c < 256; c++) {
+    std::string s = cp866_to_utf8(static_cast<unsigned char>(c));
+    if (js) {
+      if (c == '"' || c == '\\') s = std::string("\\") + static_cast<char>(c);
+      if (c == '<') s = "\\x3c"; // never "</script" in a string
+    } else if (c == '&') {
+      s = "&amp;";
+    } else if (c == '<') {
+      s = "&lt;";
+    } else if (c == '>') {
+      s = "&gt;";
+    } else if (c == '"') {
+      s = "&quot;";
+    } else if (c == '\'') {
+      s = "&#39;";
+    }
+    std::memcpy(t[static_cast<size_t>(c)].bytes, s.data(), s.size());
+    t[static_cast<size_t>(c)].len = static_cast<unsigned char>(s.size());
+  }
+  return t;
+}
+
+const FORMS& html_forms() {
+  static const FORMS t = make_forms(false);
+  return t;
+}
+const FORMS& js_forms() {
+  static const FORMS t = make_forms(true);
+  return t;
+}
+
+void append_forms(std::string* out, const FORMS& t, const char* p, size_t n) {
+  size_t at = out->size();
+  out->resize(at + n * 6);
+  char* o = out->data() + at;
+  for (size_t i = 0; i < n; i++) {
+    const CHAR_FORM& f = t[static_cast<unsigned char>(p[i])];
+    std::memcpy(o, f.bytes, 6);
+    o += f.len;
+  }
+  out->resize(static_cast<size_t>(o - out->data()));
+}
+
+} // namespace
+
+void html_text(std::string* out, const char* p, size_t n) {
+  append_forms(out, html_forms(), p, n);
+}
+
+void js_text(std::string* out, const char* p, size_t n) {
+  append_forms(out, js_forms(), p, n);
+}
+
+void html_field(std::string* out, const char* field, size_t width) {
+  while (width > 0 && field[width - 1] == ' ') width--;
+  html_text(out, field, width);
+}
+
+void html_number(std::string* out, long long n) {
+  char buf[24];
+  int len = 0;
+  auto u = static_cast<unsigned long long>(n);
+  if (n < 0) u = 0ULL - u;
+  do buf[len++] = static_cast<char>('0' + u % 10);
+  while ((u /= 10) != 0);
+  if (n < 0) buf[len++] = '-';
+  while (len > 0) out->push_back(buf[--len]);
+}
+
+void html_date(std::string* out, FDAT d) {
+  if (d.w == 0) return;
+  char buf[16];
+  int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 1980 + d.x.yer, d.x.mon, d.x.day);
+  out->append(buf, static_cast<size_t>(n));
+}

@@ -1,0 +1,150 @@
+// The inventory as plain text for a page of 80 columns (or --width): a heading a box, then for
+// each diskette its label and figures and its files part by part, the names in columns down
+// the page as ls sets them; a form feed before each box but the first.
+#include "tools/fbd_report.h"
+#include "catalog/catalog_file.h"
+#include "platform/cp866.h"
+#include "tools/fbd_box_figures.h"
+#include "tools/fbd_catalog_arg.h"
+#include "tools/fbd_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int NAME_WIDTH = 12, GAP = 2;
+
+std::string plural(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A line of code page 866 text, cut to the page and without trailing blanks, as UTF-8.
+void line(std::string* out, std::string text, int width) {
+  if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  *out += cp866_text_to_utf8(text);
+  *out += '\n';
+}
+
+void name_columns(std::string* out, const std::vector<std::string>& names, int width) {
+  int cols = std::max(1, (width - 2 + GAP) / (NAME_WIDTH + GAP));
+  int rows = (static_cast<int>(names.size()) + cols - 1) / cols;
+  for (int r = 0; r < rows; r++) {
+    std::string text = "  ";
+    for (int c = 0; c < cols; c++) {
+      size_t at = static_cast<size_t>(c * rows + r);
+      if (at >= names.size()) break;
+      std::string cell = names[at];
+      cell.resize(NAME_WIDTH + GAP, ' ');
+      text += cell;
+    }
+    line(out, text, width);
+  }
+}
+
+void diskette(std::string* out, const SITE& site, const BOX_FIGURES& box, const DISK_FIGURES& d,
+              int width) {
+  std::string label = box.box;
+  label.resize(6, ' ');
+  label += d.disk;
+  line(out,
+       "Diskette " + (d.disk.empty() ? std::string("(no name)") : d.disk) + "   label \"" +
+           field_text(label.data(), 11) + "\"   " + plural(d.files, "file", "files") + ", " +
+           plural(d.bytes, "byte", "bytes"),
+       width);
+  size_t i = 0;
+  while (i < d.recs.size()) {
+    // The files of one part: in list order the records of a part come together.
+    std::vector<std::string> names;
+    long at = d.recs[i];
+    auto after = std::upper_bound(site.parts.begin(), site.parts.end(), at,
+                                  [](long r, const SITE_PART& q) { return r < q.first; });
+    // Empty parts share their first with the part after them: step back to the one holding it.
+    while (after != site.parts.begin() && (after - 1)->count == 0) --after;
+    auto part = static_cast<size_t>(after - site.parts.begin()) - 1;
+    const SITE_PART& p = site.parts[part];
+    while (i < d.recs.size() && d.recs[i] >= p.first && d.recs[i] < p.first + p.count)
+      names.push_back(record_file_name(site.recs[static_cast<size_t>(d.recs[i++])]));
+    line(out, " S:" + (p.path.empty() ? std::string("\\") : p.path), width);
+    name_columns(out, names, width);
+  }
+  *out += '\n';
+}
+
+void box_pages(std::string* out, const SITE& site, const BOX_FIGURES& box, int width) {
+  std::string name = box.box.empty() ? std::string("(no box)") : box.box;
+  line(out,
+       "Box " + name + "   " +
+           plural(static_cast<long long>(box.disks.size()), "diskette", "diskettes") + ", " +
+           plural(box.files, "file", "files") + ", " + plural(box.bytes, "byte", "bytes"),
+       width);
+  line(out, std::string(static_cast<size_t>(width), '='), width);
+  *out += '\n';
+  for (const DISK_FIGURES& d : box.disks) diskette(out, site, box, d, width);
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: tavorn-fbd report BASE.FBD [--box NAME] [--width N]\n");
+  return 2;
+}
+
+} // namespace
+
+int fbd_report(int argc, char** argv) {
+  std::string base, only, given;
+  bool one_box = false;
+  int width = 80;
+  for (int i = 0; i < argc; i++) {
+    if (std::strcmp(argv[i], "--box") == 0 && i + 1 < argc) {
+      one_box = true;
+      given = argv[++i];
+      only = utf8_to_cp866(given);
+    } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long w = std::strtol(argv[++i], &end, 10);
+      if (*end || w < 20 || w > 1000) return usage();
+      width = static_cast<int>(w);
+    } else if (base.empty() && argv[i][0] != '-') {
+      base = argv[i];
+    } else {
+      return usage();
+    }
+  }
+  if (base.empty()) return usage();
+  std::string file = catalog_to_read(base);
+  if (file.empty()) return 1;
+  int fd = open_for_reading(file, OPEN_SCAN_ONLY);
+  if (fd < 0) return 1;
+  SITE site;
+  site_read(fd, &site);
+  closef(fd);
+  if (site.read_failed) {
+    std::fprintf(stderr, "tavorn-fbd: %s: read error\n", file.c_str());
+    return 1;
+  }
+  std::vector<int> box_of;
+  std::vector<BOX_FIGURES> boxes = box_figures(site, &box_of);
+  std::string out;
+  bool found = false;
+  for (const BOX_FIGURES& b : boxes) {
+    if (one_box && b.box != only) continue;
+    if (found) out += '\f';
+    found = true;
+    box_pages(&out, site, b, width);
+  }
+  if (one_box && !found) {
+    std::fprintf(stderr, "tavorn-fbd: %s: no box %s\n", file.c_str(), given.c_str());
+    return 1;
+  }
+  if (!write_all(1, out.data(), out.size())) {
+    std::fprintf(stderr, "tavorn-fbd: standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,185 @@
+// The site made in a new folder beside DIR and then swapped into place in one rename, so that
+// a web server serving DIR shows the old site or the new one and never a mix; the old one is
+// removed after. A DIR that holds anything but a site made here is left alone.
+#include "tools/fbd_site.h"
+#include "catalog/catalog_file.h"
+#include "tools/fbd_box_figures.h"
+#include "tools/fbd_catalog_arg.h"
+#include "tools/fbd_output.h"
+#include "tools/fbd_site_model.h"
+#include "tools/fbd_site_pages.h"
+#include "tools/fbd_site_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern const char SITE_SEARCH_JS[];
+extern const char SITE_CSS[];
+
+namespace {
+
+// Every site holds this file; a folder without it is not replaced.
+const char* const SITE_MARK = ".tavorn-site";
+
+bool put_file(const std::string& path, const std::string& text) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && write_all(fd, text.data(), text.size());
+  int err = errno;
+  if (fd >= 0 && close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) std::fprintf(stderr, "tavorn-fbd: %s: %s\n", path.c_str(), std::strerror(err));
+  return ok;
+}
+
+bool make_folder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0) return true;
+  std::fprintf(stderr, "tavorn-fbd: %s: %s\n", path.c_str(), std::strerror(errno));
+  return false;
+}
+
+int thread_count() {
+  unsigned n = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(n, 1u, 8u));
+}
+
+// Part pages in threads, each taking the next run of parts, so that a few large parts do not
+// keep one thread busy while the rest wait.
+bool write_part_pages(const SITE_VIEW& v, const std::string& top, int threads) {
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  size_t parts = v.site->parts.size();
+  auto work = [&] {
+    std::string page;
+    for (;;) {
+      size_t from = next.fetch_add(16);
+      if (from >= parts) return;
+      for (size_t k = from; k < std::min(parts, from + 16); k++) {
+        page.clear();
+        part_page(v, static_cast<int>(k), &page);
+        if (!put_file(top + "/" + part_href(static_cast<int>(k)), page)) ok = false;
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; t++) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  return ok;
+}
+
+bool write_site(const SITE_VIEW& v, const std::string& top) {
+  int threads = thread_count();
+  if (!make_folder(top + "/p") || !make_folder(top + "/b")) return false;
+  bool ok = put_file(top + "/" + SITE_MARK, "A web site made by tavorn-fbd html.\n") &&
+            put_file(top + "/index.html", index_page(v)) &&
+            put_file(top + "/search.html", search_page(v)) &&
+            put_file(top + "/search.js", SITE_SEARCH_JS) && put_file(top + "/site.css", SITE_CSS);
+  for (size_t b = 0; ok && b < v.boxes->size(); b++)
+    ok = put_file(top + "/" + box_href(static_cast<int>(b)), box_page(v, static_cast<int>(b)));
+  if (!ok) return false;
+  bool found = true;
+  std::thread search([&] { found = write_search_data(*v.site, top, threads / 2 + 1); });
+  bool pages = write_part_pages(v, top, std::max(1, threads - threads / 2));
+  search.join();
+  return found && pages;
+}
+
+// 1 when DIR may be replaced: missing, an empty folder, or a site made here.
+bool replaceable(const std::string& dir, bool* exists) {
+  struct stat st;
+  *exists = lstat(dir.c_str(), &st) == 0;
+  if (!*exists) return true;
+  std::error_code ec;
+  bool ours = S_ISDIR(st.st_mode) && (std::filesystem::is_empty(dir, ec) ||
+                                      std::filesystem::exists(dir + "/" + SITE_MARK, ec));
+  if (!ours)
+    std::fprintf(stderr,
+                 "tavorn-fbd: %s: exists and holds no site made by tavorn-fbd html; "
+                 "not replaced\n",
+                 dir.c_str());
+  return ours;
+}
+
+bool swap_into_place(const std::string& fresh, const std::string& dir, bool exists) {
+  if (!exists) {
+    if (rename(fresh.c_str(), dir.c_str()) == 0) return true;
+  } else if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(fresh, ec); // the old site, now under the new one's name
+    return true;
+  }
+  std::fprintf(stderr, "tavorn-fbd: %s: %s\n", dir.c_str(), std::strerror(errno));
+  return false;
+}
+
+std::string parent_of(const std::string& dir, std::string* base) {
+  std::string d = dir;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  size_t slash = d.rfind('/');
+  *base = slash == std::string::npos ? d : d.substr(slash + 1);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : d.substr(0, slash);
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: tavorn-fbd html BASE.FBD DIR [--title TEXT]\n");
+  return 2;
+}
+
+} // namespace
+
+int fbd_html(int argc, char** argv) {
+  std::vector<std::string> plain;
+  std::string title;
+  for (int i = 0; i < argc; i++) {
+    if (std::strcmp(argv[i], "--title") == 0) {
+      if (++i >= argc) return usage();
+      title = argv[i];
+    } else {
+      plain.push_back(argv[i]);
+    }
+  }
+  if (plain.size() != 2 || plain[1].empty()) return usage();
+  std::string file = catalog_to_read(plain[0]);
+  if (file.empty()) return 1;
+  std::string dir = plain[1], base;
+  bool exists = false;
+  if (!replaceable(dir, &exists)) return 1;
+  int fd = open_for_reading(file, OPEN_SCAN_ONLY);
+  if (fd < 0) return 1;
+  SITE site;
+  site_read(fd, &site);
+  closef(fd);
+  if (site.read_failed) {
+    std::fprintf(stderr, "tavorn-fbd: %s: read error\n", file.c_str());
+    return 1;
+  }
+  std::vector<int> box_of;
+  std::vector<BOX_FIGURES> boxes = box_figures(site, &box_of);
+  if (title.empty()) title = file.substr(file.rfind('/') + 1);
+  SITE_VIEW v{&site, &boxes, &box_of, html_title(title)};
+
+  std::string fresh = parent_of(dir, &base) + "/." + base + ".new-XXXXXX";
+  if (!mkdtemp(fresh.data())) {
+    std::fprintf(stderr, "tavorn-fbd: %s: %s\n", fresh.c_str(), std::strerror(errno));
+    return 1;
+  }
+  chmod(fresh.c_str(), 0755);
+  if (!write_site(v, fresh) || !swap_into_place(fresh, dir, exists)) {
+    std::error_code ec;
+    std::filesystem::remove_all(fresh, ec);
+    return 1;
+  }
+  return 0;
+}

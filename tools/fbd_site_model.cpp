@@ -1,0 +1,153 @@
+// Reading the catalog for the site and the report: one scan into memory, the parts gathered
+// from the records' paths and from the part records, then sorted into the Find list's order.
+#include "tools/fbd_site_model.h"
+#include "catalog/catalog_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+// A path character's rank: the end first, then the backslash of a deeper level, then the rest
+// in code page order, so that a part's sub-parts follow it (\GAMES, \GAMES\OLD, \GAMES2).
+int path_rank(unsigned char c) {
+  return c == '\\' ? 1 : c + 2;
+}
+
+bool path_before(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; i++)
+    if (a[i] != b[i])
+      return path_rank(static_cast<unsigned char>(a[i])) <
+             path_rank(static_cast<unsigned char>(b[i]));
+  return a.size() < b.size();
+}
+
+struct PART_NAMES {
+  std::unordered_map<std::string, int> id;
+  std::vector<std::string> paths;
+
+  int of(const std::string& path) {
+    auto [it, fresh] = id.try_emplace(path, static_cast<int>(paths.size()));
+    if (fresh) paths.push_back(path);
+    return it->second;
+  }
+  int find(const std::string& path) const {
+    auto it = id.find(path);
+    return it == id.end() ? -1 : it->second;
+  }
+};
+
+bool back_link(const FILE_ZAP& rec) {
+  return rec.name[0] == '.';
+}
+
+bool name_before(const FILE_ZAP& a, const FILE_ZAP& b) {
+  return std::memcmp(a.name, b.name, sizeof a.name + sizeof a.ext) < 0;
+}
+
+// Every record's part, found by its path; a run of records of one part costs one compare.
+std::vector<int> parts_of_records(const std::vector<FILE_ZAP>& recs, PART_NAMES* names) {
+  std::vector<int> part(recs.size());
+  const char* last = nullptr;
+  int last_id = -1;
+  for (size_t i = 0; i < recs.size(); i++) {
+    const char* p = recs[i].path;
+    if (!last || std::memcmp(p, last, sizeof recs[i].path) != 0) {
+      last = p;
+      last_id = names->of(field_text(p, sizeof recs[i].path));
+    }
+    part[i] = last_id;
+  }
+  return part;
+}
+
+// The part of every part record, and every part's parents up to the root.
+void complete_parts(const std::vector<FILE_ZAP>& recs, const std::vector<int>& part,
+                    PART_NAMES* names) {
+  names->of("");
+  for (size_t i = 0; i < recs.size(); i++)
+    if (is_part(recs[i]))
+      names->of(names->paths[static_cast<size_t>(part[i])] + "\\" +
+                field_text(recs[i].name, sizeof recs[i].name));
+  for (size_t k = 0; k < names->paths.size(); k++) {
+    std::string path = names->paths[k];
+    size_t cut = path.rfind('\\');
+    if (cut != std::string::npos && cut > 0) names->of(path.substr(0, cut));
+  }
+}
+
+} // namespace
+
+std::string field_text(const char* field, int width) {
+  int n = width;
+  while (n > 0 && field[n - 1] == ' ') n--;
+  return std::string(field, static_cast<size_t>(n));
+}
+
+std::string record_file_name(const FILE_ZAP& rec) {
+  std::string name = field_text(rec.name, sizeof rec.name);
+  std::string ext = field_text(rec.ext, sizeof rec.ext);
+  return ext.empty() ? name : name + "." + ext;
+}
+
+void site_read(int fd, SITE* site) {
+  std::vector<FILE_ZAP> all;
+  all.reserve(static_cast<size_t>(catalog_slots(fd)));
+  CAT_SCAN s;
+  scan_open(&s, fd);
+  FILE_ZAP rec;
+  while (scan_next(&s, &rec))
+    if (rec.deleted != '*' && !back_link(rec)) all.push_back(rec);
+  site->read_failed = s.failed;
+  scan_close(&s);
+
+  PART_NAMES names;
+  std::vector<int> part = parts_of_records(all, &names);
+  complete_parts(all, part, &names);
+
+  std::vector<int> order(names.paths.size());
+  for (size_t k = 0; k < order.size(); k++) order[k] = static_cast<int>(k);
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return path_before(names.paths[a], names.paths[b]); });
+  std::vector<int> id_of(order.size());
+  site->parts.assign(order.size(), SITE_PART{});
+  for (size_t k = 0; k < order.size(); k++) {
+    id_of[static_cast<size_t>(order[k])] = static_cast<int>(k);
+    site->parts[k].path = names.paths[static_cast<size_t>(order[k])];
+  }
+  for (size_t k = 0; k < site->parts.size(); k++) {
+    SITE_PART& p = site->parts[k];
+    size_t cut = p.path.rfind('\\');
+    p.parent = p.path.empty() ? -1 : cut == 0 ? 0 : id_of[names.find(p.path.substr(0, cut))];
+    if (p.parent >= 0)
+      site->parts[static_cast<size_t>(p.parent)].subs.push_back(static_cast<int>(k));
+  }
+
+  // Records gathered part by part (a counting sort), then sorted by name within each part.
+  std::vector<long> start(site->parts.size() + 1, 0);
+  for (int& p : part) p = id_of[static_cast<size_t>(p)];
+  for (int p : part) start[static_cast<size_t>(p) + 1]++;
+  for (size_t k = 0; k < site->parts.size(); k++) {
+    site->parts[k].first = start[k];
+    site->parts[k].count = start[k + 1];
+    start[k + 1] += start[k];
+  }
+  site->recs.resize(all.size());
+  for (size_t i = 0; i < all.size(); i++)
+    site->recs[static_cast<size_t>(start[static_cast<size_t>(part[i])]++)] = all[i];
+  all = std::vector<FILE_ZAP>();
+  for (SITE_PART& p : site->parts) {
+    auto b = site->recs.begin() + p.first;
+    std::stable_sort(b, b + p.count, name_before);
+    p.links.assign(static_cast<size_t>(p.count), -1);
+    for (long i = 0; i < p.count && !p.subs.empty(); i++) {
+      const FILE_ZAP& r = site->recs[static_cast<size_t>(p.first + i)];
+      std::string inner =
+          p.path + "\\" + (is_part(r) ? field_text(r.name, sizeof r.name) : record_file_name(r));
+      int k = names.find(inner);
+      if (k >= 0) p.links[static_cast<size_t>(i)] = id_of[static_cast<size_t>(k)];
+    }
+  }
+}

@@ -1,0 +1,227 @@
+// The search page: a name mask with the rules of tavorn's Find (a field is compared position by
+// position up to its first '*', a lone * finds names without extension, case does not count) and
+// a text looked for in box, disk and note. The catalog's records lie in small files under s/,
+// each a script that hands its data to tv(); a query reads only the files its index entries
+// point at, and stops at MAX_SHOWN hits or MAX_BYTES read.
+'use strict';
+
+const MAX_SHOWN = 500;
+const MAX_BYTES = 10000000;
+const store = {};
+function tv(name, data) {
+  store[name] = data;
+}
+
+// Loads s/NAME.js once; later queries find it in the store.
+const loading = {};
+function load(name) {
+  if (!loading[name]) {
+    loading[name] = new Promise((done, failed) => {
+      const s = document.createElement('script');
+      s.src = 's/' + name + '.js';
+      s.onload = () => {
+        s.remove();
+        done(store[name]);
+      };
+      s.onerror = () => failed(new Error('cannot read ' + s.src));
+      document.head.appendChild(s);
+    });
+  }
+  return loading[name];
+}
+
+// Capitals as the catalog folds them: Latin, Cyrillic, and the pairs Ёё Єє Її Ўў.
+function fold(text) {
+  let out = '';
+  for (const ch of text) {
+    const c = ch.charCodeAt(0);
+    if ((c >= 0x61 && c <= 0x7a) || (c >= 0x430 && c <= 0x44f)) out += String.fromCharCode(c - 0x20);
+    else if (c === 0x451 || c === 0x454 || c === 0x457 || c === 0x45e) out += String.fromCharCode(c - 0x50);
+    else out += ch;
+  }
+  return out;
+}
+
+// The mask split into an 8-character name and a 3-character extension pattern, blank-padded.
+function splitMask(mask) {
+  let m = mask.slice(0, 12);
+  if (m.trim() === '') m = '*.*';
+  m = m.padEnd(14, ' ');
+  let name = '';
+  let ext = '';
+  let i = 0;
+  if (m[0] === '.') {
+    while (name.length < 8 && m[i] !== ' ') name += m[i++];
+  } else {
+    while (name.length < 8 && m[i] !== ' ' && m[i] !== '.') name += m[i++];
+    if (m[i] === '.') i++;
+    while (ext.length < 3 && m[i] !== ' ') ext += m[i++];
+  }
+  return { name: fold(name.padEnd(8, ' ')), ext: fold(ext.padEnd(3, ' ')) };
+}
+
+function fieldFits(field, pattern) {
+  for (let i = 0; i < pattern.length && pattern[i] !== '*'; i++)
+    if (pattern[i] !== field[i]) return false;
+  return true;
+}
+
+// What the index knows: the first one to three characters of name and extension ('n', 'e')
+// and every three characters of a box, disk or note ('t').
+function queryKeys(query) {
+  const keys = [];
+  for (const [kind, pattern] of [['n', query.name], ['e', query.ext]]) {
+    const star = pattern.indexOf('*');
+    const known = (star < 0 ? pattern : pattern.slice(0, star)).slice(0, 3);
+    if (known) keys.push(kind + known);
+  }
+  for (let i = 0; i + 3 <= query.text.length; i++) keys.push('t' + query.text.slice(i, i + 3));
+  return keys;
+}
+
+function hash(key) {
+  let h = 2166136261;
+  for (let i = 0; i < key.length; i++) h = Math.imul(h ^ key.charCodeAt(i), 16777619) >>> 0;
+  return h;
+}
+
+// A key's list of record files, stored as the gaps between them in base 28: '?' to 'Z' are
+// leading digits, '#' to '>' a number's last digit.
+function fileList(text) {
+  const out = [];
+  let last = -1;
+  let value = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c >= 63) {
+      value = value * 28 + (c - 63);
+    } else {
+      last += value * 28 + (c - 35) + 1;
+      out.push(last);
+      value = 0;
+    }
+  }
+  return out;
+}
+
+function intersect(a, b) {
+  const out = [];
+  let j = 0;
+  for (const x of a) {
+    while (j < b.length && b[j] < x) j++;
+    if (j < b.length && b[j] === x) out.push(x);
+  }
+  return out;
+}
+
+// A record file's lines, split and folded once.
+const records = {};
+function recordsOf(k, data) {
+  if (!records[k]) {
+    records[k] = data.split('\n').map((line) => {
+      const f = line.split('\t');
+      return {
+        name: f[0], ext: f[1], part: +f[2], link: f[3] === '' ? -1 : +f[3], size: f[4],
+        date: f[5], box: f[6], disk: f[7], note: f[8],
+        key: fold(f[0].padEnd(8, ' ')), extKey: fold(f[1].padEnd(3, ' ')),
+        texts: [fold(f[6]), fold(f[7]), fold(f[8])],
+      };
+    });
+  }
+  return records[k];
+}
+
+function fits(query, r) {
+  if (!fieldFits(r.key, query.name) || !fieldFits(r.extKey, query.ext)) return false;
+  return query.text === '' || r.texts.some((t) => t.includes(query.text));
+}
+
+function cell(row, text, href) {
+  const td = row.insertCell();
+  if (href) {
+    const a = document.createElement('a');
+    a.href = href;
+    a.textContent = text;
+    td.appendChild(a);
+  } else {
+    td.textContent = text;
+  }
+  if (href === null) td.className = 'n';
+}
+
+function show(meta, hits, done, status) {
+  const body = document.querySelector('#results tbody');
+  const rows = document.createElement('tbody');
+  for (const r of hits) {
+    const row = rows.insertRow();
+    cell(row, r.ext ? r.name + '.' + r.ext : r.name, r.link >= 0 ? 'p/' + r.link + '.html' : '');
+    cell(row, meta.parts[r.part], 'p/' + r.part + '.html');
+    cell(row, r.size, null);
+    cell(row, r.date);
+    cell(row, r.box);
+    cell(row, r.disk);
+    cell(row, r.note);
+  }
+  body.replaceWith(rows);
+  const st = document.getElementById('status');
+  st.textContent = status;
+  st.dataset.done = done ? 'yes' : 'no';
+}
+
+let current = 0;
+async function run() {
+  const mine = ++current;
+  const started = performance.now();
+  const mask = document.getElementById('q').value;
+  const text = document.getElementById('t').value.slice(0, 60).replace(/ +$/, '');
+  const query = Object.assign(splitMask(mask), { text: fold(text) });
+  const meta = await load('meta');
+  let bytes = meta.bytes.meta;
+  const keys = queryKeys(query);
+  const buckets = [...new Set(keys.map((k) => hash(k) % meta.buckets))];
+  let files = null;
+  for (const b of buckets) bytes += meta.bytes.grams[b];
+  const grams = await Promise.all(buckets.map((b) => load('g' + b)));
+  for (const key of keys) {
+    const g = grams[buckets.indexOf(hash(key) % meta.buckets)];
+    const list = key in g ? fileList(g[key]) : [];
+    files = files === null ? list : intersect(files, list);
+  }
+  if (files === null) files = [...Array(meta.bytes.records.length).keys()];
+  const hits = [];
+  let cut = false;
+  for (let at = 0; at < files.length && hits.length < MAX_SHOWN; at += 6) {
+    const batch = files.slice(at, at + 6);
+    const size = batch.reduce((n, k) => n + meta.bytes.records[k], 0);
+    if (bytes + size > MAX_BYTES) {
+      cut = true;
+      break;
+    }
+    bytes += size;
+    const data = await Promise.all(batch.map((k) => load('r' + k)));
+    if (mine !== current) return;
+    batch.forEach((k, i) => {
+      for (const r of recordsOf(k, data[i])) if (hits.length < MAX_SHOWN && fits(query, r)) hits.push(r);
+    });
+  }
+  if (mine !== current) return;
+  const ms = Math.round(performance.now() - started);
+  let status = hits.length + (hits.length === 1 ? ' item' : ' items') + ' found';
+  if (hits.length >= MAX_SHOWN) status = 'The first ' + MAX_SHOWN + ' items found';
+  if (cut) status += '; the search stopped after reading 10 MB: give more of the name or the text';
+  show(meta, hits, true, status + ' (' + ms + ' ms)');
+  const st = document.getElementById('status');
+  st.dataset.ms = ms;
+  st.dataset.bytes = bytes;
+}
+
+function start() {
+  const params = new URLSearchParams(location.search);
+  document.getElementById('q').value = params.get('q') || '';
+  document.getElementById('t').value = params.get('t') || '';
+  for (const id of ['q', 't']) document.getElementById(id).addEventListener('input', run);
+  document.getElementById('find').addEventListener('submit', (e) => e.preventDefault());
+  run().catch((e) => show({ parts: [] }, [], true, e.message));
+}
+
+start();
