@@ -4,7 +4,6 @@
 #include "platform/cp866.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -88,7 +87,16 @@ void html_number(std::string* out, long long n) {
 
 void html_date(std::string* out, FDAT d) {
   if (d.w == 0) return;
-  char buf[16];
-  int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 1980 + d.x.yer, d.x.mon, d.x.day);
-  out->append(buf, static_cast<size_t>(n));
+  int year = 1980 + d.x.yer;
+  char buf[10] = {static_cast<char>('0' + year / 1000),
+                  static_cast<char>('0' + year / 100 % 10),
+                  static_cast<char>('0' + year / 10 % 10),
+                  static_cast<char>('0' + year % 10),
+                  '-',
+                  static_cast<char>('0' + d.x.mon / 10),
+                  static_cast<char>('0' + d.x.mon % 10),
+                  '-',
+                  static_cast<char>('0' + d.x.day / 10),
+                  static_cast<char>('0' + d.x.day % 10)};
+  out->append(buf, sizeof buf);
 }

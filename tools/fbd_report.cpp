@@ -1,6 +1,7 @@
 // The inventory as plain text for a page of 80 columns (or --width): a heading a box, then for
 // each diskette its label and figures and its files part by part, the names in columns down
-// the page as ls sets them; a form feed before each box but the first.
+// the page as ls sets them; a form feed before each box but the first. A line too long for the
+// page is cut at its edge.
 #include "tools/fbd_report.h"
 #include "catalog/catalog_file.h"
 #include "platform/cp866.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int NAME_WIDTH = 12, GAP = 2;
+constexpr int NAME_WIDTH = 12, GAP = 2, INDENT = 4;
 
 std::string plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -33,10 +34,10 @@ void line(std::string* out, std::string text, int width) {
 }
 
 void name_columns(std::string* out, const std::vector<std::string>& names, int width) {
-  int cols = std::max(1, (width - 2 + GAP) / (NAME_WIDTH + GAP));
+  int cols = std::max(1, (width - INDENT + GAP) / (NAME_WIDTH + GAP));
   int rows = (static_cast<int>(names.size()) + cols - 1) / cols;
   for (int r = 0; r < rows; r++) {
-    std::string text = "  ";
+    std::string text(INDENT, ' ');
     for (int c = 0; c < cols; c++) {
       size_t at = static_cast<size_t>(c * rows + r);
       if (at >= names.size()) break;
@@ -53,10 +54,9 @@ void diskette(std::string* out, const SITE& site, const BOX_FIGURES& box, const 
   std::string label = box.box;
   label.resize(6, ' ');
   label += d.disk;
-  line(out,
-       "Diskette " + (d.disk.empty() ? std::string("(no name)") : d.disk) + "   label \"" +
-           field_text(label.data(), 11) + "\"   " + plural(d.files, "file", "files") + ", " +
-           plural(d.bytes, "byte", "bytes"),
+  line(out, "Diskette " + (d.disk.empty() ? std::string("(no name)") : d.disk), width);
+  line(out, "  label \"" + field_text(label.data(), 11) + "\"", width);
+  line(out, "  " + plural(d.files, "file", "files") + ", " + plural(d.bytes, "byte", "bytes"),
        width);
   size_t i = 0;
   while (i < d.recs.size()) {
@@ -71,7 +71,7 @@ void diskette(std::string* out, const SITE& site, const BOX_FIGURES& box, const 
     const SITE_PART& p = site.parts[part];
     while (i < d.recs.size() && d.recs[i] >= p.first && d.recs[i] < p.first + p.count)
       names.push_back(record_file_name(site.recs[static_cast<size_t>(d.recs[i++])]));
-    line(out, " S:" + (p.path.empty() ? std::string("\\") : p.path), width);
+    line(out, "  S:" + (p.path.empty() ? std::string("\\") : p.path), width);
     name_columns(out, names, width);
   }
   *out += '\n';
@@ -79,9 +79,9 @@ void diskette(std::string* out, const SITE& site, const BOX_FIGURES& box, const 
 
 void box_pages(std::string* out, const SITE& site, const BOX_FIGURES& box, int width) {
   std::string name = box.box.empty() ? std::string("(no box)") : box.box;
+  line(out, "Box " + name, width);
   line(out,
-       "Box " + name + "   " +
-           plural(static_cast<long long>(box.disks.size()), "diskette", "diskettes") + ", " +
+       plural(static_cast<long long>(box.disks.size()), "diskette", "diskettes") + ", " +
            plural(box.files, "file", "files") + ", " + plural(box.bytes, "byte", "bytes"),
        width);
   line(out, std::string(static_cast<size_t>(width), '='), width);

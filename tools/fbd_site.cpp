@@ -9,6 +9,7 @@
 #include "tools/fbd_site_model.h"
 #include "tools/fbd_site_pages.h"
 #include "tools/fbd_site_search.h"
+#include "tools/fbd_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,11 +50,6 @@ bool make_folder(const std::string& path) {
   return false;
 }
 
-int thread_count() {
-  unsigned n = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(n, 1u, 8u));
-}
-
 // Part pages in threads, each taking the next run of parts, so that a few large parts do not
 // keep one thread busy while the rest wait.
 bool write_part_pages(const SITE_VIEW& v, const std::string& top, int threads) {
@@ -79,7 +75,7 @@ bool write_part_pages(const SITE_VIEW& v, const std::string& top, int threads) {
 }
 
 bool write_site(const SITE_VIEW& v, const std::string& top) {
-  int threads = thread_count();
+  int threads = tool_threads();
   if (!make_folder(top + "/p") || !make_folder(top + "/b")) return false;
   bool ok = put_file(top + "/" + SITE_MARK, "A web site made by tavorn-fbd html.\n") &&
             put_file(top + "/index.html", index_page(v)) &&
@@ -176,7 +172,8 @@ int fbd_html(int argc, char** argv) {
     return 1;
   }
   chmod(fresh.c_str(), 0755);
-  if (!write_site(v, fresh) || !swap_into_place(fresh, dir, exists)) {
+  bool wrote = write_site(v, fresh);
+  if (!wrote || !swap_into_place(fresh, dir, exists)) {
     std::error_code ec;
     std::filesystem::remove_all(fresh, ec);
     return 1;

@@ -2,8 +2,11 @@
 // from the records' paths and from the part records, then sorted into the Find list's order.
 #include "tools/fbd_site_model.h"
 #include "catalog/catalog_file.h"
+#include "tools/fbd_threads.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -43,28 +46,45 @@ bool back_link(const FILE_ZAP& rec) {
   return rec.name[0] == '.';
 }
 
-bool name_before(const FILE_ZAP& a, const FILE_ZAP& b) {
-  return std::memcmp(a.name, b.name, sizeof a.name + sizeof a.ext) < 0;
+SITE_REC site_rec(const FILE_ZAP& r) {
+  SITE_REC s;
+  std::memcpy(s.name, r.name, sizeof s.name);
+  std::memcpy(s.ext, r.ext, sizeof s.ext);
+  s.attr = r.attr;
+  s.date = r.date;
+  s.size = r.size;
+  std::memcpy(s.box, r.box, sizeof s.box);
+  std::memcpy(s.disk, r.disk, sizeof s.disk);
+  std::memcpy(s.info, r.info, sizeof s.info);
+  return s;
 }
 
-// Every record's part, found by its path; a run of records of one part costs one compare.
-std::vector<int> parts_of_records(const std::vector<FILE_ZAP>& recs, PART_NAMES* names) {
-  std::vector<int> part(recs.size());
-  const char* last = nullptr;
+// The live records, each with its part found by its path; a run of records of one part costs
+// one compare.
+void read_records(int fd, SITE* site, std::vector<SITE_REC>* all, std::vector<int>* part,
+                  PART_NAMES* names) {
+  all->reserve(static_cast<size_t>(catalog_slots(fd)));
+  part->reserve(all->capacity());
+  CAT_SCAN s;
+  scan_open(&s, fd);
+  FILE_ZAP rec;
+  char last[sizeof rec.path];
   int last_id = -1;
-  for (size_t i = 0; i < recs.size(); i++) {
-    const char* p = recs[i].path;
-    if (!last || std::memcmp(p, last, sizeof recs[i].path) != 0) {
-      last = p;
-      last_id = names->of(field_text(p, sizeof recs[i].path));
+  while (scan_next(&s, &rec)) {
+    if (rec.deleted == '*' || back_link(rec)) continue;
+    if (last_id < 0 || std::memcmp(rec.path, last, sizeof last) != 0) {
+      std::memcpy(last, rec.path, sizeof last);
+      last_id = names->of(field_text(rec.path, sizeof rec.path));
     }
-    part[i] = last_id;
+    all->push_back(site_rec(rec));
+    part->push_back(last_id);
   }
-  return part;
+  site->read_failed = s.failed;
+  scan_close(&s);
 }
 
 // The part of every part record, and every part's parents up to the root.
-void complete_parts(const std::vector<FILE_ZAP>& recs, const std::vector<int>& part,
+void complete_parts(const std::vector<SITE_REC>& recs, const std::vector<int>& part,
                     PART_NAMES* names) {
   names->of("");
   for (size_t i = 0; i < recs.size(); i++)
@@ -78,6 +98,20 @@ void complete_parts(const std::vector<FILE_ZAP>& recs, const std::vector<int>& p
   }
 }
 
+// A record's place in its part's order as two words: the name's eight bytes, then the
+// extension and the record's place in the file, so that equal names keep the file's order.
+struct SORT_KEY {
+  uint64_t name, rest;
+  bool operator<(const SORT_KEY& o) const { return name != o.name ? name < o.name : rest < o.rest; }
+};
+
+SORT_KEY sort_key(const SITE_REC& r, size_t i) {
+  uint64_t n = 0, e = 0;
+  for (int k = 0; k < 8; k++) n = n << 8 | static_cast<unsigned char>(r.name[k]);
+  for (int k = 0; k < 3; k++) e = e << 8 | static_cast<unsigned char>(r.ext[k]);
+  return {n, e << 32 | i};
+}
+
 } // namespace
 
 std::string field_text(const char* field, int width) {
@@ -86,25 +120,17 @@ std::string field_text(const char* field, int width) {
   return std::string(field, static_cast<size_t>(n));
 }
 
-std::string record_file_name(const FILE_ZAP& rec) {
+std::string record_file_name(const SITE_REC& rec) {
   std::string name = field_text(rec.name, sizeof rec.name);
   std::string ext = field_text(rec.ext, sizeof rec.ext);
   return ext.empty() ? name : name + "." + ext;
 }
 
 void site_read(int fd, SITE* site) {
-  std::vector<FILE_ZAP> all;
-  all.reserve(static_cast<size_t>(catalog_slots(fd)));
-  CAT_SCAN s;
-  scan_open(&s, fd);
-  FILE_ZAP rec;
-  while (scan_next(&s, &rec))
-    if (rec.deleted != '*' && !back_link(rec)) all.push_back(rec);
-  site->read_failed = s.failed;
-  scan_close(&s);
-
+  std::vector<SITE_REC> all;
+  std::vector<int> part;
   PART_NAMES names;
-  std::vector<int> part = parts_of_records(all, &names);
+  read_records(fd, site, &all, &part, &names);
   complete_parts(all, part, &names);
 
   std::vector<int> order(names.paths.size());
@@ -125,7 +151,8 @@ void site_read(int fd, SITE* site) {
       site->parts[static_cast<size_t>(p.parent)].subs.push_back(static_cast<int>(k));
   }
 
-  // Records gathered part by part (a counting sort), then sorted by name within each part.
+  // Records gathered part by part (a counting sort of their keys), sorted by name within each
+  // part, then copied into that order once.
   std::vector<long> start(site->parts.size() + 1, 0);
   for (int& p : part) p = id_of[static_cast<size_t>(p)];
   for (int p : part) start[static_cast<size_t>(p) + 1]++;
@@ -134,16 +161,25 @@ void site_read(int fd, SITE* site) {
     site->parts[k].count = start[k + 1];
     start[k + 1] += start[k];
   }
-  site->recs.resize(all.size());
+  std::vector<SORT_KEY> keys(all.size());
   for (size_t i = 0; i < all.size(); i++)
-    site->recs[static_cast<size_t>(start[static_cast<size_t>(part[i])]++)] = all[i];
-  all = std::vector<FILE_ZAP>();
+    keys[static_cast<size_t>(start[static_cast<size_t>(part[i])]++)] = sort_key(all[i], i);
+  part = std::vector<int>();
+  site->recs.resize(all.size());
+  in_threads(tool_threads(), static_cast<long>(site->parts.size()), [&](int, long from, long to) {
+    for (long k = from; k < to; k++) {
+      const SITE_PART& p = site->parts[static_cast<size_t>(k)];
+      auto b = keys.begin() + p.first;
+      std::sort(b, b + p.count);
+      for (long i = p.first; i < p.first + p.count; i++)
+        site->recs[static_cast<size_t>(i)] = all[keys[static_cast<size_t>(i)].rest & 0xffffffffu];
+    }
+  });
+  all = std::vector<SITE_REC>();
   for (SITE_PART& p : site->parts) {
-    auto b = site->recs.begin() + p.first;
-    std::stable_sort(b, b + p.count, name_before);
-    p.links.assign(static_cast<size_t>(p.count), -1);
+    p.links.assign(p.subs.empty() ? 0 : static_cast<size_t>(p.count), -1);
     for (long i = 0; i < p.count && !p.subs.empty(); i++) {
-      const FILE_ZAP& r = site->recs[static_cast<size_t>(p.first + i)];
+      const SITE_REC& r = site->recs[static_cast<size_t>(p.first + i)];
       std::string inner =
           p.path + "\\" + (is_part(r) ? field_text(r.name, sizeof r.name) : record_file_name(r));
       int k = names.find(inner);

@@ -16,8 +16,22 @@ struct SITE_PART {
   std::vector<int> links; // per record: the part it leads to (a part, an archive's contents), or -1
 };
 
+// What the site shows of a record, in half a record's room; the fields keep the record's names.
+#pragma pack(push, 1)
+struct SITE_REC {
+  char name[8];
+  char ext[3];
+  unsigned char attr;
+  FDAT date;
+  int32_t size;
+  char box[6];
+  char disk[5];
+  char info[60];
+};
+#pragma pack(pop)
+
 struct SITE {
-  std::vector<FILE_ZAP> recs; // live records but back-links, part by part in list order
+  std::vector<SITE_REC> recs; // live records but back-links, part by part in list order
   std::vector<SITE_PART> parts;
   bool read_failed;
 };
@@ -28,7 +42,7 @@ void site_read(int fd, SITE* site);
 // The text of a blank-padded field up to its last non-blank character.
 std::string field_text(const char* field, int width);
 // NAME.EXT, or NAME when the extension is blank.
-std::string record_file_name(const FILE_ZAP& rec);
-inline bool is_part(const FILE_ZAP& rec) {
+std::string record_file_name(const SITE_REC& rec);
+inline bool is_part(const SITE_REC& rec) {
   return rec.attr == ATTR_PART;
 }

@@ -73,7 +73,7 @@ void breadcrumbs(std::string* o, const SITE& s, int k) {
   *o += "</h1>\n";
 }
 
-void item_cells(std::string* o, const SITE_VIEW& v, const FILE_ZAP& r, long at, int link) {
+void item_cells(std::string* o, const SITE_VIEW& v, const SITE_REC& r, long at, int link) {
   *o += "<td>";
   if (link >= 0) *o += "<a href=\"" + std::to_string(link) + ".html\">";
   html_field(o, r.name, sizeof r.name);
@@ -138,7 +138,8 @@ std::string index_page(const SITE_VIEW& v) {
     bytes += b.bytes;
   }
   o += "<h1>" + v.title + "</h1>\n<table class=\"totals\">\n<tr><th>Parts";
-  cell_number(&o, static_cast<long long>(v.site->parts.size()) - 1);
+  std::vector<char> inside = archive_parts(*v.site); // an archive's contents are no part
+  cell_number(&o, std::count(inside.begin(), inside.end(), 0) - 1);
   o += "\n<tr><th>Boxes";
   cell_number(&o, static_cast<long long>(v.boxes->size()));
   o += "\n<tr><th>Diskettes";
@@ -227,13 +228,13 @@ void part_page(const SITE_VIEW& v, int k, std::string* out) {
     if (record_of[j] >= 0) html_date(&o, s.recs[static_cast<size_t>(record_of[j])].date);
     o += "<td><td><td>";
     if (record_of[j] >= 0) {
-      const FILE_ZAP& r = s.recs[static_cast<size_t>(record_of[j])];
+      const SITE_REC& r = s.recs[static_cast<size_t>(record_of[j])];
       html_field(&o, r.info, sizeof r.info);
     }
     o += "\n";
   }
   for (long i = 0; i < p.count; i++) {
-    const FILE_ZAP& r = s.recs[static_cast<size_t>(p.first + i)];
+    const SITE_REC& r = s.recs[static_cast<size_t>(p.first + i)];
     if (is_part(r)) continue;
     o += "<tr>";
     item_cells(&o, v, r, p.first + i, p.links.empty() ? -1 : p.links[static_cast<size_t>(i)]);
@@ -250,7 +251,7 @@ std::string search_page(const SITE_VIEW& v) {
        "<label>Text in box, disk or note <input id=\"t\" name=\"t\" maxlength=\"60\"></label>\n"
        "</form>\n<p id=\"status\">Type a name mask (DOOM*.*, *.ZIP) or a text.</p>\n"
        "<table id=\"results\">\n<thead><tr><th>Name<th>Part<th>Size<th>Date<th>Box<th>Disk"
-       "<th>Note\n<tbody>\n</table>\n<script src=\"search.js\"></script>\n";
+       "<th>Note\n</table>\n<script src=\"search.js\"></script>\n";
   foot(&o);
   return o;
 }

@@ -7,6 +7,7 @@
 #include "platform/cp866.h"
 #include "tools/fbd_html_text.h"
 #include "tools/fbd_output.h"
+#include "tools/fbd_threads.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,7 @@ struct KEY_SET {
   }
 };
 
-void record_keys(const FILE_ZAP& r, KEY_SET* set) {
+void record_keys(const SITE_REC& r, KEY_SET* set) {
   auto name = reinterpret_cast<const unsigned char*>(r.name);
   auto ext = reinterpret_cast<const unsigned char*>(r.ext);
   for (int n = 1; n <= 3; n++) {
@@ -96,7 +97,7 @@ void number(std::string* o, long long n) {
 }
 
 void record_line(const SITE& site, long i, int part, int link, std::string* o) {
-  const FILE_ZAP& r = site.recs[static_cast<size_t>(i)];
+  const SITE_REC& r = site.recs[static_cast<size_t>(i)];
   auto field = [&](const char* p, size_t w) {
     while (w > 0 && p[w - 1] == ' ') w--;
     js_text(o, p, w);
@@ -208,15 +209,6 @@ void write_buckets(const std::string& dir, const std::vector<uint64_t>& pairs,
   }
 }
 
-template <typename F> void in_threads(int threads, long n, F work) {
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; t++) {
-    long from = n * t / threads, to = n * (t + 1) / threads;
-    pool.emplace_back([=] { work(t, from, to); });
-  }
-  for (std::thread& th : pool) th.join();
-}
-
 std::string meta_text(const SITE& site, int buckets, const std::vector<long>& records,
                       const std::vector<long>& grams) {
   std::string rest = "},\"parts\":[";
@@ -263,8 +255,11 @@ bool write_search_data(const SITE& site, const std::string& top, int threads) {
   w.failed.assign(static_cast<size_t>(threads), 0);
   in_threads(threads, w.files, [&](int t, long from, long to) { write_records(&w, t, from, to); });
 
+  // Buckets of a few thousand keys' lists each: a query reads one bucket a key.
+  size_t keys = 0;
+  for (const auto& v : w.pairs) keys += v.size();
   int buckets = 16;
-  while (buckets < 4096 && buckets < w.files) buckets *= 2;
+  while (buckets < 4096 && static_cast<size_t>(buckets) * 4096 < keys) buckets *= 2;
   // The pairs into bucket order, each bucket's keys sorted and each key's files ascending.
   std::vector<size_t> start(static_cast<size_t>(buckets) + 1, 0);
   for (const auto& v : w.pairs)

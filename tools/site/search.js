@@ -149,8 +149,8 @@ function cell(row, text, href) {
   if (href === null) td.className = 'n';
 }
 
-function show(meta, hits, done, status) {
-  const body = document.querySelector('#results tbody');
+function show(meta, hits, status) {
+  const table = document.getElementById('results');
   const rows = document.createElement('tbody');
   for (const r of hits) {
     const row = rows.insertRow();
@@ -162,10 +162,9 @@ function show(meta, hits, done, status) {
     cell(row, r.disk);
     cell(row, r.note);
   }
-  body.replaceWith(rows);
-  const st = document.getElementById('status');
-  st.textContent = status;
-  st.dataset.done = done ? 'yes' : 'no';
+  for (const old of [...table.tBodies]) old.remove();
+  table.appendChild(rows);
+  document.getElementById('status').textContent = status;
 }
 
 let current = 0;
@@ -174,6 +173,10 @@ async function run() {
   const started = performance.now();
   const mask = document.getElementById('q').value;
   const text = document.getElementById('t').value.slice(0, 60).replace(/ +$/, '');
+  if (mask.trim() === '' && text === '') {
+    show(null, [], 'Type a name mask (DOOM*.*, *.ZIP) or a text.');
+    return;
+  }
   const query = Object.assign(splitMask(mask), { text: fold(text) });
   const meta = await load('meta');
   let bytes = meta.bytes.meta;
@@ -209,7 +212,7 @@ async function run() {
   let status = hits.length + (hits.length === 1 ? ' item' : ' items') + ' found';
   if (hits.length >= MAX_SHOWN) status = 'The first ' + MAX_SHOWN + ' items found';
   if (cut) status += '; the search stopped after reading 10 MB: give more of the name or the text';
-  show(meta, hits, true, status + ' (' + ms + ' ms)');
+  show(meta, hits, status + ' (' + ms + ' ms)');
   const st = document.getElementById('status');
   st.dataset.ms = ms;
   st.dataset.bytes = bytes;
@@ -219,9 +222,10 @@ function start() {
   const params = new URLSearchParams(location.search);
   document.getElementById('q').value = params.get('q') || '';
   document.getElementById('t').value = params.get('t') || '';
-  for (const id of ['q', 't']) document.getElementById(id).addEventListener('input', run);
+  for (const id of ['q', 't'])
+    document.getElementById(id).addEventListener('input', () => run().catch((e) => show(null, [], e.message)));
   document.getElementById('find').addEventListener('submit', (e) => e.preventDefault());
-  run().catch((e) => show({ parts: [] }, [], true, e.message));
+  run().catch((e) => show(null, [], e.message));
 }
 
 start();

@@ -1,0 +1,143 @@
+// tavorn-fbd html and report run as users run them, on a small catalog loaded from CSV: what
+// the pages hold (escaped, in UTF-8, sub-parts first, archives leading to their members), that
+// every page passes tidy, that a second run replaces the site whole and a foreign folder is
+// left alone, and the printed inventory against pages written out by hand.
+#include "fbd_run.h"
+#include "site_catalog.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#ifdef TAVORN_FBD_BIN
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SiteTest : ::testing::Test {
+  TempDir dir;
+  void SetUp() override {
+    write_site_catalog_csv("c.csv");
+    ASSERT_EQ(run_fbd("load c.csv BASE.FBD").status, 0);
+  }
+};
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(SiteTest, PagesShowTheCatalogEscapedInUtf8) {
+  RUN r = run_fbd("html BASE.FBD site --title 'Club <library> & co'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string index = read_file("site/index.html");
+  EXPECT_TRUE(has(index, "<h1>Club &lt;library&gt; &amp; co</h1>")) << index;
+  for (const char* row : {"<tr><th>Parts<td class=\"n\">2", "<tr><th>Boxes<td class=\"n\">2",
+                          "<tr><th>Diskettes<td class=\"n\">3", "<tr><th>Files<td class=\"n\">6",
+                          "<tr><th>Bytes<td class=\"n\">10061",
+                          "<a href=\"b/0.html\">BOX1</a><td class=\"n\">2<td class=\"n\">3"
+                          "<td class=\"n\">10000",
+                          "<a href=\"b/1.html\">BOX2</a><td class=\"n\">1<td class=\"n\">3"
+                          "<td class=\"n\">61"})
+    EXPECT_TRUE(has(index, row)) << row;
+
+  std::string games = read_file(std::string("site/") + SITE_GAMES_PAGE);
+  EXPECT_TRUE(has(games, "<h1 class=\"crumbs\"><a href=\"0.html\">S:</a>\\GAMES</h1>"));
+  // The sub-part first, then the items; the archive's members are reached through its row.
+  size_t sub = games.find("<tr class=\"part\"><td><a href=\"2.html\">DOOM</a>");
+  size_t item = games.find("<tr><td>DOOM<td>EXE");
+  EXPECT_NE(sub, std::string::npos);
+  EXPECT_LT(sub, item);
+  EXPECT_TRUE(has(games, "<td>&lt;script&gt;alert(1)&lt;/script&gt;\n"));
+  EXPECT_FALSE(has(games, "<script>alert"));
+  EXPECT_TRUE(has(games, "<tr><td><a href=\"3.html\">KEEN</a><td>ZIP<td class=\"n\">300"
+                         "<td>1991-12-14<td><a href=\"../b/0.html\">BOX1</a><td>DSK02"
+                         "<td>Commander &amp; co\n"));
+  EXPECT_FALSE(has(games, "<tr class=\"part\"><td><a href=\"3.html\">"));
+
+  std::string root = read_file(std::string("site/") + SITE_ROOT_PAGE);
+  EXPECT_TRUE(has(root, "<tr><td>A&amp;B&lt;&quot;<td>TXT"));
+  EXPECT_TRUE(has(root, "<td>quote &quot; and &lt;b&gt;bold&lt;/b&gt;\n"));
+  std::string doom = read_file(std::string("site/") + SITE_DOOM_PAGE);
+  EXPECT_TRUE(has(doom, "<h1 class=\"crumbs\"><a href=\"0.html\">S:</a>\\<a href=\"1.html\">"
+                        "GAMES</a>\\DOOM</h1>"));
+  EXPECT_TRUE(has(doom, "<td>Второй эпизод\n"));
+  std::string zip = read_file(std::string("site/") + SITE_KEEN_ZIP_PAGE);
+  EXPECT_TRUE(has(zip, "\\KEEN.ZIP</h1>"));
+  EXPECT_TRUE(has(zip, "<tr><td>KEEN1<td>EXE"));
+
+  std::string box = read_file("site/b/0.html");
+  EXPECT_TRUE(has(box,
+                  "<tr><td>DSK02<td class=\"n\">2<td class=\"n\">9300<td>"
+                  "<a href=\"../p/1.html\">\\GAMES</a> <a href=\"../p/2.html\">\\GAMES\\DOOM</a>"));
+}
+
+TEST_F(SiteTest, EveryPagePassesTheValidator) {
+  if (std::system("command -v tidy >/dev/null") != 0) GTEST_SKIP() << "tidy is not installed";
+  ASSERT_EQ(run_fbd("html BASE.FBD site").status, 0);
+  int pages = 0;
+  for (const auto& e : fs::recursive_directory_iterator("site")) {
+    if (e.path().extension() != ".html") continue;
+    pages++;
+    std::string cmd = "tidy -q -e '" + e.path().string() + "' >tidy.out 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << e.path() << ":\n" << read_file("tidy.out");
+  }
+  EXPECT_EQ(pages, 1 + 1 + 2 + 4); // index, search, two boxes, four parts
+}
+
+TEST_F(SiteTest, ASecondRunReplacesTheSiteWhole) {
+  ASSERT_EQ(run_fbd("html BASE.FBD site").status, 0);
+  std::ofstream("site/p/99.html") << "left over";
+  struct stat before, after;
+  ASSERT_EQ(stat("site", &before), 0);
+  fs::remove("BASE.FBD");
+  std::ofstream("small.csv") << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
+                                ",ONE,TXT,file,1994-04-30,20:00:00,1,BOX9,D1,1,\n";
+  ASSERT_EQ(run_fbd("load small.csv BASE.FBD").status, 0);
+  RUN r = run_fbd("html BASE.FBD site/");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(stat("site", &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino) << "the new site is a new folder renamed into place";
+  EXPECT_FALSE(fs::exists("site/p/99.html"));
+  EXPECT_FALSE(fs::exists(std::string("site/") + SITE_GAMES_PAGE));
+  EXPECT_TRUE(has(read_file("site/index.html"), ">BOX9</a>"));
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().find(".site.new"), std::string::npos) << e.path();
+}
+
+TEST_F(SiteTest, AFolderThatHoldsNoSiteIsLeftAlone) {
+  fs::create_directory("mine");
+  std::ofstream("mine/letter.txt") << "keep me";
+  RUN r = run_fbd("html BASE.FBD mine");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has(r.err, "mine: exists and holds no site made by tavorn-fbd html")) << r.err;
+  EXPECT_EQ(read_file("mine/letter.txt"), "keep me");
+  EXPECT_FALSE(fs::exists("mine/index.html"));
+  std::ofstream("plain") << "a file";
+  EXPECT_EQ(run_fbd("html BASE.FBD plain").status, 1);
+  EXPECT_EQ(read_file("plain"), "a file");
+  EXPECT_EQ(run_fbd("html BASE.FBD").status, 2);
+  EXPECT_EQ(run_fbd("html BASE.FBD site --title").status, 2);
+  EXPECT_EQ(run_fbd("html MISSING.FBD site").status, 1);
+  EXPECT_FALSE(fs::exists("site"));
+}
+
+// The inventory of both boxes, and of one box on a narrow page, against pages made by hand.
+TEST_F(SiteTest, ReportMatchesTheHandMadePages) {
+  RUN all = run_fbd("report BASE.FBD");
+  ASSERT_EQ(all.status, 0) << all.err;
+  expect_golden_text("report-all-boxes", all.out);
+  RUN narrow = run_fbd("report BASE.FBD --box BOX2 --width 30");
+  ASSERT_EQ(narrow.status, 0) << narrow.err;
+  expect_golden_text("report-box2-width30", narrow.out);
+
+  RUN none = run_fbd("report BASE.FBD --box NOBOX");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(has(none.err, "no box NOBOX")) << none.err;
+  for (const char* bad : {"report", "report BASE.FBD --width 5", "report BASE.FBD --width x",
+                          "report BASE.FBD --colour"})
+    EXPECT_EQ(run_fbd(bad).status, 2) << bad;
+}
+
+} // namespace
+
+#endif
