@@ -9,7 +9,7 @@
 # WERROR=ON turns warnings into errors (CI does).
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
             libgmock-dev mtools dosfstools clang-format groff-base man-db libxxhash-dev \
-            libarchive-dev libdsk4-dev libdsk-utils gzip bzip2 python3
+            libarchive-dev libdsk4-dev libdsk-utils gzip bzip2 python3 chromium tidy
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SHOT_PACKAGES := ansilove
 PREFIX ?= /usr/local
