@@ -1,7 +1,8 @@
 # make run: install what is missing, build, prepare demo/ (a catalog and two diskette images)
 # and start tavorn there with the images as drives A: and B:.
 # make test: install, build with AddressSanitizer and UBSan, run every test through ctest.
-# make test-release: the same tests on the optimised build that users get.
+# make test-release: the same tests on the optimised build that users get (counting the work
+#   that some tests bound, which a plain Release build leaves out).
 # make bench: optimised build, then the benchmarks under bench/.
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
@@ -9,7 +10,7 @@
 # WERROR=ON turns warnings into errors (CI does).
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
             libgmock-dev mtools dosfstools clang-format groff-base man-db libxxhash-dev \
-            libarchive-dev libdsk4-dev libdsk-utils gzip bzip2 python3 chromium tidy
+            libarchive-dev libdsk4-dev libdsk-utils gzip bzip2 python3 locales chromium tidy
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SHOT_PACKAGES := ansilove
 PREFIX ?= /usr/local
@@ -59,12 +60,13 @@ run: demo
 
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON \
-	  -DTAVORN_WERROR=$(WERROR)
+	  -DTAVORN_WERROR=$(WERROR) -DTAVORN_COUNT_WORK=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-release: deps
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR)
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR) \
+	  -DTAVORN_COUNT_WORK=ON
 	cmake --build build-release -j $(JOBS)
 	cd build-release && ctest --output-on-failure -j $(JOBS) --timeout 300
 

@@ -5,9 +5,9 @@
 // standard output and end the program.
 #include "app/command_line.h"
 #include "commands/command_table.h"
-#include "platform/drive_images.h"
-#include "platform/drives.h"
-#include "platform/image_files.h"
+#include "diskette/drive_images.h"
+#include "diskette/drives.h"
+#include "diskette/image_files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -186,33 +186,33 @@ const char* openf_error() {
   return open_error.c_str();
 }
 
-int readf(int fcn, char* buff, long lbuff) {
+int readf(int fcn, char* buff, long len) {
   CAT_FILE* f = cat_file(fcn);
-  if (!f || lbuff <= 0) return -1;
-  if (f->pos + lbuff > f->nslots * REC_LEN) return 0;
+  if (!f || len <= 0) return -1;
+  if (f->pos + len > f->nslots * REC_LEN) return 0;
   long got = 0;
-  while (got < lbuff) {
-    ssize_t r = pread(f->fd, buff + got, static_cast<size_t>(lbuff - got), f->pos + got);
+  while (got < len) {
+    ssize_t r = pread(f->fd, buff + got, static_cast<size_t>(len - got), f->pos + got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return -1;
     if (r == 0) return 0; // shorter than when it was opened: no whole record here
     got += r;
   }
-  decrypt(buff, lbuff);
-  f->pos += lbuff;
-  return static_cast<int>(lbuff);
+  decrypt(buff, len);
+  f->pos += len;
+  return static_cast<int>(len);
 }
 
 // The index learns what the slot held from the file itself, so that a record whose place or
 // name changes leaves its old entries; a slot that cannot be read first is not written.
-int writef(int fcn, char* buff, long lbuff) {
+int writef(int fcn, char* buff, long len) {
   CAT_FILE* f = cat_file(fcn);
   if (!f || !f->writable) {
     errno = f ? f->write_errno : EBADF;
     return -1;
   }
   long slot = f->pos / REC_LEN;
-  if (lbuff != REC_LEN || f->pos % REC_LEN != 0 || slot > f->nslots) {
+  if (len != REC_LEN || f->pos % REC_LEN != 0 || slot > f->nslots) {
     errno = EINVAL; // a record anywhere else would misalign every one after it
     return -1;
   }
@@ -233,7 +233,7 @@ int writef(int fcn, char* buff, long lbuff) {
   }
   unsigned char raw[sizeof(FILE_ZAP)];
   std::memcpy(raw, buff, sizeof raw);
-  crypt(raw, REC_LEN);
+  scramble(raw, REC_LEN);
   ssize_t wrote = pwrite_once(f->fd, raw, sizeof raw, f->pos);
   if (wrote != REC_LEN) {
     int err = wrote < 0 ? errno : ENOSPC; // a short write sets no errno: the disk is full

@@ -68,19 +68,3 @@ int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it
   }
   return set;
 }
-
-void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path) {
-  clear_buff(rec, sizeof *rec);
-  rec->drive = static_cast<char>(drive);
-  std::memcpy(rec->path, path, sizeof rec->path);
-  std::memcpy(rec->name, it.name, sizeof rec->name);
-  std::memcpy(rec->ext, it.ext, sizeof rec->ext);
-  rec->attr = it.attr;
-  rec->date = it.date;
-  rec->time = it.time;
-  rec->size = it.size;
-  std::memcpy(rec->box, it.box, sizeof rec->box);
-  std::memcpy(rec->disk, it.disk, sizeof rec->disk);
-  std::memcpy(rec->info, it.info, sizeof rec->info);
-  rec->ndsk = 1;
-}

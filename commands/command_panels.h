@@ -2,6 +2,7 @@
 // visibility of a panel, and the catalog record made from one of its items.
 #pragma once
 
+#include "catalog/item_record.h"
 #include "catalog/record.h"
 #include "panels/panel_model.h"
 #include "screen/windows.h"
@@ -23,6 +24,3 @@ enum { ITEM_DONE = 1, ITEM_DECLINED = 0, ITEM_FAILED = -1, ITEM_PASSED = -2 };
 // was the last; one passed over stays selected; a failure stops the run there, that item and
 // those after it still selected. 1 when any item was dealt with, 0 when none, -1 on a failure.
 int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it));
-// A record after clear_buff with the item's name, extension, kind, date, time, size, box, disk
-// and note, in place `path` (79 characters) of `drive`, ndsk 1.
-void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path);

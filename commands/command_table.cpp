@@ -4,7 +4,7 @@
 #include "commands/command_table.h"
 #include "commands/commands.h"
 #include "commands/find_command.h"
-#include "disk/panel_source.h"
+#include "drive_ui/panel_source.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_navigation.h"
 #include "screen/keyboard.h"

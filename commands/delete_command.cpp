@@ -2,7 +2,7 @@
 // for half a second as it goes, or the item under the bar after one question; a part only when
 // nothing lies in it, with its own record and every ".." record it holds. Records are only
 // marked deleted, and their slots are reused by later items.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
 #include "commands/catalog_write.h"
@@ -11,6 +11,7 @@
 #include "commands/commands.h"
 #include "platform/system.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 #include "screen/windows.h"
 
@@ -31,7 +32,7 @@ void record_for_delete(const ITEM_STRU& it, const char* path) {
 int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
   const char* word = count_word(sel);
   draw_msg(ws, " Delete \nYou have selected %i %s\n%11c\n", sel, word, ' ');
-  if (get_chc(ws, answ, 0x30) != 0) {
+  if (get_chc(ws, answ, ATTR_CYAN) != 0) {
     clear_msg(ws);
     return 0;
   }
@@ -41,7 +42,7 @@ int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
   int at = wm->xb + 3 + (wm->width - static_cast<int>(std::strlen(line))) / 2 + 8;
   write_string_attr(wm->yb + 2, at, at + 7, 0x4E);
   const char* repl[] = {" Ok ", " Cancel ", ""};
-  int chc = get_chc(wm, repl, 0x70);
+  int chc = get_chc(wm, repl, ATTR_WHITE);
   clear_msg(wm);
   clear_msg(ws);
   return chc == 0;
@@ -64,7 +65,7 @@ int delete_file(WINDW* ws, int nt, ITEM_STRU& it) {
   char name[13];
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDo you wish to delete\n%s\n%11c\n", name, ' ');
-  int chc = get_chc(ws, answ, 0x30);
+  int chc = get_chc(ws, answ, ATTR_CYAN);
   clear_msg(ws);
   if (chc != 0) return 0;
   record_for_delete(it, inf[nt].path);
@@ -80,7 +81,7 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
   if (name[0] == '.') return 0;
   if (refuse_read_only()) return 0;
   draw_msg(ws, " Delete \nDo you wish to delete the part\n'%s'\n%11c\n", name, ' ');
-  int chc = get_chc(ws, answ, 0x30);
+  int chc = get_chc(ws, answ, ATTR_CYAN);
   clear_msg(ws);
   if (chc != 0) return 0;
   record_for_delete(it, inf[nt].path);
@@ -88,7 +89,7 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
     draw_msg(wm, " Delete \nCan't delete the part\n'%s'\nbecause it is not empty\n%11c\n", name,
              ' ');
     const char* ok[] = {" Ok ", ""};
-    get_chc(wm, ok, 0x70);
+    get_chc(wm, ok, ATTR_WHITE);
     clear_msg(wm);
     return 0;
   }
@@ -110,7 +111,7 @@ void key_f8(int nt) {
     message(5);
     return;
   }
-  WINDW ws = msg_window(5, 1, 0x70), wm = msg_window(8, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_WHITE), wm = msg_window(8, 1, ATTR_RED);
   int set = 0;
   if (p.sel) {
     char part[WINDOW_LINE + 1];

@@ -1,7 +1,7 @@
 // F6, Move and rename, in the catalog only: the selected items, or the item under the bar, are
 // stored in the other panel's part and their old records marked deleted; or the item under the
 // bar gets the name typed for it, in its own part. Parts are never moved or renamed.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
 #include "commands/catalog_write.h"
@@ -10,6 +10,7 @@
 #include "commands/commands.h"
 #include "commands/copy_move.h"
 #include "panels/panel_draw.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 
 #include <cstdio>
@@ -96,7 +97,7 @@ void key_f6(int nt) {
     return;
   }
   owrwrt = 0;
-  WINDW ws = msg_window(4, 1, 0x70);
+  WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int show = 1, set = 0;
   if (src.sel) {
     if (same_part(nt)) return;

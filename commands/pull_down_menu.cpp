@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 #include <cstring>
@@ -16,10 +17,10 @@
 namespace {
 
 constexpr int BAR_ITEMS = 5, PAD_MAX = 10;
-constexpr int PAD_TOP = 2;                               // the row of every pad's first item
-constexpr int SAVED_ROWS = 15;                           // rows 1 to 15, under the pads
-constexpr int light = 0x0F, dark = 0x30, hotk = 0xFE;    // the bar
-constexpr int slight = 0x0F, sdark = 0x3F, shotk = 0xFE; // the pads
+constexpr int PAD_TOP = 2;     // the row of every pad's first item
+constexpr int SAVED_ROWS = 15; // rows 1 to 15, under the pads
+constexpr int light = ATTR_DARK_WHITE, dark = ATTR_CYAN, hotk = 0xFE;          // the bar
+constexpr int slight = ATTR_DARK_WHITE, sdark = ATTR_CYAN_WHITE, shotk = 0xFE; // the pads
 constexpr int OPTIONS = PAD_OPTIONS - 1;
 
 // No bar text holds a z, so no bar character is coloured as a hot key and no key chooses one.

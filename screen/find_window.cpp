@@ -6,13 +6,11 @@
 #include "screen/choices.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 namespace {
 
-constexpr int ATTR_WINDOW = 0x70;
-constexpr int ATTR_FIELD = 0x30;
-constexpr int ATTR_WARNING = 0x4F;
 constexpr int LABEL_LEN = 26;          // the fields start after their labels
 constexpr unsigned char SC_TAB = 0x0F; // Shift+Tab: no character, the Tab key's scan code
 
@@ -60,8 +58,8 @@ int find_key(FindState& s, key k) {
 }
 
 void draw_state(const FindState& s, const Buttons& b, const WINDW* ws) {
-  for (const FindField& f : s.field) write_string(f.y, f.x, f.text, ATTR_FIELD);
-  draw_buttons(b, s.choice, ws->attr, s.focus == 2 ? ATTR_FIELD : ws->attr);
+  for (const FindField& f : s.field) write_string(f.y, f.x, f.text, ATTR_CYAN);
+  draw_buttons(b, s.choice, ws->attr, s.focus == 2 ? ATTR_CYAN : ws->attr);
   if (s.focus < 2) {
     const FindField& f = s.field[s.focus];
     goto_yx(f.y, f.x + f.xc - 1);
@@ -70,17 +68,17 @@ void draw_state(const FindState& s, const Buttons& b, const WINDW* ws) {
 }
 
 void warn_ok(const char* text) {
-  WINDW ws = msg_window(5, 1, ATTR_WARNING);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   draw_msg(&ws, "%s%12c\n", text, ' ');
   const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
+  get_chc(&ws, ok, ATTR_WHITE);
   clear_msg(&ws);
 }
 
 } // namespace
 
 void draw_find(WINDW* ws) {
-  *ws = msg_window(5, 0, ATTR_WINDOW);
+  *ws = msg_window(5, 0, ATTR_WHITE);
   draw_msg(ws, " Find \n%-*s%*c\n%-*s%*c\n \n%15c\n", LABEL_LEN, "Name mask", FIND_MASK_LEN, ' ',
            LABEL_LEN, "Text in box, disk or note", FIND_TEXT_LEN, ' ', ' ');
   draw_separator(ws);

@@ -4,14 +4,14 @@
 // with the reason and passed over, and a write that fails stops the run with what was stored
 // reported.
 #include "tools/fbd_add.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_name.h"
-#include "commands/part_name.h"
-#include "disk/volume_label.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/fat_directory.h"
-#include "platform/image_files.h"
+#include "catalog/part_name.h"
+#include "diskette/drives.h"
+#include "diskette/fat_directory.h"
+#include "diskette/image_files.h"
+#include "diskette/volume_label.h"
 #include "tools/fbd_add_image.h"
 
 #include <algorithm>

@@ -3,14 +3,13 @@
 // record_from_item), and so are the part and its ".." (part_record, insert_part), so that a
 // box catalogued here is exactly what cataloguing it by hand would give.
 #include "tools/fbd_add_image.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
-#include "commands/command_panels.h"
-#include "commands/part_name.h"
-#include "panels/disk_notes.h"
-#include "panels/panel_model.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
+#include "catalog/disk_notes.h"
+#include "catalog/item_record.h"
+#include "catalog/part_name.h"
+#include "diskette/drives.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The check of a catalog in one scan. Texts are compared as the catalog compares them (up to
 // their first blank); the root always exists. Faults are listed in UTF-8 on standard output.
 #include "tools/fbd_check.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
-#include "platform/cp866.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_faults.h"
 #include "tools/fbd_output.h"

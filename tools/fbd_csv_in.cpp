@@ -2,9 +2,9 @@
 // bytes at a time and looked over for what the catalog cannot hold on the way; other texts go
 // character by character from UTF-8 to code page 866. Numbers are digits only, with a minus
 // for the size: no blanks, no plus sign.
+#include "base/cp866.h"
 #include "catalog/record.h"
-#include "platform/cp866.h"
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 #include "tools/fbd_bytes.h"
 #include "tools/fbd_csv.h"
 #include "tools/fbd_csv_fields.h"

@@ -1,8 +1,8 @@
 // The faults of a record and the key of a record. A sound record is passed with word tests
 // only, since load asks this of every row; the message is made only for a fault.
 #include "tools/fbd_faults.h"
-#include "catalog/blank_strings.h"
-#include "platform/cp866.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
 #include "tools/fbd_bytes.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // One table of the 256 code page 866 characters as escaped UTF-8, made once, so that a page's
 // text costs a table look-up and a short copy a character.
 #include "tools/fbd_html_text.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 #include <array>
 #include <cstring>

@@ -147,7 +147,8 @@ bool check_batch(LOAD* l) {
     if (key_set_full(&l->keys) && !grow_keys(l, slot)) return false;
     if (!key_is_new(l, slot, l->batch_hash[k], l->batch_line[k])) return false;
   }
-  for (long k = 0; k < n; k++) crypt(l->block.get() + (l->scrambled + k - l->written) * 175, 175);
+  for (long k = 0; k < n; k++)
+    scramble(l->block.get() + (l->scrambled + k - l->written) * 175, 175);
   l->scrambled = l->slots;
   return true;
 }

@@ -4,7 +4,7 @@
 // page is cut at its edge.
 #include "tools/fbd_report.h"
 #include "catalog/catalog_file.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/fbd_box_figures.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_output.h"

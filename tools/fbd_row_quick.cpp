@@ -4,7 +4,7 @@
 // record 16 bytes at a time (or converted a character at a time when it is not all ASCII), and
 // the names' rules are read from the finished record.
 #include "tools/fbd_row_quick.h"
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 #include "tools/fbd_csv_fields.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // rather than data files, since a page opened from file:// may load scripts but not fetch.
 #include "tools/fbd_site_search.h"
 #include "catalog/letter_case.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/fbd_html_text.h"
 #include "tools/fbd_output.h"
 #include "tools/fbd_threads.h"

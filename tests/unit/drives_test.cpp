@@ -2,8 +2,10 @@
 // mdir and mattrib show of the same image, the volume label found as DOS finds it, the label
 // created as DOS's create call does (checked with mlabel and fsck.fat, byte for byte), sector
 // access and its limits, and damaged images that must neither crash, hang nor be written.
+#include "base/work_counts.h"
+#include "diskette/drive_media.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
-#include "platform/drives.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
 #include "test_support.h"
@@ -72,9 +74,11 @@ struct Drives : ::testing::Test {
   void SetUp() override {
     clock_set({1999, 12, 31, 23, 58, 46, 0});
     drive_map('B', "");
+    console_on_present(drives_release); // as the program's start-up does
   }
   void TearDown() override {
     drive_map('A', "");
+    console_on_present(nullptr);
     clock_real();
   }
   // The image is (re)made by the test: the drive takes it afresh.
@@ -188,13 +192,14 @@ TEST_F(DirListing, TwoSearchesRunAtOnce) {
 }
 
 TEST_F(DirListing, AListingOpensTheImageOnce) {
-  int before = drive_opens();
+  if (!work_counted) GTEST_SKIP() << "built without TAVORN_COUNT_WORK";
+  uint64_t before = counted_work().drive_opens;
   search("A:\\GAMES\\OLD\\*.*", 0x37);
   search("A:\\*.*", 0x08);
-  EXPECT_EQ(drive_opens() - before, 1);
+  EXPECT_EQ(counted_work().drive_opens - before, 1u);
   console_present(); // the program shows the screen: the image is let go
   search("A:\\*.*", 0x08);
-  EXPECT_EQ(drive_opens() - before, 2);
+  EXPECT_EQ(counted_work().drive_opens - before, 2u);
 }
 
 // ---- The volume label as the search finds it ----------------------------------------------

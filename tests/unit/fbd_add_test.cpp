@@ -5,9 +5,9 @@
 // a failing write, and the command lines it refuses.
 #include "commands/commands.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
 #include "fbd_run.h"
-#include "platform/drives.h"
 #include "screen/keyboard.h"
 
 #include <algorithm>

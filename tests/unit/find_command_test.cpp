@@ -1,7 +1,7 @@
 // Find on a real catalog, through the command table and the in-memory console: the Find window
 // with its fields and buttons, the list of hits with its keys and mouse, "Nothing found", the
 // cap of 10,000, and going to an item with ".." leading back up one part at a time.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog_fixture.h"
 #include "commands/command_table.h"

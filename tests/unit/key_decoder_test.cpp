@@ -1,6 +1,7 @@
 // The terminal input decoder: byte sequences of each terminal type to PC keyboard words, the
 // timing of Esc against Alt, mouse reports, and resistance to arbitrary input.
 #include "platform/key_decoder.h"
+#include "platform/terminal_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,35 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
   out = feed(&d, "\x8f");
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].word, 0x2CEF);
+}
+
+// A terminal of an 8-bit set sends each Cyrillic letter as one byte of that set: the same PC
+// keyboard words as the letter in UTF-8, Alt with it too; a byte code page 866 has no character for
+// is dropped.
+TEST(KeyDecoder, EightBitSetsGiveTheSameWordsAsUtf8) {
+  struct Case {
+    const char* set;
+    std::string bytes;
+    std::vector<uint16_t> words;
+  } cases[] = {
+      {"KOI8-R", "\xc1\xf1\xa3\xb3", {0x21A0, 0x2C9F, 0x29F1, 0x29F0}}, // а Я ё Ё
+      {"KOI8-R", E + "\xc1", {0x2100}},                                 // Alt+а
+      {"KOI8-R", "\x9bx", {0x2D78}}, // ⌡: code page 866 has no such character
+      {"CP1251", "\xe0\xdf", {0x21A0, 0x2C9F}},
+      {"ISO-8859-5", "\xd0\x85\xcf", {0x21A0, 0x2C9F}}, // 85h is a C1 control there
+      {"IBM866", "\xa0\x9f", {0x21A0, 0x2C9F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    KeyDecoder d;
+    ASSERT_TRUE(term_input_set(c.set, d.high));
+    d.eight_bit = true;
+    std::vector<TermInput> all = feed(&d, c.bytes);
+    for (const TermInput& t : quiet(&d, 100)) all.push_back(t);
+    std::vector<uint16_t> words;
+    for (const TermInput& t : all) words.push_back(t.word);
+    EXPECT_EQ(c.words, words);
+  }
 }
 
 TEST(KeyDecoder, LoneEscAfterQuietAltWhenTogether) {

@@ -4,7 +4,7 @@
 #include "commands/commands.h"
 #include "commands/help_file.h"
 #include "commands/menus.h"
-#include "disk/panel_source.h"
+#include "drive_ui/panel_source.h"
 #include "panel_fixture.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
