@@ -7,6 +7,8 @@
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
+# make site-screenshot: remake doc/site-part.png and doc/site-search.png, the web site that
+#   tavorn-fbd html makes of the demo catalog, in headless Chromium.
 # WERROR=ON turns warnings into errors (CI does).
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
             libgmock-dev mtools dosfstools clang-format groff-base man-db libxxhash-dev \
@@ -19,6 +21,7 @@ JOBS := $(shell nproc)
 WERROR ?= OFF
 
 .PHONY: run test test-release bench deps bench-deps shot-deps build demo install screenshot \
+        site-screenshot \
         format format-check clean
 
 # Installs those of the Debian packages $(1) that are missing.
@@ -54,6 +57,9 @@ install: build
 screenshot: shot-deps build
 	cmake --build build -j $(JOBS) --target screen-capture
 	sh tools/screenshot.sh build doc/screenshot.png
+
+site-screenshot: deps build
+	sh tools/site-screenshot.sh build doc
 
 run: demo
 	cd demo && ../build/tavorn -a disk-a.img -b disk-b.img

@@ -1,10 +1,9 @@
 // The inventory as plain text for a page of 80 columns (or --width): a heading a box, then for
 // each diskette its label and figures and its files part by part, the names in columns down
-// the page as ls sets them; a form feed before each box but the first. A line too long for the
-// page is cut at its edge.
+// the page as ls sets them; a form feed before each box but the first.
 #include "tools/fbd_report.h"
-#include "catalog/catalog_file.h"
 #include "base/cp866.h"
+#include "catalog/catalog_file.h"
 #include "tools/fbd_box_figures.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_output.h"
@@ -25,9 +24,27 @@ std::string plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// A line of code page 866 text, cut to the page and without trailing blanks, as UTF-8.
+// A line of code page 866 text as UTF-8, without trailing blanks. One too long for the page
+// goes on over the next lines, at the same indent: broken after a comma where one falls within
+// the page, else at a blank, else at the edge.
 void line(std::string* out, std::string text, int width) {
-  if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
+  size_t indent = text.find_first_not_of(' ');
+  if (indent == std::string::npos || indent + 8 > static_cast<size_t>(width)) indent = 0;
+  auto w = static_cast<size_t>(width);
+  while (text.size() > w) {
+    size_t cut = text.rfind(", ", w - 1);
+    if (cut != std::string::npos && cut > indent) {
+      cut += 1;
+    } else {
+      cut = text.rfind(' ', w);
+      if (cut == std::string::npos || cut <= indent) cut = w;
+    }
+    std::string head = text.substr(0, cut);
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    *out += cp866_text_to_utf8(head) + '\n';
+    size_t rest = text.find_first_not_of(' ', cut);
+    text = rest == std::string::npos ? "" : std::string(indent, ' ') + text.substr(rest);
+  }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   *out += cp866_text_to_utf8(text);
   *out += '\n';
@@ -45,6 +62,7 @@ void name_columns(std::string* out, const std::vector<std::string>& names, int w
       cell.resize(NAME_WIDTH + GAP, ' ');
       text += cell;
     }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     line(out, text, width);
   }
 }

@@ -3,8 +3,8 @@
 // list of files it is found in; meta.js the sizes of them all and the parts' paths. Scripts
 // rather than data files, since a page opened from file:// may load scripts but not fetch.
 #include "tools/fbd_site_search.h"
-#include "catalog/letter_case.h"
 #include "base/cp866.h"
+#include "catalog/letter_case.h"
 #include "tools/fbd_html_text.h"
 #include "tools/fbd_output.h"
 #include "tools/fbd_threads.h"
@@ -23,13 +23,15 @@
 
 namespace {
 
-// An index key in 32 bits: its kind (bits 26-27), its length in characters (24-25) and up to
-// three folded characters.
-enum : uint32_t { KEY_TEXT = 0, KEY_NAME = 1, KEY_EXT = 2 };
-const char KEY_KIND[] = {'t', 'n', 'e'};
+// An index key in 32 bits: its kind (bits 26-27), its length in characters (24-25), up to
+// three folded characters, and for three characters of a name the place they start at (28-30).
+// Names have their first one or two characters and every three from each place; extensions
+// their first one to three; box, disk and note every three.
+enum : uint32_t { KEY_TEXT = 0, KEY_NAME = 1, KEY_EXT = 2, KEY_NAME_AT = 3 };
+const char KEY_KIND[] = {'t', 'n', 'e', 'm'};
 
-uint32_t make_key(uint32_t kind, const unsigned char* p, int len) {
-  uint32_t k = kind << 26 | static_cast<uint32_t>(len) << 24;
+uint32_t make_key(uint32_t kind, const unsigned char* p, int len, uint32_t at = 0) {
+  uint32_t k = at << 28 | kind << 26 | static_cast<uint32_t>(len) << 24;
   for (int i = 0; i < len; i++) k |= static_cast<uint32_t>(cp866_fold[p[i]]) << (16 - 8 * i);
   return k;
 }
@@ -46,7 +48,9 @@ unsigned char key_char(uint32_t k, int i) {
 // finds the bucket from the key it makes of a query.
 uint32_t key_hash(uint32_t k) {
   uint32_t h = 2166136261u;
-  h = (h ^ static_cast<uint32_t>(KEY_KIND[k >> 26])) * 16777619u;
+  uint32_t kind = k >> 26 & 3;
+  h = (h ^ static_cast<uint32_t>(KEY_KIND[kind])) * 16777619u;
+  if (kind == KEY_NAME_AT) h = (h ^ ('0' + (k >> 28))) * 16777619u;
   for (int i = 0; i < key_len(k); i++)
     h = (h ^ static_cast<uint32_t>(cp866_to_unicode(key_char(k, i)))) * 16777619u;
   return h;
@@ -78,10 +82,11 @@ struct KEY_SET {
 void record_keys(const SITE_REC& r, KEY_SET* set) {
   auto name = reinterpret_cast<const unsigned char*>(r.name);
   auto ext = reinterpret_cast<const unsigned char*>(r.ext);
-  for (int n = 1; n <= 3; n++) {
-    set->add(make_key(KEY_NAME, name, n));
-    set->add(make_key(KEY_EXT, ext, n));
-  }
+  set->add(make_key(KEY_NAME, name, 1));
+  set->add(make_key(KEY_NAME, name, 2));
+  for (uint32_t at = 0; at + 3 <= sizeof r.name; at++)
+    set->add(make_key(KEY_NAME_AT, name + at, 3, at));
+  for (int n = 1; n <= 3; n++) set->add(make_key(KEY_EXT, ext, n));
   const char* fields[] = {r.box, r.disk, r.info};
   const int widths[] = {sizeof r.box, sizeof r.disk, sizeof r.info};
   for (int f = 0; f < 3; f++) {
@@ -194,7 +199,8 @@ void write_buckets(const std::string& dir, const std::vector<uint64_t>& pairs,
       while (j < end && static_cast<uint32_t>(pairs[j] >> 32) == key) j++;
       if (o.back() != '{') o += ',';
       o += '"';
-      o += KEY_KIND[key >> 26];
+      o += KEY_KIND[key >> 26 & 3];
+      if ((key >> 26 & 3) == KEY_NAME_AT) o += static_cast<char>('0' + (key >> 28));
       char chars[3];
       for (int c = 0; c < key_len(key); c++) chars[c] = static_cast<char>(key_char(key, c));
       js_text(&o, chars, static_cast<size_t>(key_len(key)));

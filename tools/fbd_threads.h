@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-// The threads the site is made with: what the machine has, at most 8.
+// The threads the site is made with: what the machine has, at most 12.
 inline int tool_threads() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 12u));
 }
 
 // Calls work(t, from, to) in `threads` threads, thread t taking pieces [from, to) of n.

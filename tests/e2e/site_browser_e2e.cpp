@@ -142,6 +142,8 @@ TEST_F(SiteInBrowser, SearchFindsTextInAnyCaseAndNotesStayText) {
   d = page("search.html?q=*.*&t=%3Cscript");
   EXPECT_EQ(result_rows(d), "DOOM.EXE|\\GAMES|700|1994-04-30|BOX1|DSK01|"
                             "&lt;script&gt;alert(1)&lt;/script&gt;|\n");
+  d = page("search.html?q=COMMAND.*");
+  EXPECT_EQ(result_rows(d), "command.com|S:\\|54645|1993-05-31|BOX2|DSK01||\n");
   d = page("search.html?q=a%26b%3C%22.txt");
   EXPECT_EQ(result_rows(d), "A&amp;B&lt;\".TXT|S:\\|5|1995-01-02|BOX2|DSK01|"
                             "quote \" and &lt;b&gt;bold&lt;/b&gt;|\n");

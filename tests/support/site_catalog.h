@@ -1,6 +1,6 @@
 // The small catalog of the web site and report tests: two boxes, a part within a part, an
 // archive with its members, a note that is a script, a name with &, < and ", Cyrillic text,
-// and names that a mask of DOOM* tells apart by their extension.
+// names that a mask of DOOM* tells apart by their extension, and a name in lower case.
 #pragma once
 
 #include <fstream>
@@ -18,7 +18,8 @@ inline const char* const SITE_CATALOG_CSV =
     "\\GAMES\\KEEN.ZIP,KEEN1,EXE,file,1991-12-14,10:00:00,280,BOX1,DSK02,1,\n"
     ",\"A&B<\"\"\",TXT,file,1995-01-02,03:04:00,5,BOX2,DSK01,1,\"quote \"\" and <b>bold</b>\"\n"
     ",README,TXT,file,1994-04-30,20:00:00,12,BOX2,DSK01,1,\n"
-    ",DOOMSDAY,,file,1994-04-30,20:00:00,44,BOX2,DSK01,1,\n";
+    ",DOOMSDAY,,file,1994-04-30,20:00:00,44,BOX2,DSK01,1,\n"
+    ",command,com,file,1993-05-31,06:00:00,54645,BOX2,DSK01,1,\n";
 
 // Where the pages of that catalog lie in its site (parts are numbered in list order).
 inline const char* const SITE_ROOT_PAGE = "p/0.html";

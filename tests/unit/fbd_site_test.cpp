@@ -32,12 +32,12 @@ TEST_F(SiteTest, PagesShowTheCatalogEscapedInUtf8) {
   std::string index = read_file("site/index.html");
   EXPECT_TRUE(has(index, "<h1>Club &lt;library&gt; &amp; co</h1>")) << index;
   for (const char* row : {"<tr><th>Parts<td class=\"n\">2", "<tr><th>Boxes<td class=\"n\">2",
-                          "<tr><th>Diskettes<td class=\"n\">3", "<tr><th>Files<td class=\"n\">6",
-                          "<tr><th>Bytes<td class=\"n\">10061",
+                          "<tr><th>Diskettes<td class=\"n\">3", "<tr><th>Files<td class=\"n\">7",
+                          "<tr><th>Bytes<td class=\"n\">64706",
                           "<a href=\"b/0.html\">BOX1</a><td class=\"n\">2<td class=\"n\">3"
                           "<td class=\"n\">10000",
-                          "<a href=\"b/1.html\">BOX2</a><td class=\"n\">1<td class=\"n\">3"
-                          "<td class=\"n\">61"})
+                          "<a href=\"b/1.html\">BOX2</a><td class=\"n\">1<td class=\"n\">4"
+                          "<td class=\"n\">54706"})
     EXPECT_TRUE(has(index, row)) << row;
 
   std::string games = read_file(std::string("site/") + SITE_GAMES_PAGE);

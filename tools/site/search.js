@@ -5,7 +5,7 @@
 // point at, and stops at MAX_SHOWN hits or MAX_BYTES read.
 'use strict';
 
-const MAX_SHOWN = 500;
+const MAX_SHOWN = 100;
 const MAX_BYTES = 10000000;
 const store = {};
 function tv(name, data) {
@@ -66,14 +66,19 @@ function fieldFits(field, pattern) {
   return true;
 }
 
-// What the index knows: the first one to three characters of name and extension ('n', 'e')
-// and every three characters of a box, disk or note ('t').
+// What the index knows: the first one or two characters of a name ('n') and every three from
+// each place ('m' and the place), the first one to three of an extension ('e'), and every three
+// characters of a box, disk or note ('t').
 function queryKeys(query) {
   const keys = [];
   for (const [kind, pattern] of [['n', query.name], ['e', query.ext]]) {
     const star = pattern.indexOf('*');
-    const known = (star < 0 ? pattern : pattern.slice(0, star)).slice(0, 3);
-    if (known) keys.push(kind + known);
+    const known = star < 0 ? pattern : pattern.slice(0, star);
+    if (kind === 'n' && known.length >= 3) {
+      for (let i = 0; i + 3 <= known.length; i++) keys.push('m' + i + known.slice(i, i + 3));
+    } else if (known) {
+      keys.push(kind + known.slice(0, 3));
+    }
   }
   for (let i = 0; i + 3 <= query.text.length; i++) keys.push('t' + query.text.slice(i, i + 3));
   return keys;
@@ -114,26 +119,26 @@ function intersect(a, b) {
   return out;
 }
 
-// A record file's lines, split and folded once.
-const records = {};
-function recordsOf(k, data) {
-  if (!records[k]) {
-    records[k] = data.split('\n').map((line) => {
-      const f = line.split('\t');
-      return {
-        name: f[0], ext: f[1], part: +f[2], link: f[3] === '' ? -1 : +f[3], size: f[4],
-        date: f[5], box: f[6], disk: f[7], note: f[8],
-        key: fold(f[0].padEnd(8, ' ')), extKey: fold(f[1].padEnd(3, ' ')),
-        texts: [fold(f[6]), fold(f[7]), fold(f[8])],
-      };
+// The hits among a record file's lines, at most `room` of them. A line whose text in capitals
+// does not hold the query's text anywhere is passed over before it is split.
+function hitsIn(data, query, room) {
+  const hits = [];
+  const lines = data.split('\n');
+  // The catalog's characters are all in code page 866, whose letters toUpperCase folds alike.
+  const upper = data.toUpperCase().split('\n');
+  for (let i = 0; i < lines.length && hits.length < room; i++) {
+    if (query.text && !upper[i].includes(query.text)) continue;
+    const f = upper[i].split('\t');
+    if (!fieldFits(f[0].padEnd(8, ' '), query.name) || !fieldFits(f[1].padEnd(3, ' '), query.ext))
+      continue;
+    if (query.text && !f.slice(6, 9).some((t) => t.includes(query.text))) continue;
+    const g = lines[i].split('\t');
+    hits.push({
+      name: g[0], ext: g[1], part: +g[2], link: g[3] === '' ? -1 : +g[3], size: g[4],
+      date: g[5], box: g[6], disk: g[7], note: g[8],
     });
   }
-  return records[k];
-}
-
-function fits(query, r) {
-  if (!fieldFits(r.key, query.name) || !fieldFits(r.extKey, query.ext)) return false;
-  return query.text === '' || r.texts.some((t) => t.includes(query.text));
+  return hits;
 }
 
 function cell(row, text, href) {
@@ -193,8 +198,8 @@ async function run() {
   if (files === null) files = [...Array(meta.bytes.records.length).keys()];
   const hits = [];
   let cut = false;
-  for (let at = 0; at < files.length && hits.length < MAX_SHOWN; at += 6) {
-    const batch = files.slice(at, at + 6);
+  for (let at = 0; at < files.length && hits.length < MAX_SHOWN; at += 8) {
+    const batch = files.slice(at, at + 8);
     const size = batch.reduce((n, k) => n + meta.bytes.records[k], 0);
     if (bytes + size > MAX_BYTES) {
       cut = true;
@@ -203,14 +208,12 @@ async function run() {
     bytes += size;
     const data = await Promise.all(batch.map((k) => load('r' + k)));
     if (mine !== current) return;
-    batch.forEach((k, i) => {
-      for (const r of recordsOf(k, data[i])) if (hits.length < MAX_SHOWN && fits(query, r)) hits.push(r);
-    });
+    for (const d of data) hits.push(...hitsIn(d, query, MAX_SHOWN - hits.length));
   }
   if (mine !== current) return;
   const ms = Math.round(performance.now() - started);
   let status = hits.length + (hits.length === 1 ? ' item' : ' items') + ' found';
-  if (hits.length >= MAX_SHOWN) status = 'The first ' + MAX_SHOWN + ' items found';
+  if (hits.length >= MAX_SHOWN) status = 'The first ' + MAX_SHOWN + ' items found: give more of the name or the text for the rest';
   if (cut) status += '; the search stopped after reading 10 MB: give more of the name or the text';
   show(meta, hits, status + ' (' + ms + ' ms)');
   const st = document.getElementById('status');
