@@ -47,16 +47,18 @@ const FORMS& js_forms() {
   return t;
 }
 
+// Sized first, so that the string grows by what it takes and is written once.
 void append_forms(std::string* out, const FORMS& t, const char* p, size_t n) {
+  size_t len = 0;
+  for (size_t i = 0; i < n; i++) len += t[static_cast<unsigned char>(p[i])].len;
   size_t at = out->size();
-  out->resize(at + n * 6);
+  out->resize(at + len);
   char* o = out->data() + at;
   for (size_t i = 0; i < n; i++) {
     const CHAR_FORM& f = t[static_cast<unsigned char>(p[i])];
-    std::memcpy(o, f.bytes, 6);
+    std::memcpy(o, f.bytes, f.len);
     o += f.len;
   }
-  out->resize(static_cast<size_t>(o - out->data()));
 }
 
 } // namespace

@@ -74,21 +74,25 @@ bool write_part_pages(const SITE_VIEW& v, const std::string& top, int threads) {
   return ok;
 }
 
-bool write_site(const SITE_VIEW& v, const std::string& top) {
+// The search data does not wait for the boxes: it is written while they are counted and the
+// pages made.
+bool write_site(const SITE& site, const std::string& title, const std::string& top) {
   int threads = tool_threads();
-  if (!make_folder(top + "/p") || !make_folder(top + "/b")) return false;
-  bool ok = put_file(top + "/" + SITE_MARK, "A web site made by tavorn-fbd html.\n") &&
+  bool found = true;
+  std::thread search([&] { found = write_search_data(site, top, threads / 2 + 1); });
+  std::vector<int> box_of;
+  std::vector<BOX_FIGURES> boxes = box_figures(site, &box_of);
+  SITE_VIEW v{&site, &boxes, &box_of, html_title(title)};
+  bool ok = make_folder(top + "/p") && make_folder(top + "/b") &&
+            put_file(top + "/" + SITE_MARK, "A web site made by tavorn-fbd html.\n") &&
             put_file(top + "/index.html", index_page(v)) &&
             put_file(top + "/search.html", search_page(v)) &&
             put_file(top + "/search.js", SITE_SEARCH_JS) && put_file(top + "/site.css", SITE_CSS);
-  for (size_t b = 0; ok && b < v.boxes->size(); b++)
+  for (size_t b = 0; ok && b < boxes.size(); b++)
     ok = put_file(top + "/" + box_href(static_cast<int>(b)), box_page(v, static_cast<int>(b)));
-  if (!ok) return false;
-  bool found = true;
-  std::thread search([&] { found = write_search_data(*v.site, top, threads / 2 + 1); });
-  bool pages = write_part_pages(v, top, std::max(1, threads - threads / 2));
+  ok = ok && write_part_pages(v, top, std::max(1, threads - threads / 2));
   search.join();
-  return found && pages;
+  return found && ok;
 }
 
 // 1 when DIR may be replaced: missing, an empty folder, or a site made here.
@@ -161,10 +165,7 @@ int fbd_html(int argc, char** argv) {
     std::fprintf(stderr, "tavorn-fbd: %s: read error\n", file.c_str());
     return 1;
   }
-  std::vector<int> box_of;
-  std::vector<BOX_FIGURES> boxes = box_figures(site, &box_of);
   if (title.empty()) title = file.substr(file.rfind('/') + 1);
-  SITE_VIEW v{&site, &boxes, &box_of, html_title(title)};
 
   std::string fresh = parent_of(dir, &base) + "/." + base + ".new-XXXXXX";
   if (!mkdtemp(fresh.data())) {
@@ -172,7 +173,7 @@ int fbd_html(int argc, char** argv) {
     return 1;
   }
   chmod(fresh.c_str(), 0755);
-  bool wrote = write_site(v, fresh);
+  bool wrote = write_site(site, title, fresh);
   if (!wrote || !swap_into_place(fresh, dir, exists)) {
     std::error_code ec;
     std::filesystem::remove_all(fresh, ec);

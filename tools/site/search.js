@@ -198,7 +198,8 @@ async function run() {
   if (files === null) files = [...Array(meta.bytes.records.length).keys()];
   const hits = [];
   let cut = false;
-  for (let at = 0; at < files.length && hits.length < MAX_SHOWN; at += 8) {
+  // One hit past those shown tells whether there are more.
+  for (let at = 0; at < files.length && hits.length <= MAX_SHOWN; at += 8) {
     const batch = files.slice(at, at + 8);
     const size = batch.reduce((n, k) => n + meta.bytes.records[k], 0);
     if (bytes + size > MAX_BYTES) {
@@ -208,12 +209,15 @@ async function run() {
     bytes += size;
     const data = await Promise.all(batch.map((k) => load('r' + k)));
     if (mine !== current) return;
-    for (const d of data) hits.push(...hitsIn(d, query, MAX_SHOWN - hits.length));
+    for (const d of data) hits.push(...hitsIn(d, query, MAX_SHOWN + 1 - hits.length));
   }
   if (mine !== current) return;
   const ms = Math.round(performance.now() - started);
   let status = hits.length + (hits.length === 1 ? ' item' : ' items') + ' found';
-  if (hits.length >= MAX_SHOWN) status = 'The first ' + MAX_SHOWN + ' items found: give more of the name or the text for the rest';
+  if (hits.length > MAX_SHOWN) {
+    hits.length = MAX_SHOWN;
+    status = 'The first ' + MAX_SHOWN + ' items found: give more of the name or the text for the rest';
+  }
   if (cut) status += '; the search stopped after reading 10 MB: give more of the name or the text';
   show(meta, hits, status + ' (' + ms + ' ms)');
   const st = document.getElementById('status');
