@@ -4,6 +4,7 @@
 #include "tests/e2e/vterm_terminal.h"
 #include "tests/support/site_catalog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -172,6 +173,34 @@ TEST_F(SiteInBrowser, SearchFollowsTheTyping) {
   EXPECT_EQ(result_rows(d.substr(second)),
             "KEEN.ZIP|\\GAMES|300|1991-12-14|BOX1|DSK02|Commander &amp; co|\n"
             "KEEN1.EXE|\\GAMES\\KEEN.ZIP|280|1991-12-14|BOX1|DSK02||\n");
+}
+
+// A larger catalog, three record files of 512: a common name is cut at 100 hits, and a rare
+// one is found with the two files that do not hold it taken away (a page that reached for them
+// would say that it cannot read them).
+TEST_F(SiteInBrowser, SearchReadsOnlyTheFilesItsIndexPointsAt) {
+  std::ofstream csv(dir.file("big.csv"));
+  csv << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n";
+  for (int i = 0; i < 1200; i++)
+    csv << ",F" << 10000 + i << ",DAT,file,1994-04-30,20:00:00," << i << ",BOX1,D1,1,note " << i
+        << "\n";
+  csv << ",ZEPHYR,TXT,file,1994-04-30,20:00:00,7,BOX1,D1,1,\n";
+  csv.close();
+  std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load big.csv BIG.FBD && '" +
+                    TAVORN_FBD_BIN "' html BIG.FBD big";
+  ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+  std::string d = dom("file://" + dir.file("big/search.html?q=F*.DAT"));
+  std::string rows = result_rows(d);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 100);
+  EXPECT_EQ(rows.substr(0, rows.find('\n')), "F10000.DAT|S:\\|0|1994-04-30|BOX1|D1|note 0|");
+  EXPECT_TRUE(has(d, "The first 100 items found")) << d;
+
+  ASSERT_TRUE(std::remove(dir.file("big/s/r0.js").c_str()) == 0);
+  ASSERT_TRUE(std::remove(dir.file("big/s/r1.js").c_str()) == 0);
+  d = dom("file://" + dir.file("big/search.html?q=zephyr.txt"));
+  EXPECT_EQ(result_rows(d), "ZEPHYR.TXT|S:\\|7|1994-04-30|BOX1|D1||\n") << d;
+  d = dom("file://" + dir.file("big/search.html?q=F10000.DAT"));
+  EXPECT_TRUE(has(d, "cannot read")) << d;
 }
 
 // The network log does show what a page asks of the network: a page with an image from a web
