@@ -121,6 +121,20 @@ TEST_F(SiteTest, AFolderThatHoldsNoSiteIsLeftAlone) {
   EXPECT_FALSE(fs::exists("site"));
 }
 
+// A catalog whose part records were lost still shows every record: its parts are made from
+// the paths, each level under the one above it.
+TEST(FbdSite, PartsKnownOnlyFromTheirRecordsGetPages) {
+  TempDir dir;
+  std::ofstream("o.csv") << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
+                            "\\OLD\\LOST,ONE,TXT,file,1994-04-30,20:00:00,1,B,D,1,\n";
+  ASSERT_EQ(run_fbd("load o.csv BASE.FBD").status, 0);
+  ASSERT_EQ(run_fbd("html BASE.FBD site").status, 0);
+  EXPECT_TRUE(has(read_file("site/p/0.html"), "<tr class=\"part\"><td><a href=\"1.html\">OLD</a>"));
+  EXPECT_TRUE(
+      has(read_file("site/p/1.html"), "<tr class=\"part\"><td><a href=\"2.html\">LOST</a>"));
+  EXPECT_TRUE(has(read_file("site/p/2.html"), "<tr><td>ONE<td>TXT<td class=\"n\">1"));
+}
+
 // The inventory of both boxes, and of one box on a narrow page, against pages made by hand.
 TEST_F(SiteTest, ReportMatchesTheHandMadePages) {
   RUN all = run_fbd("report BASE.FBD");
