@@ -10,7 +10,6 @@
 #include "tools/fbd_threads.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -97,10 +96,6 @@ void record_keys(const SITE_REC& r, KEY_SET* set) {
   }
 }
 
-void number(std::string* o, long long n) {
-  html_number(o, n);
-}
-
 void record_line(const SITE& site, long i, int part, int link, std::string* o) {
   const SITE_REC& r = site.recs[static_cast<size_t>(i)];
   auto field = [&](const char* p, size_t w) {
@@ -110,11 +105,11 @@ void record_line(const SITE& site, long i, int part, int link, std::string* o) {
   };
   field(r.name, sizeof r.name);
   field(r.ext, sizeof r.ext);
-  number(o, part);
+  html_number(o, part);
   *o += '\t';
-  if (link >= 0) number(o, link);
+  if (link >= 0) html_number(o, link);
   *o += '\t';
-  if (!is_part(r)) number(o, r.size);
+  if (!is_part(r)) html_number(o, r.size);
   *o += '\t';
   html_date(o, r.date);
   *o += '\t';
