@@ -9,20 +9,26 @@
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
 # make site-screenshot: remake doc/site-part.png and doc/site-search.png, the web site that
 #   tavorn-fbd html makes of the demo catalog, in headless Chromium.
+# make format, make format-check: format the sources, or check that they are (clang-format).
 # WERROR=ON turns warnings into errors (CI does).
-PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
-            libgmock-dev mtools dosfstools clang-format groff-base man-db libxxhash-dev \
-            libarchive-dev libdsk4-dev libdsk-utils gzip bzip2 python3 locales chromium tidy
+# What make run needs (the build and the demo), what make test adds (the test tools and
+# libraries, the locales its tests make), and what only some targets use: each target installs
+# only what it uses.
+PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libxxhash-dev libarchive-dev \
+            libdsk4-dev mtools
+TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev dosfstools groff-base man-db \
+                 libdsk-utils gzip bzip2 python3 locales chromium tidy
+FORMAT_PACKAGES := clang-format
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SHOT_PACKAGES := ansilove
+SITE_SHOT_PACKAGES := chromium
 PREFIX ?= /usr/local
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: run test test-release bench deps bench-deps shot-deps build demo install screenshot \
-        site-screenshot \
-        format format-check clean
+.PHONY: run test test-release bench deps test-deps format-deps bench-deps shot-deps build demo \
+        install screenshot site-screenshot format format-check clean
 
 # Installs those of the Debian packages $(1) that are missing.
 define install-missing
@@ -37,10 +43,16 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES))
 
-bench-deps: deps
+test-deps: deps
+	$(call install-missing,$(TEST_PACKAGES))
+
+format-deps:
+	$(call install-missing,$(FORMAT_PACKAGES))
+
+bench-deps: test-deps
 	$(call install-missing,$(BENCH_PACKAGES))
 
-shot-deps: deps
+shot-deps: test-deps
 	$(call install-missing,$(SHOT_PACKAGES))
 
 build: deps
@@ -59,18 +71,19 @@ screenshot: shot-deps build
 	sh tools/screenshot.sh build doc/screenshot.png
 
 site-screenshot: deps build
+	$(call install-missing,$(SITE_SHOT_PACKAGES))
 	sh tools/site-screenshot.sh build doc
 
 run: demo
 	cd demo && ../build/tavorn -a disk-a.img -b disk-b.img
 
-test: deps
+test: test-deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON \
 	  -DTAVORN_WERROR=$(WERROR) -DTAVORN_COUNT_WORK=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-test-release: deps
+test-release: test-deps
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR) \
 	  -DTAVORN_COUNT_WORK=ON
 	cmake --build build-release -j $(JOBS)
@@ -81,10 +94,10 @@ bench: bench-deps
 	cmake --build build-bench -j $(JOBS)
 	sh bench/run-all.sh build-bench
 
-format:
+format: format-deps
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-format-check:
+format-check: format-deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:

@@ -3,6 +3,7 @@
 #include "catalog/item_record.h"
 #include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_rules.h"
 #include "diskette/drives.h"
 
 #include <cstring>
@@ -19,34 +20,38 @@ int upper(int c) {
 } // namespace
 
 // Files in lower case, directories in upper case, hidden and system entries with a capital first
-// letter (Latin letters only).
+// letter (Latin letters only). A name the catalog could not hold (a control character, a
+// backslash, a blank inside, nothing but blanks) is shown and copied mended, its note saying
+// what it was; a stamp no calendar has is shown and copied as no date, and a label's control
+// characters go into the box and disk as '_'.
 void disk_item(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
-  char full[14];
-  std::memset(full, ' ', sizeof full);
-  std::memcpy(full, f.name, std::strlen(f.name));
-  it->attr = ATTR_FILE;
-  for (char& c : full) c = static_cast<char>(lower(c));
-  if (f.attrib & FA_DIREC) {
-    for (char& c : full) c = static_cast<char>(upper(c));
-    it->attr = ATTR_PART;
-  }
-  if (f.attrib & (FA_HIDDEN | FA_SYSTEM)) {
-    full[0] = static_cast<char>(upper(full[0]));
-    it->attr = ATTR_HIDDEN;
-  }
+  std::memset(it->info, ' ', sizeof it->info);
   std::memset(it->name, ' ', sizeof it->name);
   std::memset(it->ext, ' ', sizeof it->ext);
-  if (full[0] == '.')
+  it->attr = f.attrib & FA_DIREC ? ATTR_PART : ATTR_FILE;
+  if (std::strcmp(f.name, ".") == 0 || std::strcmp(f.name, "..") == 0)
     std::memcpy(it->name, "..", 2);
   else
-    namesplit(full, it->name, it->ext);
-  it->date.w = f.date;
-  it->time.w = f.time;
+    catalog_item_name(f.name, std::strlen(f.name), it->name, it->ext, it->info);
+  auto cased = [&](int (*to)(int)) {
+    for (char& c : it->name) c = static_cast<char>(to(c));
+    for (char& c : it->ext) c = static_cast<char>(to(c));
+  };
+  cased(f.attrib & FA_DIREC ? upper : lower);
+  if (f.attrib & (FA_HIDDEN | FA_SYSTEM)) {
+    it->name[0] = static_cast<char>(upper(it->name[0]));
+    it->attr = ATTR_HIDDEN;
+  }
+  bool possible = stamp_possible(f.date, f.time);
+  it->date.w = possible ? f.date : 0;
+  it->time.w = possible ? f.time : 0;
   it->size = static_cast<int32_t>(f.size);
   it->color = COLOR_PLAIN;
-  std::memcpy(it->box, label, sizeof it->box);
-  std::memcpy(it->disk, label + 6, sizeof it->disk);
-  std::memset(it->info, ' ', sizeof it->info);
+  char mended[11];
+  std::memcpy(mended, label, sizeof mended);
+  mend_label(mended);
+  std::memcpy(it->box, mended, sizeof it->box);
+  std::memcpy(it->disk, mended + 6, sizeof it->disk);
   it->ndsk = 1;
 }
 

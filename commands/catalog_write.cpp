@@ -1,5 +1,5 @@
 // The error window of a failed write and the refusal of a read-only catalog. The reason comes
-// from the system; a short write, which leaves none, means the disk is full.
+// from the system.
 #include "commands/catalog_write.h"
 #include "catalog/catalog_file.h"
 #include "catalog/part_name.h"

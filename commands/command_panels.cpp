@@ -2,8 +2,10 @@
 // cap + csp < load, csp within the page, and cap > 0 only while every page after the first is
 // full.
 #include "commands/command_panels.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
+#include "commands/item_pace.h"
 #include "panels/panel_draw.h"
 
 #include <algorithm>
@@ -36,18 +38,24 @@ void refill(int nt) {
   p.csp = item - p.cap;
 }
 
-void refresh_panels(int nt) {
+void refill_other(int nt, bool reached) {
   int ant = nt ^ 1;
+  if (!is_base(ant) || !is_base(nt)) return;
+  if (!reached && !blncmp(inf[ant].path, inf[nt].path, sizeof inf[nt].path)) return;
+  refill(ant);
+  if (is_shown(ant)) show_tabl(ant);
+}
+
+void refresh_panels(int nt) {
   refill(nt);
-  if (is_shown(ant) && is_base(ant)) {
-    refill(ant);
-    show_tabl(ant);
-  }
+  refill_other(nt, true);
   show_tabl(nt);
   activ_tabl(nt);
 }
 
-int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
+namespace {
+
+int each_selected_paced(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
   int last = -1, set = 0;
   for (int i = inf[nt].load - 1; i >= 0 && last < 0; i--)
     if (tab[nt][i].color == COLOR_SELECTED) last = i;
@@ -66,5 +74,15 @@ int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it
     if (ws->sa) clear_msg(ws);
     if (got == ITEM_FAILED) return -1;
   }
+  return set;
+}
+
+} // namespace
+
+// The pauses of one run over the selected items are paced by how many there are.
+int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
+  pace_items(inf[nt].sel);
+  int set = each_selected_paced(ws, nt, one);
+  pace_items(1);
   return set;
 }

@@ -96,6 +96,7 @@ void key_f5(int nt) {
   flush_catalog(fcfbd);
   inf[ant].csp = 0;
   refill(ant);
+  refill_other(ant, false); // this panel, when it shows the same part
   inf[ant].flagm |= PF_CREATED;
   show_tabl(ant);
   show_tabl(nt);

@@ -7,8 +7,8 @@
 #include "commands/catalog_write.h"
 #include "commands/command_texts.h"
 #include "commands/item_entry.h"
+#include "commands/item_pace.h"
 #include "panels/panel_model.h"
-#include "platform/system.h"
 #include "screen/choices.h"
 #include "screen/palette.h"
 #include "screen/video.h"
@@ -46,5 +46,5 @@ int progress_store(WINDW* ws, const char* title, const char* verb, const char* n
 
 void progress_stored(WINDW* ws) {
   draw_bar(ws, ws->xe - ws->xb);
-  pause_ms(100);
+  item_pause(100);
 }

@@ -1,7 +1,8 @@
 // F8, Delete, in the catalog only: the selected items after a two-stage confirmation, each shown
-// for half a second as it goes, or the item under the bar after one question; a part only when
-// nothing lies in it, with its own record and every ".." record it holds. Records are only
-// marked deleted, and their slots are reused by later items.
+// as it goes (half a second, or a share of one second for them all when that is shorter), or the
+// item under the bar after one question; a part only when nothing lies in it, with its own record
+// and every ".." record it holds. Records are only marked deleted, and their slots are reused by
+// later items.
 #include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
@@ -9,7 +10,7 @@
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
-#include "platform/system.h"
+#include "commands/item_pace.h"
 #include "screen/choices.h"
 #include "screen/palette.h"
 #include "screen/warnings.h"
@@ -48,15 +49,18 @@ int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
   return chc == 0;
 }
 
-// A selected item whose record is not found is passed over and stays selected.
+int gone; // selected items whose records had gone when their turn came
+
+// A selected item whose record is not found (changed meanwhile through the other panel) is
+// passed over and counted.
 int delete_selected(WINDW* ws, int nt, ITEM_STRU& it) {
   record_for_delete(it, inf[nt].path);
-  if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return ITEM_PASSED;
+  if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return gone++, ITEM_PASSED;
   char name[13];
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
   if (!store_delete(fcfbd, &outbuff, lbuff)) return ITEM_FAILED;
-  pause_ms(500);
+  item_pause(500);
   return ITEM_DONE;
 }
 
@@ -102,6 +106,15 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
   return 1;
 }
 
+// How many of the selected items were no longer in the catalog.
+void say_gone(WINDW* wm, int n) {
+  draw_msg(wm, " Delete \n%i selected %s had gone\nfrom the catalog already\n%11c\n", n,
+           count_word(n), ' ');
+  const char* ok[] = {" Ok ", ""};
+  get_chc(wm, ok, 0x70);
+  clear_msg(wm);
+}
+
 } // namespace
 
 void key_f8(int nt) {
@@ -117,7 +130,11 @@ void key_f8(int nt) {
     char part[WINDOW_LINE + 1];
     place_text(part, WINDOW_LINE, 'S', p.path);
     if (refuse_read_only() || !confirm_selected(&ws, &wm, p.sel, part)) return;
-    set = each_selected(&ws, nt, delete_selected);
+    gone = 0;
+    // A selection is deleted as far as it still exists, and never turns into the question
+    // about the item under the bar.
+    set = each_selected(&ws, nt, delete_selected) < 0 ? -1 : 1;
+    if (set > 0 && gone > 0) say_gone(&wm, gone);
   }
   if (set == 0) {
     ITEM_STRU& it = current_item(nt);

@@ -1,9 +1,11 @@
 // The help viewer of F1: the help file page by page in a framed window over the middle of the
-// screen, with "[ Next ]", "[ Previous ]" and "[ Cancel ]" at its foot. Each call opens the file,
+// screen, with "[ Next ]", "[ Previous ]" and "[ Cancel ]" at its foot, and PgDn, PgUp, Home and
+// End to turn the pages. Each call opens the file,
 // starts on page 1 with "[ Next ]" current and leaves the screen as it found it.
 #include "commands/commands.h"
 #include "commands/help_file.h"
 #include "commands/menus.h"
+#include "screen/keyboard.h"
 #include "screen/palette.h"
 #include "screen/video.h"
 #include "screen/warnings.h"
@@ -73,15 +75,33 @@ void draw_frame() {
   draw_border(20, x1, y2, x2, ATTR_CYAN, "\xC7\xC4\xB6\xBA\xBC\xCD\xC8\xBA"); // ╟─╢║╝═╚║
 }
 
+// The number of the last page: the highest whose marker is in the file.
+int last_page(READING& r) {
+  int p = 1;
+  while (p < 255 && seek_page(r, p + 1)) p++;
+  return p;
+}
+
+// PgDn and PgUp turn the page as Next and Previous do, Home goes to page 1 and End to the last;
+// the button current stays as it was.
+constexpr char PAGE_KEYS[] = {SC_PGDN, SC_PGUP, SC_HOME, SC_END, 0};
+
 void browse(READING& r) {
   int p = 1, l = NEXT;
   bool restart = false; // page 1 is where the check for it left reading
   for (;;) {
     if (restart && !seek_page(r, p)) r.end = true;
     show_page(r);
-    l = barorpad_menu(list, 3, colors, l);
-    if (l == CANCEL) return;
-    if (l == NEXT) {
+    unsigned char page_key = 0;
+    l = barorpad_menu(list, 3, colors, l, PAGE_KEYS, &page_key);
+    int go = page_key == SC_PGDN ? NEXT : page_key == SC_PGUP ? PREVIOUS : l;
+    if (page_key == SC_HOME || page_key == SC_END) {
+      p = page_key == SC_HOME ? 1 : last_page(r);
+      restart = true;
+      continue;
+    }
+    if (go == CANCEL) return;
+    if (go == NEXT) {
       restart = r.end;
       p = r.end ? 1 : p + 1;
     } else {

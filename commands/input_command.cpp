@@ -32,6 +32,12 @@ void key_f3(int nt) {
   if (!done || field[0] == ' ') return;
 
   namesplit(field, outbuff.name, outbuff.ext);
+  if (const char* why = typed_name_unfit(outbuff.name, outbuff.ext)) {
+    field[12] = 0;
+    if (char* blank = std::strchr(field, ' ')) *blank = 0;
+    refuse_item(" Input ", field, why);
+    return;
+  }
   outbuff.size = TYPED_IN_SIZE;
   outbuff.ndsk = 1;
   outbuff.attr = ATTR_FILE;

@@ -3,6 +3,7 @@
 // dialog, a scan) decides which slot is written.
 #include "commands/item_entry.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_rules.h"
 #include "catalog/item_store.h"
 #include "commands/catalog_write.h"
 #include "commands/command_texts.h"
@@ -61,7 +62,28 @@ int overwrite(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len) {
   return store_change(fcn, out, len) ? 1 : -1;
 }
 
+// Title of the store's windows for each mode.
+const char* store_title(int chc) {
+  return chc == MK_COPY ? " Copy " : chc == MK_INPUT ? " Input " : " Edit ";
+}
+
 } // namespace
+
+void refuse_item(const char* title, const char* item, const char* why) {
+  WINDW ws = msg_window(10, 1, ATTR_RED);
+  draw_msg(&ws, "%s\nThe item %s\n%s\n%11c\n", title, item, why, ' ');
+  const char* ok[] = {" Ok ", ""};
+  get_chc(&ws, ok, ATTR_WHITE);
+  clear_msg(&ws);
+}
+
+const char* typed_name_unfit(const char* name, const char* ext) {
+  if (!item_name_fault(name, ext)) return nullptr;
+  if (name[0] == '.') return "can't be named so: a name\ncan't begin with a dot";
+  if (std::memchr(name, '\\', 8) || std::memchr(ext, '\\', 3))
+    return "can't be named so: a name\ncan't hold a \\";
+  return "can't be named so";
+}
 
 int getrecs(FILE_ZAP* out, const char* head) {
   if (!ask_field(head, "Box", out->box, 6, 0)) return 0;
@@ -78,6 +100,12 @@ int mkfile(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len, int chc) {
   }
   char item[WINDOW_LINE + 1];
   collision_item(item, out, chc);
+  if ((in->attr == ATTR_PART) != (out->attr == ATTR_PART)) {
+    refuse_item(store_title(chc), item,
+                in->attr == ATTR_PART ? "can't be stored: a part\nof that name is there."
+                                      : "can't be stored: an item\nof that name is there.");
+    return 0;
+  }
   if (chc == MK_COPY) {
     if (!(owrwrt & 0x01)) {
       int chosen = ask_collision(" Copy ", item, "Do you wish to write over the old file?");

@@ -53,7 +53,9 @@ void key_f7(int nt) {
   char name[9] = {};
   std::memcpy(name, outbuff.name, static_cast<size_t>(blnlen(outbuff.name, 8)));
   if (find(fcfbd, &inbuff, &outbuff, lbuff)) {
-    refuse(&ws, name, "");
+    refuse(&ws, name,
+           inbuff.attr == ATTR_PART ? "because a part of that\nname is there\n"
+                                    : "because an item of that\nname is there\n");
     return;
   }
   if (const char* why = part_unfit(inf[nt].path, outbuff.name)) {

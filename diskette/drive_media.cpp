@@ -30,6 +30,7 @@ struct HELD {
 
 HELD held[LETTERS];
 DRIVE_ERROR last_error = DRIVE_OK;
+long last_sector = -1; // the sector the last failure was at, or -1
 
 void let_go(HELD& h) {
   if (h.fd >= 0) close(h.fd);
@@ -100,6 +101,9 @@ int open_medium(const char* path, bool write, HELD* h) {
   if (stat(path, &st) != 0) return drive_fail(open_error(errno, write));
   bool device = S_ISBLK(st.st_mode);
   if (!device && !S_ISREG(st.st_mode)) return drive_fail(DRIVE_NOT_FAT);
+  // An image nobody may write is read-only also for root, who could open it for writing (the
+  // program is often run as root for /dev/fd0).
+  if (write && !device && (st.st_mode & 0222) == 0) return drive_fail(DRIVE_READ_ONLY);
   int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   if (device && write) flags |= O_EXCL;
   if (!device) flags |= O_NONBLOCK;
@@ -145,16 +149,16 @@ bool in_medium(const HELD& h, long sector) {
 HELD* at_sector(int drive, long sector, bool write) {
   HELD* h = hold(drive, write);
   if (h && !in_medium(*h, sector)) {
-    drive_fail(DRIVE_OUT_OF_RANGE);
+    drive_fail_at(DRIVE_OUT_OF_RANGE, sector);
     return nullptr;
   }
   return h;
 }
 
 // 0 when a read or write moved the whole sector, else -1 with its reason.
-int moved(ssize_t n, bool write) {
+int moved(ssize_t n, bool write, long sector) {
   if (n == FAT_SECTOR) return 0;
-  return drive_fail(n < 0 ? open_error(errno, write) : DRIVE_BAD_SECTOR);
+  return drive_fail_at(n < 0 ? open_error(errno, write) : DRIVE_BAD_SECTOR, sector);
 }
 
 } // namespace
@@ -167,14 +171,14 @@ int medium_read(int drive, long sector, unsigned char* buff) {
   HELD* h = at_sector(drive, sector, false);
   if (!h) return -1;
   if (h->decoded) {
-    if (h->image.bad[static_cast<size_t>(sector)]) return drive_fail(DRIVE_BAD_SECTOR);
+    if (h->image.bad[static_cast<size_t>(sector)]) return drive_fail_at(DRIVE_BAD_SECTOR, sector);
     std::memcpy(buff, &h->image.bytes[static_cast<size_t>(sector) * FAT_SECTOR], FAT_SECTOR);
     return 0;
   }
   ssize_t n;
   do n = pread(h->fd, buff, FAT_SECTOR, static_cast<off_t>(sector) * FAT_SECTOR);
   while (n < 0 && errno == EINTR);
-  return moved(n, false);
+  return moved(n, false, sector);
 }
 
 int medium_write(int drive, long sector, const unsigned char* buff) {
@@ -184,9 +188,9 @@ int medium_write(int drive, long sector, const unsigned char* buff) {
   ssize_t n;
   do n = pwrite(h->fd, buff, FAT_SECTOR, static_cast<off_t>(sector) * FAT_SECTOR);
   while (n < 0 && errno == EINTR);
-  if (moved(n, true) != 0) return -1;
+  if (moved(n, true, sector) != 0) return -1;
   // The label is on the diskette before the program says it is.
-  return fdatasync(h->fd) == 0 ? 0 : drive_fail(DRIVE_BAD_SECTOR);
+  return fdatasync(h->fd) == 0 ? 0 : drive_fail_at(DRIVE_BAD_SECTOR, sector);
 }
 
 void drives_release() {
@@ -194,12 +198,21 @@ void drives_release() {
 }
 
 int drive_fail(DRIVE_ERROR why) {
+  return drive_fail_at(why, -1);
+}
+
+int drive_fail_at(DRIVE_ERROR why, long sector) {
   last_error = why;
+  last_sector = sector;
   return -1;
 }
 
 DRIVE_ERROR drive_error() {
   return last_error;
+}
+
+long drive_error_sector() {
+  return last_sector;
 }
 
 const char* drive_error_text(DRIVE_ERROR e) {

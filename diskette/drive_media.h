@@ -18,3 +18,5 @@ void drives_release();
 void medium_let_go(int drive);
 // Keeps why the last drive call failed; returns -1 for the caller to pass on.
 int drive_fail(DRIVE_ERROR why);
+// The same, for a failure at one sector of the medium.
+int drive_fail_at(DRIVE_ERROR why, long sector);

@@ -8,6 +8,7 @@
 #include "diskette/fat_directory.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int SECTOR_BYTES = 512;
 
@@ -41,7 +42,12 @@ enum DRIVE_ERROR {
   DRIVE_NOT_REWRITTEN,
 };
 DRIVE_ERROR drive_error();
+// The sector the last failure was at, or -1 when it was at none in particular.
+long drive_error_sector();
 const char* drive_error_text(DRIVE_ERROR e);
+// The last failure as a user reads it of the drive: "disk-a.img: no such file", "not a FAT
+// diskette", "bad sector 17"; at most `width` characters, cut at its start with "...".
+std::string drive_error_reason(int drive, int width);
 
 int abs_read(int drive, long sector, unsigned char* buff);
 // Writes a root-directory sector; any other sector is refused.

@@ -8,7 +8,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,9 +60,11 @@ bool holds_image(const std::string& head) {
   return f == FORMAT_RAW || f == FORMAT_IMD || f == FORMAT_LIBDSK;
 }
 
-// Walks the zip's regular members; for each that holds an image, found(name, head) gives the
-// walk's result, or -1 to go on. The member stays open, so found may read the rest of it.
-template <typename FOUND> int walk_images(archive* a, FOUND found) {
+// Walks the zip's regular members (only the one named `only`, when given: the others are
+// passed over unread, so that a member far into the zip costs what the first one does); for
+// each that holds an image, found(name, head) gives the walk's result, or -1 to go on. The
+// member stays open, so found may read the rest of it.
+template <typename FOUND> int walk_images(archive* a, FOUND found, const char* only = nullptr) {
   archive_entry* e;
   std::string head;
   for (int i = 0; i < MAX_ENTRIES; i++) {
@@ -69,6 +73,7 @@ template <typename FOUND> int walk_images(archive* a, FOUND found) {
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return DRIVE_BAD_IMAGE;
     const char* name = archive_entry_pathname(e);
     if (!name || archive_entry_filetype(e) != AE_IFREG) continue;
+    if (only && std::strcmp(name, only) != 0) continue;
     if (int bad = read_head(a, &head)) return bad;
     if (!holds_image(head)) continue;
     if (int done = found(std::string(name), head); done >= 0) return done;
@@ -118,15 +123,56 @@ int archive_unpack(const std::string& path, std::string* out) {
   return result;
 }
 
+namespace {
+
+// The zip last read from, left open just past the member read last: members asked for in the
+// zip's order (a box catalogued image by image) are each read on from there, so that the run
+// reads the zip once. The file is known again by its device, inode, size and time.
+struct ZIP_CURSOR {
+  archive* a = nullptr;
+  std::string path;
+  struct stat st {};
+};
+ZIP_CURSOR cursor;
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+void cursor_close() {
+  if (cursor.a) archive_read_free(cursor.a);
+  cursor.a = nullptr;
+}
+
+int member_from(archive* a, const std::string& member, std::string* out) {
+  return walk_images(
+      a,
+      [&](const std::string&, const std::string& head) {
+        *out = head;
+        return read_entry(a, IMAGE_FILE_LIMIT, out);
+      },
+      member.empty() ? nullptr : member.c_str());
+}
+
+} // namespace
+
 int archive_member(const std::string& path, const std::string& member, std::string* out) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? DRIVE_NOT_FOUND : DRIVE_NO_ACCESS;
+  if (cursor.a && !member.empty() && cursor.path == path && same_file(cursor.st, st)) {
+    int result = member_from(cursor.a, member, out);
+    if (result == DRIVE_OK) return result;
+  }
+  cursor_close();
   archive* a = open_zip(path);
   if (!a) return DRIVE_BAD_IMAGE;
-  int result = walk_images(a, [&](const std::string& name, const std::string& head) {
-    if (!member.empty() && name != member) return -1;
-    *out = head;
-    return read_entry(a, IMAGE_FILE_LIMIT, out);
-  });
-  archive_read_free(a);
+  int result = member_from(a, member, out);
+  if (result == DRIVE_OK) {
+    cursor.a = a, cursor.path = path, cursor.st = st;
+  } else {
+    archive_read_free(a);
+  }
   return result;
 }
 

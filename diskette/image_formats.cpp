@@ -258,7 +258,8 @@ int image_write(const std::string& path, long sector, const unsigned char* buff,
   std::free(real);
   struct stat st;
   if (stat(target.c_str(), &st) != 0) return drive_fail(DRIVE_NOT_FOUND);
-  if (access(target.c_str(), W_OK) != 0) return drive_fail(DRIVE_READ_ONLY);
+  if (access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+    return drive_fail(DRIVE_READ_ONLY); // root too keeps off an image nobody may write
   WRITE_JOB job{&target, sector, buff};
   std::string out;
   int r = sandbox_run(rewrite_work, &job, 4 + IMAGE_FILE_LIMIT + IMAGE_MESSAGE, &out);

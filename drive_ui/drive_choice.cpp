@@ -1,7 +1,9 @@
 // What a panel shows: the " Drive letter " question (S for the catalog, A, and B when the
-// machine has a second diskette drive), the test read of the chosen drive with its retry
-// prompt, and the label read that gives the panel its box and disk names.
+// machine has a second diskette drive; arrows and Enter, the mouse, or the letter), the test
+// read of the chosen drive with its retry prompt, which says why the read failed, and the label
+// read that gives the panel its box and disk names.
 #include "drive_ui/drive_choice.h"
+#include "catalog/catalog_rules.h"
 #include "diskette/drives.h"
 #include "diskette/volume_label.h"
 #include "panels/panel_model.h"
@@ -15,8 +17,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// The reason line's room: the window stays within the screen with its frame and margins.
+constexpr int REASON_WIDTH = 66;
 
 // 'S', a drive number (0 for A), or -1 when the user cancelled.
 int ask_source(int nt) {
@@ -26,7 +32,8 @@ int ask_source(int nt) {
   WINDW ws = msg_window(5, 1, ATTR_WHITE, inf[nt].xb, inf[nt].xb + 39);
   draw_msg(&ws, " Drive letter \nChoose %s drive\n%11c\n", side, ' ');
   write_string(ws.qy + 2, ws.xb + 11, side, ATTR_WHITE_YELLOW);
-  int chc = get_chc(&ws, buttons, ATTR_CYAN);
+  // S, A and B (either case) choose their button at once, as the arrows and Enter do.
+  int chc = get_chc_letters(&ws, buttons, ATTR_CYAN, "SAB");
   clear_msg(&ws);
   if (chc < 0) return -1;
   return chc == 0 ? 'S' : chc - 1;
@@ -51,17 +58,21 @@ unsigned char read_drive(int nt, int drive) {
   if (!read_disk_label(drive, inf[nt].label)) creat_disk_label(nt, drive);
   for (char& c : inf[nt].label)
     if (c == '@') c = ' ';
+  mend_label(inf[nt].label); // a control character would go into every item of the diskette
   return static_cast<unsigned char>('A' + drive);
 }
 
+// The prompt names why the drive could not be read, on a line of its own under the first: the
+// reason the drive calls kept, taken before anything else touches a drive.
 unsigned char disk_error(int drive) {
+  std::string why = drive_error_reason(drive, REASON_WIDTH);
   WINDW ws = msg_window(5, 1, ATTR_RED);
   tone(300, 200);
   char letter = static_cast<char>(drive + 0x41);
   draw_msg(&ws,
-           " Error \nCan't read the disk in drive %c:\nPress ENTER to try again,ESC to abort\n"
+           " Error \nCan't read the disk in drive %c:\n%s\nPress ENTER to try again,ESC to abort\n"
            "or enter a different drive letter here %c:\n",
-           letter, letter);
+           letter, why.c_str(), letter);
   char current = letter;
   int pending_scan = -1; // a key without a character code gives 0, then its scan code
   for (;;) {

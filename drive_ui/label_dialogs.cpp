@@ -1,6 +1,7 @@
 // The dialogs on a diskette's label: creating one through the create call with the label
 // attribute, editing its box and disk names and deleting it in the root directory, and the
 // Label command's choice among them. Each leaves the result in the panel's label.
+#include "diskette/fat_directory.h"
 #include "diskette/fat_layout.h"
 #include "diskette/volume_label.h"
 #include "panels/panel_model.h"
@@ -44,6 +45,38 @@ int ask_disk(const char* title, const char* from, char* disk /* 6 */) {
   return ask_label_part(text, disk);
 }
 
+// What DOS refuses in a label, so that fsck.fat never calls one written here invalid: these
+// characters, and control characters; a lower-case letter is written upper-cased.
+bool label_fits(const char* label) {
+  for (int i = 0; i < 11; i++) {
+    auto c = static_cast<unsigned char>(label[i]);
+    if (c < 0x20 || c == 0x7F || std::strchr("*?.,;:/\\|+=<>[]\"", c)) return false;
+  }
+  return true;
+}
+
+void upper_label(char* label) {
+  for (int i = 0; i < 11; i++)
+    label[i] = static_cast<char>(dos_upper(static_cast<unsigned char>(label[i])));
+}
+
+// The label typed: upper-cased, or refused with a warning (0) when DOS would refuse it.
+int label_taken(char* label) {
+  if (label_fits(label)) {
+    upper_label(label);
+    return 1;
+  }
+  WINDW ws = label_window(ATTR_RED);
+  draw_msg(&ws,
+           " Warning \nA label can't hold * ? . , ; : / \\ | + = < > [ ] \"\n"
+           "nor a control character\n%12c\n",
+           ' ');
+  const char* ok[] = {" Ok ", ""};
+  get_chc(&ws, ok, ATTR_WHITE);
+  clear_msg(&ws);
+  return 0;
+}
+
 // A failed write leaves the diskette as it was and the panel's label as it was, with blanks and
 // not '@', so that the items never take '@' into their box and disk names.
 void write_label(int nt, int drive, const char* stored, const char* shown_after) {
@@ -70,6 +103,10 @@ void creat_disk_label(int nt, int drive) {
     return;
   }
   std::memcpy(label + 6, disk, 5);
+  if (!label_taken(label)) {
+    std::memset(label, ' ', 11);
+    return;
+  }
   create_disk_label(drive, label);
 }
 
@@ -84,6 +121,7 @@ void edit_disk_label(int nt, int drive) {
   char shown[11], stored[11];
   std::memcpy(shown, box, 6);
   std::memcpy(shown + 6, disk, 5);
+  if (!label_taken(shown)) return; // the diskette and the panel keep the label they had
   std::memcpy(stored, shown, 11);
   label_swap(stored, ' ', '@');
   label_swap(shown, '@', ' ');

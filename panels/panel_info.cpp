@@ -70,13 +70,12 @@ void draw_info(int nt) {
   }
 }
 
-// The year is printed as years since 1900, so 2003 takes three digits and the 38-character
-// line loses the last digit of the minutes.
+// The year is shown by its last two digits (15/07/24), so that the line keeps its minutes.
 void draw_inf_line(int nt) {
   const ITEM_STRU& it = under_bar(nt);
   char name[13], text[96];
   display_name(it, name);
-  int day = it.date.x.day, mon = it.date.x.mon, year = it.date.x.yer + 80;
+  int day = it.date.x.day, mon = it.date.x.mon, year = (it.date.x.yer + 80) % 100;
   int hou = it.time.x.hou, min = it.time.x.min;
   if (it.attr == ATTR_PART)
     format_buff(text, "%s %s %2i/%02i/%02i  %02i:%02i", name,

@@ -27,7 +27,10 @@ struct MouseState {
   long at;
   int wheel;
 };
-std::deque<uint16_t> keys;
+// Keyboard words, each with a mark when a test scripted it as the answer to what the program
+// shows next (never typed ahead, so never dropped as typed ahead).
+constexpr uint32_t KEY_SCRIPTED = 0x10000;
+std::deque<uint32_t> keys;
 std::deque<MouseState> mouse_changes;
 MouseState mouse_now{0, 0, 0, -1, 0};
 int wheel_now = 0; // the notches that came with mouse_now
@@ -126,6 +129,12 @@ bool console_push_mouse(int status, int y_px, int x_px, long at, int wheel) {
   return true;
 }
 
+bool console_push_scripted_key(uint16_t word) {
+  if (!console_push_key(word)) return false;
+  keys.back() |= KEY_SCRIPTED;
+  return true;
+}
+
 void console_grid_shown(bool shown) {
   grid_shown = shown;
 }
@@ -212,9 +221,14 @@ uint16_t bios_key_read() {
     active()->wait_input(-1);
     want_keys();
   }
-  uint16_t w = keys.front();
+  uint16_t w = static_cast<uint16_t>(keys.front());
   keys.pop_front();
   return w;
+}
+
+void bios_key_drop_typed() {
+  active()->wait_input(0);
+  std::erase_if(keys, [](uint32_t k) { return !(k & KEY_SCRIPTED); });
 }
 
 int mouse_read(int* y_px, int* x_px) {

@@ -42,6 +42,9 @@ void console_on_present(void (*hook)());
 // mouse changes wait that the loop may read after the test.
 uint16_t bios_key_read();
 bool bios_key_waiting();
+// Forgets the keys typed so far that no loop has read: a command that runs over many items
+// calls it before it asks its next question, so that a key typed ahead answers nothing unseen.
+void bios_key_drop_typed();
 
 // Mouse driver stand-ins: button status (1 left, 2 right, 4 middle) and pointer position in
 // pixels, 8 to a cell. Each change of state is seen by exactly one read; while a button is held

@@ -38,6 +38,9 @@ struct ConsoleBackend {
 // grid too), `at` hundredths of the hour for a test's clock (or -1), and the wheel's notches
 // that came with it.
 bool console_push_key(uint16_t word);
+// A key that a test scripts as the answer to what the program shows when it reads it: it was
+// not typed ahead, and bios_key_drop_typed keeps it.
+bool console_push_scripted_key(uint16_t word);
 bool console_push_mouse(int status, int y_px, int x_px, long at, int wheel = 0);
 // Whether the terminal shows the whole grid. While it does not (a terminal smaller than 80 x 25
 // shows a notice instead), keys and mouse reports are dropped as they arrive, and a button

@@ -414,11 +414,13 @@ void TerminalConsole::pause(int ms) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
   sigset_t was;
   term_signals_hold(&was);
+  // Counted in nanoseconds: in whole milliseconds a pause of 1 ms would end before it began.
   for (;;) {
     handle_signals();
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    long long left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
     if (left <= 0) break;
-    timespec ts = timespec_of(static_cast<int>(left));
+    timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
     ppoll(nullptr, 0, &ts, &was);
   }
   term_signals_release(&was);

@@ -564,6 +564,10 @@ void key_decoder_feed(KeyDecoder* d, const unsigned char* bytes, size_t n,
   d->quiet_ms = 0;
   d->pending.append(reinterpret_cast<const char*>(bytes), n);
   decode_pending(d, out);
+  // Two Escs that end a read are two Escs (a double tap, or a terminal that sends Esc Esc): a
+  // terminal sends Alt with a sequence, ESC ESC [ ..., in one write, never cut after the Escs.
+  if (n >= 2 && bytes[n - 2] == 0x1B && bytes[n - 1] == 0x1B && d->pending == "\x1b\x1b")
+    flush_pending(d, out);
 }
 
 void key_decoder_elapse(KeyDecoder* d, int ms, std::vector<TermInput>* out) {

@@ -13,6 +13,7 @@ namespace {
 // screen or gives a mouse state when the program comes to read the key after it.
 struct SCRIPTED {
   bool mark, snap;
+  bool ahead; // a key typed ahead of the question it would answer
   uint16_t word;
   int status, row, col;
 };
@@ -58,8 +59,12 @@ struct MemoryConsole : ConsoleBackend {
       else
         console_push_mouse(a.status, a.row * 8, a.col * 8, -1);
     }
-    for (; !held.empty() && !held.front().mark; held.pop_front())
-      console_push_key(held.front().word);
+    for (; !held.empty() && !held.front().mark; held.pop_front()) {
+      if (held.front().ahead)
+        console_push_key(held.front().word);
+      else
+        console_push_scripted_key(held.front().word);
+    }
   }
   void mouse_time(long at) override { clock_set_hundredths(at); }
 };
@@ -83,9 +88,18 @@ void memcon_key(uint16_t word) {
   MemoryConsole* m = memory();
   m->starved_polls = 0;
   if (m->held.empty())
-    console_push_key(word);
+    console_push_scripted_key(word);
   else if (m->grid_shown) // else dropped as it arrives, as the console drops it
-    m->held.push_back({false, false, word, 0, 0, 0});
+    m->held.push_back({false, false, false, word, 0, 0, 0});
+}
+
+void memcon_key_typed_ahead(uint16_t word) {
+  MemoryConsole* m = memory();
+  m->starved_polls = 0;
+  if (m->held.empty())
+    console_push_key(word);
+  else if (m->grid_shown)
+    m->held.push_back({false, false, true, word, 0, 0, 0});
 }
 
 void memcon_keys(const std::string& text) {
@@ -98,7 +112,7 @@ void memcon_mouse(int status, int row, int col, long at) {
 }
 
 void memcon_mouse_among_keys(int status, int row, int col) {
-  memory()->held.push_back({true, false, 0, status, row, col});
+  memory()->held.push_back({true, false, false, 0, status, row, col});
 }
 
 void memcon_wheel(int notches, int row, int col) {
@@ -118,7 +132,7 @@ int memcon_keys_left() {
 }
 
 void memcon_snap() {
-  memory()->held.push_back({true, true, 0, 0, 0, 0});
+  memory()->held.push_back({true, true, false, 0, 0, 0, 0});
 }
 
 const std::vector<std::string>& memcon_snaps() {

@@ -86,7 +86,8 @@ bool list_dir(int drive, const std::string& dir, const char* label, IMAGE_PLAN* 
       *why = "damaged: its directories lead back into each other";
       return false;
     }
-    if (f.name[0] == '.') continue; // "." and "..": a part gets its own ".."
+    if (std::strcmp(f.name, ".") == 0 || std::strcmp(f.name, "..") == 0)
+      continue; // a part gets its own ".."
     items->emplace_back();
     disk_item(&items->back(), f, label);
     found->push_back(f);

@@ -6,10 +6,8 @@
 #include "catalog/catalog_file.h"
 #include "tools/fbd_box_figures.h"
 #include "tools/fbd_catalog_arg.h"
-#include "tools/fbd_output.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,34 +105,55 @@ void box_pages(std::string* out, const SITE& site, const BOX_FIGURES& box, int w
   for (const DISK_FIGURES& d : box.disks) diskette(out, site, box, d, width);
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: tavorn-fbd report BASE.FBD [--box NAME] [--width N]\n");
-  return 2;
-}
-
 } // namespace
 
-int fbd_report(int argc, char** argv) {
-  std::string base, only, given;
+const char* fbd_report_usage() {
+  return "report [--box NAME] [--width N] BASE.FBD";
+}
+
+const char* fbd_report_about() {
+  return "Prints the inventory of every box (a form feed between boxes), or of one: for each\n"
+         "diskette its label and figures and its files part by part, in columns for a page of\n"
+         "80 characters. Files inside archives are left out.\n\n"
+         "  --box NAME  only this box\n"
+         "  --width N   a page of N characters (20 to 1000)\n"
+         "  -h, --help  this text\n";
+}
+
+int fbd_report(const FBD_COMMAND& c, int argc, char** argv) {
+  static const option LONG[] = {{"box", required_argument, nullptr, 'b'},
+                                {"width", required_argument, nullptr, 'w'},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
+  std::string only, given;
   bool one_box = false;
   int width = 80;
-  for (int i = 0; i < argc; i++) {
-    if (std::strcmp(argv[i], "--box") == 0 && i + 1 < argc) {
+  opterr = 0;
+  optind = 0;
+  for (int o; (o = getopt_long(argc, argv, ":h", LONG, nullptr)) != -1;) {
+    if (o == 'h') return fbd_command_help(c);
+    if (o == 'b') {
       one_box = true;
-      given = argv[++i];
+      given = optarg;
       only = utf8_to_cp866(given);
-    } else if (std::strcmp(argv[i], "--width") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      long w = std::strtol(argv[++i], &end, 10);
-      if (*end || w < 20 || w > 1000) return usage();
-      width = static_cast<int>(w);
-    } else if (base.empty() && argv[i][0] != '-') {
-      base = argv[i];
-    } else {
-      return usage();
+      continue;
     }
+    if (o == 'w') {
+      char* end = nullptr;
+      long w = std::strtol(optarg, &end, 10);
+      if (*optarg && !*end && w >= 20 && w <= 1000) {
+        width = static_cast<int>(w);
+        continue;
+      }
+      std::string what = std::string("report: --width ") + optarg + ": a width of 20 to 1000";
+      return fbd_usage_error(&c, what.c_str());
+    }
+    std::string what = std::string("report: ") + (o == ':' ? "" : "unknown option ") +
+                       refused_option(argv) + (o == ':' ? " needs a value" : "");
+    return fbd_usage_error(&c, what.c_str());
   }
-  if (base.empty()) return usage();
+  if (argc - optind != 1) return fbd_usage_error(&c, "report needs the catalog");
+  std::string base = argv[optind];
   std::string file = catalog_to_read(base);
   if (file.empty()) return 1;
   int fd = open_for_reading(file, OPEN_SCAN_ONLY);
@@ -160,9 +179,6 @@ int fbd_report(int argc, char** argv) {
     std::fprintf(stderr, "tavorn-fbd: %s: no box %s\n", file.c_str(), given.c_str());
     return 1;
   }
-  if (!write_all(1, out.data(), out.size())) {
-    std::fprintf(stderr, "tavorn-fbd: standard output: %s\n", std::strerror(errno));
-    return 1;
-  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }

@@ -2,5 +2,9 @@
 // every box) to keep with its diskettes.
 #pragma once
 
-// args: what follows "report" on the command line. Returns the exit status.
-int fbd_report(int argc, char** argv);
+#include "tools/fbd_options.h"
+
+const char* fbd_report_usage();
+const char* fbd_report_about();
+// argv[0] is the command's name. Returns the exit status.
+int fbd_report(const FBD_COMMAND& c, int argc, char** argv);

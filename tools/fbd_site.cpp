@@ -132,25 +132,41 @@ std::string parent_of(const std::string& dir, std::string* base) {
   return slash == 0 ? "/" : d.substr(0, slash);
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: tavorn-fbd html BASE.FBD DIR [--title TEXT]\n");
-  return 2;
-}
-
 } // namespace
 
-int fbd_html(int argc, char** argv) {
-  std::vector<std::string> plain;
+const char* fbd_html_usage() {
+  return "html [--title TEXT] BASE.FBD DIR";
+}
+
+const char* fbd_html_about() {
+  return "Writes the catalog as a static web site into DIR: index.html with the totals and the\n"
+         "boxes, a page for each box and each part, and search.html, which finds as Find does\n"
+         "and needs no web server. A site made there before is replaced in one rename; a DIR\n"
+         "that holds anything else is left alone.\n\n"
+         "  --title TEXT  the site's title (else the catalog's file name)\n"
+         "  -h, --help    this text\n";
+}
+
+int fbd_html(const FBD_COMMAND& c, int argc, char** argv) {
+  static const option LONG[] = {{"title", required_argument, nullptr, 't'},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
   std::string title;
-  for (int i = 0; i < argc; i++) {
-    if (std::strcmp(argv[i], "--title") == 0) {
-      if (++i >= argc) return usage();
-      title = argv[i];
-    } else {
-      plain.push_back(argv[i]);
+  opterr = 0;
+  optind = 0;
+  for (int o; (o = getopt_long(argc, argv, ":h", LONG, nullptr)) != -1;) {
+    if (o == 'h') return fbd_command_help(c);
+    if (o == 't') {
+      title = optarg;
+      continue;
     }
+    std::string what = std::string("html: ") + (o == ':' ? "" : "unknown option ") +
+                       refused_option(argv) + (o == ':' ? " needs a text" : "");
+    return fbd_usage_error(&c, what.c_str());
   }
-  if (plain.size() != 2 || plain[1].empty()) return usage();
+  std::vector<std::string> plain(argv + optind, argv + argc);
+  if (plain.size() != 2 || plain[1].empty())
+    return fbd_usage_error(&c, "html needs the catalog and the site's folder");
   std::string file = catalog_to_read(plain[0]);
   if (file.empty()) return 1;
   std::string dir = plain[1], base;

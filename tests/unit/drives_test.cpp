@@ -318,15 +318,17 @@ TEST_F(Drives, AReadOnlyImageFailsTheWriteAndStaysAsItWas) {
   put_file(img, "FILE.TXT");
   chmod(img.c_str(), 0444);
   std::vector<unsigned char> before = file_bytes(img);
-  int r = as_ordinary_user(dir.path.string(), [] {
+  auto tries = [] {
     drive_map('A', "a.img");
     unsigned char s[512];
     bool read_ok = abs_read(0, 19, s) == 0;
     bool refused = dos_create_label("A:\\BOX@@@D1.@@@") == -1 && drive_error() == DRIVE_READ_ONLY;
     bool refused_too = abs_write(0, 19, s) == -1 && drive_error() == DRIVE_READ_ONLY;
     return read_ok && refused && refused_too ? 0 : 1;
-  });
-  EXPECT_EQ(r, 0);
+  };
+  EXPECT_EQ(as_ordinary_user(dir.path.string(), tries), 0);
+  EXPECT_EQ(tries(), 0) << "as " << (getuid() == 0 ? "root" : "this user") << " too";
+  drive_map('A', "");
   EXPECT_EQ(file_bytes(img), before);
 }
 

@@ -2,6 +2,7 @@
 // the pages hold (escaped, in UTF-8, sub-parts first, archives leading to their members), that
 // every page passes tidy, that a second run replaces the site whole and a foreign folder is
 // left alone, and the printed inventory against pages written out by hand.
+#include "catalog_fixture.h"
 #include "fbd_run.h"
 #include "site_catalog.h"
 
@@ -19,6 +20,12 @@ struct SiteTest : ::testing::Test {
   void SetUp() override {
     write_site_catalog_csv("c.csv");
     ASSERT_EQ(run_fbd("load c.csv BASE.FBD").status, 0);
+    FILE_ZAP member = make_rec("\\GAMES\\KEEN.ZIP", "KEEN1", "EXE");
+    member.date.w = 0x1B8E; // 1993-12-14
+    member.size = 280;
+    put_field(member.box, 6, "BOX1");
+    put_field(member.disk, 5, "DSK02");
+    std::ofstream("BASE.FBD", std::ios::binary | std::ios::app) << scrambled(member);
   }
 };
 
@@ -125,14 +132,14 @@ TEST_F(SiteTest, AFolderThatHoldsNoSiteIsLeftAlone) {
 // the paths, each level under the one above it.
 TEST(FbdSite, PartsKnownOnlyFromTheirRecordsGetPages) {
   TempDir dir;
-  std::ofstream("o.csv") << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
-                            "\\OLD\\LOST,ONE,TXT,file,1994-04-30,20:00:00,1,B,D,1,\n";
-  ASSERT_EQ(run_fbd("load o.csv BASE.FBD").status, 0);
+  FILE_ZAP one = make_rec("\\OLD\\LOST", "ONE", "TXT");
+  one.size = 1;
+  write_records("BASE.FBD", {one});
   ASSERT_EQ(run_fbd("html BASE.FBD site").status, 0);
   EXPECT_TRUE(has(read_file("site/p/0.html"), "<tr class=\"part\"><td><a href=\"1.html\">OLD</a>"));
   EXPECT_TRUE(
       has(read_file("site/p/1.html"), "<tr class=\"part\"><td><a href=\"2.html\">LOST</a>"));
-  EXPECT_TRUE(has(read_file("site/p/2.html"), "<tr><td>ONE<td>TXT<td class=\"n\">1"));
+  EXPECT_TRUE(has(read_file("site/p/2.html"), "<tr><td>ONE<td>TXT<td class=\"n\">1<td>"));
 }
 
 // The inventory of both boxes, and of one box on a narrow page, against pages made by hand.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -285,6 +286,26 @@ TEST(KeyDecoder, LoneEscAfterQuietAltWhenTogether) {
     EXPECT_EQ(out[0].word, 0x011B);
     EXPECT_EQ(more[0].word, plain) << key;
   }
+}
+
+TEST(KeyDecoder, TwoEscsInOneReadAreTwoEscsAtOnce) {
+  KeyDecoder d;
+  for (const std::string& read : {E + E, "x" + E + E, E + E + E + E}) {
+    SCOPED_TRACE(read.size());
+    std::vector<uint16_t> words;
+    for (const TermInput& t : feed(&d, read)) words.push_back(t.word);
+    size_t escs = read.size() - (read[0] == 'x');
+    EXPECT_EQ(std::count(words.begin(), words.end(), 0x011B), static_cast<long>(escs));
+    EXPECT_EQ(key_decoder_due_ms(&d), -1); // nothing left waiting for the quiet time
+  }
+  // Alt with a sequence in one read is still Alt with the key.
+  auto out = feed(&d, E + E + "[A");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].word, 0x9800);
+  // An Esc read on its own and another after it wait as a lone Esc does.
+  EXPECT_TRUE(feed(&d, E).empty());
+  EXPECT_TRUE(feed(&d, E).empty());
+  EXPECT_EQ(key_decoder_due_ms(&d), ESC_QUIET_MS);
 }
 
 TEST(KeyDecoder, UnfinishedSequencesAfterQuiet) {
