@@ -202,6 +202,24 @@ TEST_F(SiteInBrowser, SearchReadsOnlyTheFilesItsIndexPointsAt) {
   EXPECT_TRUE(has(d, "cannot read")) << d;
 }
 
+// A query the index cannot narrow (a text of two characters) on a site whose records take more
+// than 10 MB: the page stops before it has read 10 MB and says so, with the hits found so far.
+TEST_F(SiteInBrowser, SearchStopsBefore10MB) {
+  std::ofstream csv(dir.file("huge.csv"));
+  csv << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n";
+  for (int i = 0; i < 200000; i++)
+    csv << ",F" << 1000000 + i << ",DAT,file,1994-04-30,20:00:00," << i << ",BOX1,D1,1,"
+        << (i == 5 ? "Q9 " : "") << "a note long enough to fill the files " << i << "\n";
+  csv.close();
+  std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load huge.csv HUGE.FBD && '" +
+                    TAVORN_FBD_BIN "' html HUGE.FBD huge";
+  ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+  std::string d = dom("file://" + dir.file("huge/search.html?t=q9"), 20000);
+  EXPECT_EQ(result_rows(d), "F1000005.DAT|S:\\|5|1994-04-30|BOX1|D1|"
+                            "Q9 a note long enough to fill the files 5|\n");
+  EXPECT_TRUE(has(d, "the search stopped after reading 10 MB")) << d.substr(d.find("status"), 300);
+}
+
 // The network log does show what a page asks of the network: a page with an image from a web
 // server is caught, so the empty lists above mean something.
 TEST_F(SiteInBrowser, TheNetworkLogCatchesAPageThatReachesOut) {
