@@ -32,18 +32,6 @@ namespace {
 // Every site holds this file; a folder without it is not replaced.
 const char* const SITE_MARK = ".tavorn-site";
 
-bool put_file(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0 && write_all(fd, text.data(), text.size());
-  int err = errno;
-  if (fd >= 0 && close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) std::fprintf(stderr, "tavorn-fbd: %s: %s\n", path.c_str(), std::strerror(err));
-  return ok;
-}
-
 bool make_folder(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0) return true;
   std::fprintf(stderr, "tavorn-fbd: %s: %s\n", path.c_str(), std::strerror(errno));

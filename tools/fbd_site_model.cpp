@@ -5,7 +5,6 @@
 #include "tools/fbd_threads.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>

@@ -120,18 +120,6 @@ void record_line(const SITE& site, long i, int part, int link, std::string* o) {
   *o += 'n';
 }
 
-bool write_file(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0 && write_all(fd, text.data(), text.size());
-  int err = errno;
-  if (fd >= 0 && close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) std::fprintf(stderr, "tavorn-fbd: %s: %s\n", path.c_str(), std::strerror(err));
-  return ok;
-}
-
 // The gaps between a key's files in base 28, leading digits '?' to 'Z', last digits '#' to '>'.
 void file_list(std::string* o, const uint64_t* pairs, size_t n) {
   long last = -1;
@@ -174,7 +162,7 @@ void write_records(SEARCH_WRITE* w, int t, long from, long to) {
     o.resize(o.size() - 2);
     o += "\");\n";
     w->record_bytes[static_cast<size_t>(k)] = static_cast<long>(o.size());
-    if (!write_file(w->dir + "/r" + std::to_string(k) + ".js", o))
+    if (!put_file(w->dir + "/r" + std::to_string(k) + ".js", o))
       w->failed[static_cast<size_t>(t)] = 1;
     for (uint32_t key : set.list)
       w->pairs[static_cast<size_t>(t)].push_back(uint64_t{key} << 32 | static_cast<uint64_t>(k));
@@ -206,7 +194,7 @@ void write_buckets(const std::string& dir, const std::vector<uint64_t>& pairs,
     }
     o += "});\n";
     (*bytes)[static_cast<size_t>(b)] = static_cast<long>(o.size());
-    if (!write_file(dir + "/g" + std::to_string(b) + ".js", o)) *failed = 1;
+    if (!put_file(dir + "/g" + std::to_string(b) + ".js", o)) *failed = 1;
   }
 }
 
@@ -284,5 +272,5 @@ bool write_search_data(const SITE& site, const std::string& top, int threads) {
   });
   bool ok = std::none_of(w.failed.begin(), w.failed.end(), [](char f) { return f; }) &&
             std::none_of(failed.begin(), failed.end(), [](char f) { return f; });
-  return write_file(w.dir + "/meta.js", meta_text(site, buckets, w.record_bytes, gram_bytes)) && ok;
+  return put_file(w.dir + "/meta.js", meta_text(site, buckets, w.record_bytes, gram_bytes)) && ok;
 }
