@@ -5,11 +5,17 @@
 #include "tests/support/site_catalog.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -218,6 +224,47 @@ TEST_F(SiteInBrowser, SearchStopsBefore10MB) {
   EXPECT_EQ(result_rows(d), "F1000005.DAT|S:\\|5|1994-04-30|BOX1|D1|"
                             "Q9 a note long enough to fill the files 5|\n");
   EXPECT_TRUE(has(d, "the search stopped after reading 10 MB")) << d.substr(d.find("status"), 300);
+}
+
+// The same site from a web server (Python's, on a free port of this machine): the search works,
+// and everything the page asks for comes from that server.
+TEST_F(SiteInBrowser, TheSiteWorksFromAWebServer) {
+  if (std::system("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  std::string port = std::to_string(ntohs(a.sin_port));
+  close(s);
+  pid_t server = fork();
+  if (server == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1), dup2(null, 2);
+    execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1",
+           "--directory", site.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string origin = "http://127.0.0.1:" + port;
+  bool up = false;
+  for (int i = 0; i < 100 && !up; i++) {
+    int c = socket(AF_INET, SOCK_STREAM, 0);
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+    up = connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(c);
+    if (!up) usleep(50000);
+  }
+  std::string d = up ? dom(origin + "/search.html?q=DOOM*") : "";
+  std::vector<std::string> asked = requests();
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  ASSERT_TRUE(up) << "the web server did not start";
+  EXPECT_EQ(result_rows(d), "DOOMSDAY|S:\\|44|1994-04-30|BOX2|DSK01||\n"
+                            "DOOM|\\GAMES||1994-05-04||||\n");
+  EXPECT_FALSE(asked.empty());
+  for (const std::string& u : asked) EXPECT_EQ(u.rfind(origin + "/", 0), 0u) << u;
 }
 
 // The network log does show what a page asks of the network: a page with an image from a web
