@@ -8,6 +8,7 @@
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/copy_move.h"
+#include "commands/copy_update.h"
 #include "panels/panel_draw.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
@@ -18,6 +19,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr int CANCELLED = -2;
 
 // " Add " takes a note for the item, starting from the one the item has (from the diskette's
 // DESCRIPT.ION or FILE_ID.DIZ), kept whether its editor ends with Enter or Esc; " All " asks no
@@ -74,6 +77,26 @@ int copy_single(WINDW* ws, int nt) {
 
 } // namespace
 
+// The selected items: copied, or with " Update " (offered when the whole root goes onto a part
+// that holds this diskette already) the part brought up to date: each_selected's result, or
+// CANCELLED.
+int copy_set(WINDW* ws, int nt, bool offer_update) {
+  int ant = nt ^ 1;
+  char place[64], question[40];
+  std::snprintf(question, sizeof question, "Copy %i selected %s to", inf[nt].sel,
+                count_word(inf[nt].sel));
+  const char* copy_only[] = {" Copy ", " Cancel ", ""};
+  const char* with_update[] = {" Copy ", " Update ", " Cancel ", ""};
+  int chc =
+      ask_place_of(ws, " Copy ", question, offer_update ? with_update : copy_only, ant, place);
+  if (chc < 0) return CANCELLED;
+  if (chc == 1) {
+    int updated = copy_update(nt, ant);
+    return updated < 0 ? CANCELLED : updated;
+  }
+  return each_selected(ws, nt, copy_selected);
+}
+
 void key_f5(int nt) {
   INFO_STRU& src = inf[nt];
   int ant = nt ^ 1;
@@ -82,17 +105,20 @@ void key_f5(int nt) {
     message(1);
     return;
   }
+  // From a diskette: its identity, and the question when its labels name another diskette.
+  DISK_ID id;
+  bool known = !is_base(nt) && !catalog_read_only(fcfbd) && panel_identity(nt, &id);
+  if (known && !other_diskette_ok(id)) return;
   owrwrt = 0;
   WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int set = 0;
   if (src.sel) {
-    char place[64], question[40];
-    std::snprintf(question, sizeof question, "Copy %i selected %s to", src.sel,
-                  count_word(src.sel));
-    if (!ask_place(&ws, " Copy ", question, " Copy ", ant, place)) return;
-    set = each_selected(&ws, nt, copy_selected);
+    set = copy_set(&ws, nt, known && update_offered(nt, ant, id));
+    if (set == CANCELLED) return;
   }
-  if (set == 0 && current_item(nt).attr != ATTR_PART && !copy_single(&ws, nt)) return;
+  bool single = set == 0 && current_item(nt).attr != ATTR_PART;
+  if (single && !copy_single(&ws, nt)) return;
+  if (known && (set > 0 || single)) keep_identity(id);
   flush_catalog(fcfbd);
   inf[ant].csp = 0;
   refill(ant);

@@ -29,6 +29,7 @@ struct IMAGE_STORED {
   long items = 0;                   // its files and directories now in the catalog
   long fresh = 0;                   // records written new
   long changed = 0;                 // records rewritten in place
+  long removed = 0;                 // records of files gone from the image, removed
   std::vector<std::string> skipped; // UTF-8 lines: what was not stored, and why
 };
 

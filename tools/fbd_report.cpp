@@ -1,11 +1,14 @@
 // The inventory as plain text for a page of 80 columns (or --width): a heading a box, then for
 // each diskette its label and figures and its files part by part, the names in columns down
-// the page as ls sets them; a form feed before each box but the first.
+// the page as ls sets them; a form feed before each box but the first. The figures, a diskette's
+// serial and free space among them, are the catalog's own (those of the Boxes window).
 #include "tools/fbd_report.h"
 #include "base/cp866.h"
+#include "catalog/box_figures.h"
 #include "catalog/catalog_file.h"
-#include "tools/fbd_box_figures.h"
+#include "catalog/disk_identity.h"
 #include "tools/fbd_catalog_arg.h"
+#include "tools/fbd_disk_lists.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,44 +68,53 @@ void name_columns(std::string* out, const std::vector<std::string>& names, int w
   }
 }
 
-void diskette(std::string* out, const SITE& site, const BOX_FIGURES& box, const DISK_FIGURES& d,
-              int width) {
-  std::string label = box.box;
-  label.resize(6, ' ');
-  label += d.disk;
-  line(out, "Diskette " + (d.disk.empty() ? std::string("(no name)") : d.disk), width);
-  line(out, "  label \"" + field_text(label.data(), 11) + "\"", width);
-  line(out, "  " + plural(d.files, "file", "files") + ", " + plural(d.bytes, "byte", "bytes"),
-       width);
+// The part that holds the record at place `at` of site.recs.
+const SITE_PART& part_holding(const SITE& site, long at) {
+  auto after = std::upper_bound(site.parts.begin(), site.parts.end(), at,
+                                [](long r, const SITE_PART& q) { return r < q.first; });
+  return *(after - 1);
+}
+
+void diskette(std::string* out, const SITE& site, const DISK_FIGURES& d,
+              const std::vector<long>& recs, int width) {
+  std::string disk = field_text(d.disk, sizeof d.disk);
+  line(out, "Diskette " + (disk.empty() ? std::string("(no name)") : disk), width);
+  std::string label = "  label \"" + field_text(d.box, 11) + "\"";
+  if (d.has_serial) label += "   serial " + serial_text(d.serial);
+  line(out, label, width);
+  std::string figures =
+      "  " + plural(d.files, "file", "files") + ", " + plural(d.bytes, "byte", "bytes");
+  if (d.free >= 0 && d.size >= 0)
+    figures += ", " + std::to_string(d.free) + " of " + std::to_string(d.size) + " bytes free";
+  else if (d.free >= 0)
+    figures += ", " + plural(d.free, "byte", "bytes") + " free";
+  line(out, figures, width);
   size_t i = 0;
-  while (i < d.recs.size()) {
+  while (i < recs.size()) {
     // The files of one part: in list order the records of a part come together.
+    const SITE_PART& p = part_holding(site, recs[i]);
     std::vector<std::string> names;
-    long at = d.recs[i];
-    auto after = std::upper_bound(site.parts.begin(), site.parts.end(), at,
-                                  [](long r, const SITE_PART& q) { return r < q.first; });
-    // Empty parts share their first with the part after them: step back to the one holding it.
-    while (after != site.parts.begin() && (after - 1)->count == 0) --after;
-    auto part = static_cast<size_t>(after - site.parts.begin()) - 1;
-    const SITE_PART& p = site.parts[part];
-    while (i < d.recs.size() && d.recs[i] >= p.first && d.recs[i] < p.first + p.count)
-      names.push_back(record_file_name(site.recs[static_cast<size_t>(d.recs[i++])]));
+    while (i < recs.size() && recs[i] >= p.first && recs[i] < p.first + p.count)
+      names.push_back(record_file_name(site.recs[static_cast<size_t>(recs[i++])]));
     line(out, "  S:" + (p.path.empty() ? std::string("\\") : p.path), width);
     name_columns(out, names, width);
   }
   *out += '\n';
 }
 
-void box_pages(std::string* out, const SITE& site, const BOX_FIGURES& box, int width) {
-  std::string name = box.box.empty() ? std::string("(no box)") : box.box;
-  line(out, "Box " + name, width);
+void box_pages(std::string* out, const SITE& site, const CATALOG_FIGURES& f,
+               const DISK_LISTS& lists, const BOX_FIGURES& box, int width) {
+  std::string name = field_text(box.box, sizeof box.box);
+  line(out, "Box " + (name.empty() ? std::string("(no box)") : name), width);
   line(out,
-       plural(static_cast<long long>(box.disks.size()), "diskette", "diskettes") + ", " +
-           plural(box.files, "file", "files") + ", " + plural(box.bytes, "byte", "bytes"),
+       plural(box.disks, "diskette", "diskettes") + ", " + plural(box.files, "file", "files") +
+           ", " + plural(box.bytes, "byte", "bytes"),
        width);
   line(out, std::string(static_cast<size_t>(width), '='), width);
   *out += '\n';
-  for (const DISK_FIGURES& d : box.disks) diskette(out, site, box, d, width);
+  size_t first = 0, end = 0;
+  box_disks(f, box.box, &first, &end);
+  for (size_t d = first; d < end; d++) diskette(out, site, f.disks[d], lists.recs[d], width);
 }
 
 } // namespace
@@ -113,8 +125,8 @@ const char* fbd_report_usage() {
 
 const char* fbd_report_about() {
   return "Prints the inventory of every box (a form feed between boxes), or of one: for each\n"
-         "diskette its label and figures and its files part by part, in columns for a page of\n"
-         "80 characters. Files inside archives are left out.\n\n"
+         "diskette its label, serial and free space where known, its figures, and its files\n"
+         "part by part, in columns for a page of 80 characters.\n\n"
          "  --box NAME  only this box\n"
          "  --width N   a page of N characters (20 to 1000)\n"
          "  -h, --help  this text\n";
@@ -160,20 +172,22 @@ int fbd_report(const FBD_COMMAND& c, int argc, char** argv) {
   if (fd < 0) return 1;
   SITE site;
   site_read(fd, &site);
+  CATALOG_FIGURES f;
+  if (!catalog_figures(fd, &f)) site.read_failed = true;
   closef(fd);
   if (site.read_failed) {
     std::fprintf(stderr, "tavorn-fbd: %s: read error\n", file.c_str());
     return 1;
   }
-  std::vector<int> box_of;
-  std::vector<BOX_FIGURES> boxes = box_figures(site, &box_of);
+  DISK_LISTS lists;
+  disk_lists(site, f, &lists);
   std::string out;
   bool found = false;
-  for (const BOX_FIGURES& b : boxes) {
-    if (one_box && b.box != only) continue;
+  for (const BOX_FIGURES& b : f.boxes) {
+    if (one_box && field_text(b.box, sizeof b.box) != only) continue;
     if (found) out += '\f';
     found = true;
-    box_pages(&out, site, b, width);
+    box_pages(&out, site, f, lists, b, width);
   }
   if (one_box && !found) {
     std::fprintf(stderr, "tavorn-fbd: %s: no box %s\n", file.c_str(), given.c_str());

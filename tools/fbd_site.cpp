@@ -2,9 +2,10 @@
 // a web server serving DIR shows the old site or the new one and never a mix; the old one is
 // removed after. A DIR that holds anything but a site made here is left alone.
 #include "tools/fbd_site.h"
+#include "catalog/box_figures.h"
 #include "catalog/catalog_file.h"
-#include "tools/fbd_box_figures.h"
 #include "tools/fbd_catalog_arg.h"
+#include "tools/fbd_disk_lists.h"
 #include "tools/fbd_output.h"
 #include "tools/fbd_site_model.h"
 #include "tools/fbd_site_pages.h"
@@ -62,21 +63,22 @@ bool write_part_pages(const SITE_VIEW& v, const std::string& top, int threads) {
   return ok;
 }
 
-// The search data does not wait for the boxes: it is written while they are counted and the
-// pages made.
-bool write_site(const SITE& site, const std::string& title, const std::string& top) {
+// The search data does not wait for the diskettes' lists: it is written while they are made
+// and the pages written.
+bool write_site(const SITE& site, const CATALOG_FIGURES& figures, const std::string& title,
+                const std::string& top) {
   int threads = tool_threads();
   bool found = true;
   std::thread search([&] { found = write_search_data(site, top, threads / 2 + 1); });
-  std::vector<int> box_of;
-  std::vector<BOX_FIGURES> boxes = box_figures(site, &box_of);
-  SITE_VIEW v{&site, &boxes, &box_of, html_title(title)};
+  DISK_LISTS lists;
+  disk_lists(site, figures, &lists);
+  SITE_VIEW v{&site, &figures, &lists, html_title(title)};
   bool ok = make_folder(top + "/p") && make_folder(top + "/b") &&
             put_file(top + "/" + SITE_MARK, "A web site made by tavorn-fbd html.\n") &&
             put_file(top + "/index.html", index_page(v)) &&
             put_file(top + "/search.html", search_page(v)) &&
             put_file(top + "/search.js", SITE_SEARCH_JS) && put_file(top + "/site.css", SITE_CSS);
-  for (size_t b = 0; ok && b < boxes.size(); b++)
+  for (size_t b = 0; ok && b < figures.boxes.size(); b++)
     ok = put_file(top + "/" + box_href(static_cast<int>(b)), box_page(v, static_cast<int>(b)));
   ok = ok && write_part_pages(v, top, std::max(1, threads - threads / 2));
   search.join();
@@ -164,6 +166,8 @@ int fbd_html(const FBD_COMMAND& c, int argc, char** argv) {
   if (fd < 0) return 1;
   SITE site;
   site_read(fd, &site);
+  CATALOG_FIGURES figures;
+  if (!catalog_figures(fd, &figures)) site.read_failed = true;
   closef(fd);
   if (site.read_failed) {
     std::fprintf(stderr, "tavorn-fbd: %s: read error\n", file.c_str());
@@ -177,7 +181,7 @@ int fbd_html(const FBD_COMMAND& c, int argc, char** argv) {
     return 1;
   }
   chmod(fresh.c_str(), 0755);
-  bool wrote = write_site(site, title, fresh);
+  bool wrote = write_site(site, figures, title, fresh);
   if (!wrote || !swap_into_place(fresh, dir, exists)) {
     std::error_code ec;
     std::filesystem::remove_all(fresh, ec);

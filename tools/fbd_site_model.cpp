@@ -2,6 +2,7 @@
 // from the records' paths and from the part records, then sorted into the Find list's order.
 #include "tools/fbd_site_model.h"
 #include "catalog/catalog_file.h"
+#include "catalog/disk_identity.h"
 #include "tools/fbd_threads.h"
 
 #include <algorithm>
@@ -45,6 +46,13 @@ bool back_link(const FILE_ZAP& rec) {
   return rec.name[0] == '.';
 }
 
+// The program's own records, the diskettes' identities, and their part at the root.
+bool program_own(const FILE_ZAP& r) {
+  if (r.path[0] == ' ')
+    return r.attr == ATTR_PART && std::memcmp(r.name, IDENTITY_PART, sizeof r.name) == 0;
+  return reserved_path(r.path);
+}
+
 SITE_REC site_rec(const FILE_ZAP& r) {
   SITE_REC s;
   std::memcpy(s.name, r.name, sizeof s.name);
@@ -70,7 +78,7 @@ void read_records(int fd, SITE* site, std::vector<SITE_REC>* all, std::vector<in
   char last[sizeof rec.path];
   int last_id = -1;
   while (scan_next(&s, &rec)) {
-    if (rec.deleted == '*' || back_link(rec)) continue;
+    if (rec.deleted == '*' || back_link(rec) || program_own(rec)) continue;
     if (last_id < 0 || std::memcmp(rec.path, last, sizeof last) != 0) {
       std::memcpy(last, rec.path, sizeof last);
       last_id = names->of(field_text(rec.path, sizeof rec.path));
@@ -112,6 +120,20 @@ SORT_KEY sort_key(const SITE_REC& r, size_t i) {
 }
 
 } // namespace
+
+std::vector<char> archive_parts(const SITE& site) {
+  std::vector<char> inside(site.parts.size(), 0);
+  for (size_t k = 0; k < site.parts.size(); k++) {
+    const SITE_PART& p = site.parts[k];
+    if (p.parent >= 0 && inside[static_cast<size_t>(p.parent)]) inside[k] = 1;
+    for (size_t i = 0; i < p.links.size(); i++) {
+      int to = p.links[i];
+      if (to >= 0 && !is_part(site.recs[static_cast<size_t>(p.first) + i]))
+        inside[static_cast<size_t>(to)] = 1;
+    }
+  }
+  return inside;
+}
 
 std::string field_text(const char* field, int width) {
   int n = width;

@@ -39,6 +39,8 @@ struct SITE {
 // Reads the catalog open as fd; parts known only from the paths of their records are made too,
 // so that every record has a page to be shown on.
 void site_read(int fd, SITE* site);
+// 1 for the parts that hold an archive's members (and the parts within them).
+std::vector<char> archive_parts(const SITE& site);
 // The text of a blank-padded field up to its last non-blank character.
 std::string field_text(const char* field, int width);
 // NAME.EXT, or NAME when the extension is blank.

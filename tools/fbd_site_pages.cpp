@@ -1,6 +1,7 @@
 // The pages as HTML: one head and foot for all, a table a page. Rows leave out the end tags
 // HTML lets go, which keeps a part of a thousand items small to write and to load.
 #include "tools/fbd_site_pages.h"
+#include "catalog/disk_identity.h"
 #include "tools/fbd_html_text.h"
 
 #include <algorithm>
@@ -33,8 +34,16 @@ void cell_number(std::string* o, long long n) {
   html_number(o, n);
 }
 
+// A box's name as its page shows it, "(no box)" for the files kept in none.
+void box_name(std::string* o, const char* box) {
+  if (box[0] == ' ')
+    *o += "(no box)";
+  else
+    html_field(o, box, 6);
+}
+
 void figures_row(std::string* o, long disks, long files, long long bytes) {
-  if (disks >= 0) cell_number(o, disks);
+  cell_number(o, disks);
   cell_number(o, files);
   cell_number(o, bytes);
   *o += "\n";
@@ -84,7 +93,7 @@ void item_cells(std::string* o, const SITE_VIEW& v, const SITE_REC& r, long at, 
   *o += "<td>";
   html_date(o, r.date);
   *o += "<td>";
-  int b = (*v.box_of)[static_cast<size_t>(at)];
+  int b = v.lists->box_of[static_cast<size_t>(at)];
   if (b >= 0) {
     *o += "<a href=\"../";
     *o += box_href(b);
@@ -128,39 +137,30 @@ std::string box_href(int b) {
 }
 
 std::string index_page(const SITE_VIEW& v) {
+  const CATALOG_FIGURES& f = *v.figures;
   std::string o;
   head(&o, v, "", "");
-  long disks = 0, files = 0;
-  long long bytes = 0;
-  for (const BOX_FIGURES& b : *v.boxes) {
-    disks += static_cast<long>(b.disks.size());
-    files += b.files;
-    bytes += b.bytes;
-  }
   o += "<h1>" + v.title + "</h1>\n<table class=\"totals\">\n<tr><th>Parts";
   std::vector<char> inside = archive_parts(*v.site); // an archive's contents are no part
   cell_number(&o, std::count(inside.begin(), inside.end(), 0) - 1);
   o += "\n<tr><th>Boxes";
-  cell_number(&o, static_cast<long long>(v.boxes->size()));
+  cell_number(&o, static_cast<long long>(f.boxes.size()));
   o += "\n<tr><th>Diskettes";
-  cell_number(&o, disks);
+  cell_number(&o, f.total.disks);
   o += "\n<tr><th>Files";
-  cell_number(&o, files);
+  cell_number(&o, f.total.files);
   o += "\n<tr><th>Bytes";
-  cell_number(&o, bytes);
+  cell_number(&o, f.total.bytes);
   o += "\n</table>\n<p>";
   part_link(&o, *v.site, 0, "");
   o += " <a href=\"search.html\">Search</a></p>\n<h2>Boxes</h2>\n<table class=\"boxes\">\n"
        "<thead><tr><th>Box<th>Diskettes<th>Files<th>Bytes\n<tbody>\n";
-  for (size_t b = 0; b < v.boxes->size(); b++) {
-    const BOX_FIGURES& box = (*v.boxes)[b];
+  for (size_t b = 0; b < f.boxes.size(); b++) {
+    const BOX_FIGURES& box = f.boxes[b];
     o += "<tr><td><a href=\"" + box_href(static_cast<int>(b)) + "\">";
-    if (box.box.empty())
-      o += "(no box)";
-    else
-      html_text(&o, box.box);
+    box_name(&o, box.box);
     o += "</a>";
-    figures_row(&o, static_cast<long>(box.disks.size()), box.files, box.bytes);
+    figures_row(&o, box.disks, box.files, box.bytes);
   }
   o += "</table>\n";
   foot(&o);
@@ -168,26 +168,36 @@ std::string index_page(const SITE_VIEW& v) {
 }
 
 std::string box_page(const SITE_VIEW& v, int b) {
-  const BOX_FIGURES& box = (*v.boxes)[static_cast<size_t>(b)];
+  const CATALOG_FIGURES& f = *v.figures;
+  const BOX_FIGURES& box = f.boxes[static_cast<size_t>(b)];
   std::string o, name;
-  html_text(&name, box.box.empty() ? std::string("(no box)") : box.box);
+  box_name(&name, box.box);
   head(&o, v, "Box " + name, "../");
   o += "<h1>Box " + name + "</h1>\n<p>";
-  html_number(&o, static_cast<long long>(box.disks.size()));
+  html_number(&o, box.disks);
   o += " diskettes, ";
   html_number(&o, box.files);
   o += " files, ";
   html_number(&o, box.bytes);
-  o += " bytes</p>\n<table>\n<thead><tr><th>Disk<th>Files<th>Bytes<th>Parts\n<tbody>\n";
-  for (const DISK_FIGURES& d : box.disks) {
+  o += " bytes</p>\n<table>\n<thead><tr><th>Disk<th>Serial<th>Files<th>Bytes<th>Free<th>Parts\n"
+       "<tbody>\n";
+  size_t first = 0, end = 0;
+  box_disks(f, box.box, &first, &end);
+  for (size_t d = first; d < end; d++) {
+    const DISK_FIGURES& disk = f.disks[d];
     o += "<tr><td>";
-    html_text(&o, d.disk);
-    cell_number(&o, d.files);
-    cell_number(&o, d.bytes);
+    html_field(&o, disk.disk, sizeof disk.disk);
     o += "<td>";
-    for (size_t i = 0; i < d.parts.size(); i++) {
+    if (disk.has_serial) o += serial_text(disk.serial);
+    cell_number(&o, disk.files);
+    cell_number(&o, disk.bytes);
+    o += "<td class=\"n\">";
+    if (disk.free >= 0) html_number(&o, disk.free);
+    o += "<td>";
+    const std::vector<int>& parts = v.lists->parts[d];
+    for (size_t i = 0; i < parts.size(); i++) {
       if (i) o += " ";
-      part_link(&o, *v.site, d.parts[i], "../");
+      part_link(&o, *v.site, parts[i], "../");
     }
     o += "\n";
   }

@@ -2,7 +2,8 @@
 // the boxes, a page for each box and for each part, and the search page.
 #pragma once
 
-#include "tools/fbd_box_figures.h"
+#include "catalog/box_figures.h"
+#include "tools/fbd_disk_lists.h"
 #include "tools/fbd_site_model.h"
 
 #include <string>
@@ -10,9 +11,9 @@
 
 struct SITE_VIEW {
   const SITE* site;
-  const std::vector<BOX_FIGURES>* boxes;
-  const std::vector<int>* box_of; // each record's box, -1 for none
-  std::string title;              // escaped for HTML already
+  const CATALOG_FIGURES* figures;
+  const DISK_LISTS* lists;
+  std::string title; // escaped for HTML already
 };
 
 // The title given on the command line (UTF-8), escaped for HTML.

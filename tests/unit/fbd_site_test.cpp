@@ -3,6 +3,7 @@
 // every page passes tidy, that a second run replaces the site whole and a foreign folder is
 // left alone, and the printed inventory against pages written out by hand.
 #include "catalog_fixture.h"
+#include "fat_images.h"
 #include "fbd_run.h"
 #include "site_catalog.h"
 
@@ -39,10 +40,10 @@ TEST_F(SiteTest, PagesShowTheCatalogEscapedInUtf8) {
   std::string index = read_file("site/index.html");
   EXPECT_TRUE(has(index, "<h1>Club &lt;library&gt; &amp; co</h1>")) << index;
   for (const char* row : {"<tr><th>Parts<td class=\"n\">2", "<tr><th>Boxes<td class=\"n\">2",
-                          "<tr><th>Diskettes<td class=\"n\">3", "<tr><th>Files<td class=\"n\">7",
-                          "<tr><th>Bytes<td class=\"n\">64706",
-                          "<a href=\"b/0.html\">BOX1</a><td class=\"n\">2<td class=\"n\">3"
-                          "<td class=\"n\">10000",
+                          "<tr><th>Diskettes<td class=\"n\">3", "<tr><th>Files<td class=\"n\">8",
+                          "<tr><th>Bytes<td class=\"n\">64986",
+                          "<a href=\"b/0.html\">BOX1</a><td class=\"n\">2<td class=\"n\">4"
+                          "<td class=\"n\">10280",
                           "<a href=\"b/1.html\">BOX2</a><td class=\"n\">1<td class=\"n\">4"
                           "<td class=\"n\">54706"})
     EXPECT_TRUE(has(index, row)) << row;
@@ -74,8 +75,10 @@ TEST_F(SiteTest, PagesShowTheCatalogEscapedInUtf8) {
 
   std::string box = read_file("site/b/0.html");
   EXPECT_TRUE(has(box,
-                  "<tr><td>DSK02<td class=\"n\">2<td class=\"n\">9300<td>"
-                  "<a href=\"../p/1.html\">\\GAMES</a> <a href=\"../p/2.html\">\\GAMES\\DOOM</a>"));
+                  "<tr><td>DSK02<td><td class=\"n\">3<td class=\"n\">9580<td class=\"n\"><td>"
+                  "<a href=\"../p/1.html\">\\GAMES</a> <a href=\"../p/2.html\">\\GAMES\\DOOM</a> "
+                  "<a href=\"../p/3.html\">\\GAMES\\KEEN.ZIP</a>\n"))
+      << box;
 }
 
 TEST_F(SiteTest, EveryPagePassesTheValidator) {
@@ -140,6 +143,30 @@ TEST(FbdSite, PartsKnownOnlyFromTheirRecordsGetPages) {
   EXPECT_TRUE(
       has(read_file("site/p/1.html"), "<tr class=\"part\"><td><a href=\"2.html\">LOST</a>"));
   EXPECT_TRUE(has(read_file("site/p/2.html"), "<tr><td>ONE<td>TXT<td class=\"n\">1<td>"));
+}
+
+// A diskette catalogued from its image by add: its serial and free space, which the catalog
+// keeps among the program's own records, show on its box page and in the report, and those
+// records themselves nowhere on the site.
+TEST(FbdSite, ADisketteAddedFromItsImageShowsItsSerialAndFreeSpace) {
+  TempDir dir;
+  std::string img = dir.file("one.img");
+  make_image(img, 1440, "-i 1A2B3C4D");
+  set_label(img, "BOX3@@DSK09");
+  put_file(img, "GAME.EXE", 1000, "1995-01-01 10:00:00");
+  ASSERT_EQ(run_fbd("add BASE.FBD S:\\BOX3 one.img").status, 0);
+  ASSERT_EQ(run_fbd("html BASE.FBD site").status, 0);
+  std::string box = read_file("site/b/0.html");
+  EXPECT_TRUE(has(box, "<tr><td>DSK09<td>1A2B-3C4D<td class=\"n\">1<td class=\"n\">1000")) << box;
+  EXPECT_FALSE(has(read_file("site/p/0.html"), "DISKS"));
+  EXPECT_FALSE(has(read_file("site/s/meta.js"), "DISKS"));
+  EXPECT_FALSE(has(read_file("site/s/r0.js"), "1A2B3C4D"));
+  RUN r = run_fbd("report BASE.FBD");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has(r.out, "Diskette DSK09\n  label \"BOX3  DSK09\"   serial 1A2B-3C4D\n"
+                         "  1 file, 1000 bytes, "))
+      << r.out;
+  EXPECT_TRUE(has(r.out, " of 1474560 bytes free\n  S:\\BOX3\\DSK09\n    game.exe\n")) << r.out;
 }
 
 // The inventory of both boxes, and of one box on a narrow page, against pages made by hand.
