@@ -1,7 +1,8 @@
 // tavorn-fbd html of a catalog of 1,000,000 records (TAVORN_BENCH_RECORDS to change it) against
 // tavorn-fbd dump of the same catalog in the same run: rounds of the two in turn, the best
 // elapsed time of each; the goal is at most 5 times the dump for a new site, and the time of a
-// run that replaces the site before it (and then removes the old one) is shown beside it. Then the
+// run that replaces the site before it (and then removes the old one) is shown beside it, and
+// so is the time of the catalog's own figures of boxes and diskettes, which html includes. Then the
 // search page of that site in headless Chromium, served by a local web server, for queries from the
 // broadest to the rarest: the time the page says it took to show its answer (goal: under 300 ms)
 // and the bytes of the files it asked the server for, found in Chromium's network log (goal: at
@@ -117,9 +118,11 @@ int main() {
   write_find_csv(dir + "/c.csv", n);
   seconds_of("cd " + dir + " && " + fbd + " load c.csv BASE.FBD");
 
-  double dump = 1e9, html = 1e9, again = 1e9;
+  double dump = 1e9, html = 1e9, again = 1e9, figures = 1e9;
   for (int round = 0; round < 5; round++) {
     dump = std::min(dump, seconds_of("cd " + dir + " && " + fbd + " dump BASE.FBD >dump.csv"));
+    figures = std::min(
+        figures, seconds_of("cd " + dir + " && " + fbd + " stats --disks BASE.FBD >stats.csv"));
     fs::remove_all(dir + "/site");
     html = std::min(html, seconds_of("cd " + dir + " && " + fbd + " html BASE.FBD site"));
     again = std::min(again, seconds_of("cd " + dir + " && " + fbd + " html BASE.FBD site"));
@@ -133,6 +136,9 @@ int main() {
               n, files, site_bytes / 1e6);
   std::printf("  dump %7.3f s\n  html %7.3f s = %.2f x dump (goal: at most 5 x)  %s\n", dump, html,
               html / dump, ok ? "ok" : "MISSED");
+  std::printf("  the catalog's figures of its boxes and diskettes alone (tavorn-fbd stats --disks, "
+              "which html counts too, beside the rest): %.3f s\n",
+              figures);
   std::printf("  html over the site it made before %7.3f s = %.2f x dump (the old site's files "
               "removed after the swap)\n",
               again, again / dump);

@@ -63,13 +63,18 @@ bool write_part_pages(const SITE_VIEW& v, const std::string& top, int threads) {
   return ok;
 }
 
-// The search data does not wait for the diskettes' lists: it is written while they are made
-// and the pages written.
-bool write_site(const SITE& site, const CATALOG_FIGURES& figures, const std::string& title,
-                const std::string& top) {
+// The search data does not wait for the catalog's figures: it is written while they are
+// counted (a pass of their own over the catalog open as fd) and the pages made.
+bool write_site(const SITE& site, int fd, const std::string& title, const std::string& top) {
   int threads = tool_threads();
   bool found = true;
   std::thread search([&] { found = write_search_data(site, top, threads / 2 + 1); });
+  CATALOG_FIGURES figures;
+  if (!catalog_figures(fd, &figures)) {
+    search.join();
+    std::fprintf(stderr, "tavorn-fbd: read error\n");
+    return false;
+  }
   DISK_LISTS lists;
   disk_lists(site, figures, &lists);
   SITE_VIEW v{&site, &figures, &lists, html_title(title)};
@@ -166,10 +171,8 @@ int fbd_html(const FBD_COMMAND& c, int argc, char** argv) {
   if (fd < 0) return 1;
   SITE site;
   site_read(fd, &site);
-  CATALOG_FIGURES figures;
-  if (!catalog_figures(fd, &figures)) site.read_failed = true;
-  closef(fd);
   if (site.read_failed) {
+    closef(fd);
     std::fprintf(stderr, "tavorn-fbd: %s: read error\n", file.c_str());
     return 1;
   }
@@ -178,10 +181,12 @@ int fbd_html(const FBD_COMMAND& c, int argc, char** argv) {
   std::string fresh = parent_of(dir, &base) + "/." + base + ".new-XXXXXX";
   if (!mkdtemp(fresh.data())) {
     std::fprintf(stderr, "tavorn-fbd: %s: %s\n", fresh.c_str(), std::strerror(errno));
+    closef(fd);
     return 1;
   }
   chmod(fresh.c_str(), 0755);
-  bool wrote = write_site(site, figures, title, fresh);
+  bool wrote = write_site(site, fd, title, fresh);
+  closef(fd);
   if (!wrote || !swap_into_place(fresh, dir, exists)) {
     std::error_code ec;
     std::filesystem::remove_all(fresh, ec);
