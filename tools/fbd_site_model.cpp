@@ -1,6 +1,7 @@
 // Reading the catalog for the site and the report: one scan into memory, the parts gathered
 // from the records' paths and from the part records, then sorted into the Find list's order.
 #include "tools/fbd_site_model.h"
+#include "catalog/archive_path.h"
 #include "catalog/catalog_file.h"
 #include "catalog/disk_identity.h"
 #include "tools/fbd_threads.h"
@@ -201,8 +202,12 @@ void site_read(int fd, SITE* site) {
     p.links.assign(p.subs.empty() ? 0 : static_cast<size_t>(p.count), -1);
     for (long i = 0; i < p.count && !p.subs.empty(); i++) {
       const SITE_REC& r = site->recs[static_cast<size_t>(p.first + i)];
-      std::string inner =
-          p.path + "\\" + (is_part(r) ? field_text(r.name, sizeof r.name) : record_file_name(r));
+      // A part's own place, or the place of an archive's members (its NAME.EXT in capitals).
+      char level[12];
+      int n = archive_level(r.name, r.ext, level);
+      std::string inner = p.path + "\\" +
+                          (is_part(r) ? field_text(r.name, sizeof r.name)
+                                      : std::string(level, static_cast<size_t>(n)));
       int k = names.find(inner);
       if (k >= 0) p.links[static_cast<size_t>(i)] = id_of[static_cast<size_t>(k)];
     }

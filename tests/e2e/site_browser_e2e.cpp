@@ -125,7 +125,7 @@ TEST_F(SiteInBrowser, APartPageShowsItsItemsAndAHostileNoteAsText) {
   // the page at its alert and left no document at all).
   EXPECT_TRUE(has(d, "<td>&lt;script&gt;alert(1)&lt;/script&gt;\n</td>"));
   EXPECT_FALSE(has(d, "<script>alert"));
-  EXPECT_TRUE(has(d, "<td>KEEN</td><td>ZIP</td>"));
+  EXPECT_TRUE(has(d, "<td><a href=\"3.html\">KEEN</a></td><td>ZIP</td>"));
   EXPECT_TRUE(has(d, "<td>Commander &amp; co\n</td>"));
   EXPECT_EQ(requests(), std::vector<std::string>{});
 }
@@ -177,7 +177,8 @@ TEST_F(SiteInBrowser, SearchFollowsTheTyping) {
   ASSERT_NE(second, std::string::npos) << d;
   EXPECT_EQ(result_rows(d.substr(0, second)), "README.TXT|S:\\|12|1994-04-30|BOX2|DSK01||\n");
   EXPECT_EQ(result_rows(d.substr(second)),
-            "KEEN.ZIP|\\GAMES|300|1991-12-14|BOX1|DSK02|Commander &amp; co|\n");
+            "KEEN.ZIP|\\GAMES|300|1991-12-14|BOX1|DSK02|Commander &amp; co|\n"
+            "KEEN1.EXE|\\GAMES\\KEEN.ZIP|280|1991-12-14|BOX1|DSK02||\n");
 }
 
 // A larger catalog, three record files of 512: a common name is cut at 100 hits, and a rare

@@ -21,12 +21,6 @@ struct SiteTest : ::testing::Test {
   void SetUp() override {
     write_site_catalog_csv("c.csv");
     ASSERT_EQ(run_fbd("load c.csv BASE.FBD").status, 0);
-    FILE_ZAP member = make_rec("\\GAMES\\KEEN.ZIP", "KEEN1", "EXE");
-    member.date.w = 0x1B8E; // 1993-12-14
-    member.size = 280;
-    put_field(member.box, 6, "BOX1");
-    put_field(member.disk, 5, "DSK02");
-    std::ofstream("BASE.FBD", std::ios::binary | std::ios::app) << scrambled(member);
   }
 };
 
@@ -129,6 +123,23 @@ TEST_F(SiteTest, AFolderThatHoldsNoSiteIsLeftAlone) {
   EXPECT_EQ(run_fbd("html BASE.FBD site --title").status, 2);
   EXPECT_EQ(run_fbd("html MISSING.FBD site").status, 1);
   EXPECT_FALSE(fs::exists("site"));
+}
+
+// An archive catalogued under its name in lower case: its members lie in the level of its name
+// in capitals, and the item leads there.
+TEST(FbdSite, AnArchiveInLowerCaseLeadsToItsMembers) {
+  TempDir dir;
+  std::ofstream("l.csv") << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
+                            ",GAMES,,part,1994-05-03,14:36:00,0,,,0,\n"
+                            "\\GAMES,..,,part,1994-05-03,14:36:00,0,,,0,\n"
+                            "\\GAMES,keen,zip,file,1991-12-14,10:00:00,300,B,D,1,\n"
+                            "\\GAMES\\KEEN.ZIP,keen1,exe,file,1991-12-14,10:00:00,280,B,D,1,\n";
+  ASSERT_EQ(run_fbd("load l.csv BASE.FBD").status, 0);
+  ASSERT_EQ(run_fbd("html BASE.FBD site").status, 0);
+  std::string games = read_file("site/p/1.html");
+  EXPECT_TRUE(has(games, "<tr><td><a href=\"2.html\">keen</a><td>zip")) << games;
+  EXPECT_FALSE(has(games, "<tr class=\"part\">"));
+  EXPECT_TRUE(has(read_file("site/p/2.html"), "<tr><td>keen1<td>exe"));
 }
 
 // A catalog whose part records were lost still shows every record: its parts are made from
