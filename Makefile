@@ -7,6 +7,8 @@
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
+# make site-screenshot: remake doc/site-part.png and doc/site-search.png, the web site that
+#   tavorn-fbd html makes of the demo catalog, in headless Chromium.
 # make format, make format-check: format the sources, or check that they are (clang-format).
 # make deb: the Debian package, built with dpkg-buildpackage from a copy of the tree in
 #   $(DEB_OUT)/tavorn-source (DEB_OUT is ../tavorn-deb unless given; the copy is removed once the
@@ -21,19 +23,21 @@
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libxxhash-dev libarchive-dev \
             libdsk4-dev mtools
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev dosfstools groff-base man-db \
-                 libdsk-utils gzip bzip2 python3 locales
+                 libdsk-utils gzip bzip2 python3 locales chromium tidy zip arj arc jlha-utils \
+                 p7zip-full unar gcab
 FORMAT_PACKAGES := clang-format
-BENCH_PACKAGES := libbenchmark-dev hyperfine
+BENCH_PACKAGES := libbenchmark-dev hyperfine unzip
 SHOT_PACKAGES := ansilove
 DEB_PACKAGES := debhelper devscripts dpkg-dev lintian
 DEB_OUT ?= ../tavorn-deb
+SITE_SHOT_PACKAGES := chromium
 PREFIX ?= /usr/local
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 WERROR ?= OFF
 
 .PHONY: run test test-release bench deps test-deps format-deps bench-deps shot-deps build demo \
-        install screenshot format format-check clean deb deb-deps deb-test
+        install screenshot site-screenshot format format-check clean deb deb-deps deb-test
 
 # Installs those of the Debian packages $(1) that are missing.
 define install-missing
@@ -78,6 +82,10 @@ install: build
 screenshot: shot-deps build
 	cmake --build build -j $(JOBS) --target screen-capture
 	sh tools/screenshot.sh build doc/screenshot.png
+
+site-screenshot: deps build
+	$(call install-missing,$(SITE_SHOT_PACKAGES))
+	sh tools/site-screenshot.sh build doc
 
 run: demo
 	cd demo && ../build/tavorn -a disk-a.img -b disk-b.img
