@@ -63,6 +63,7 @@ void drop_items(INFO_STRU& p) {
 
 void leave_part(int nt) {
   INFO_STRU& p = inf[nt];
+  if (p.drive != 'S') leave_disk_dir(nt); // before the path loses the level
   int n = path_length(p);
   while (n > 0 && p.path[n - 1] != '\\') p.path[--n] = ' ';
   if (n > 0) p.path[--n] = ' ';
@@ -95,6 +96,11 @@ void enter_part(int nt, const ITEM_STRU& part) {
   char level[12];
   int n = path_length(p), name_len = level_name(p, part, level);
   if (n >= FULL_AT || n + 1 + name_len > PATH_LEN) return;
+  unsigned char entry[11];
+  if (p.drive != 'S') {
+    if (!disk_entry_of(nt, part, entry)) return;
+    enter_disk_dir(nt, entry);
+  }
   push(nt);
   drop_items(p);
   p.path[n] = '\\';
