@@ -4,6 +4,7 @@
 // its hash; each bucket is then grouped on its own (its hashes counted, only those met twice
 // sorted), and the entries of one key that lie on two or more diskettes become a group.
 #include "catalog/duplicates.h"
+#include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
 #include "catalog/disk_identity.h"
 #include "catalog/parallel_pass.h"
@@ -113,7 +114,8 @@ void take_run(void* ctx, int part, const unsigned char* stored, long first, long
       for (long j = k; j < std::min(n, k + BATCH); j++)
         decrypt_record(reinterpret_cast<unsigned char*>(&batch[j - k]), stored + j * REC_LEN);
     const FILE_ZAP& r = batch[k % BATCH];
-    if (r.deleted == '*' || r.attr == ATTR_PART || reserved_path(r.path)) continue;
+    if (r.deleted == '*' || r.attr == ATTR_PART || (reserved_path(r.path) && program_record(r)))
+      continue;
     uint64_t hash = key_hash(r);
     p.path = number(p.paths, p.path_at, r.path, sizeof r.path, p.path);
     p.disk = number(p.disks, p.disk_at, r.box, 11, p.disk); // box and disk together

@@ -59,6 +59,12 @@ void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
     refuse_item(" Rename ", shown, why);
     return;
   }
+  if (reserved_for_program(outbuff.path, outbuff.name)) {
+    char shown[13];
+    item_name_text(shown, outbuff.name, outbuff.ext);
+    refuse_item(" Rename ", shown, RESERVED_WHY);
+    return;
+  }
   if (find(fcfbd, &inbuff, &outbuff, lbuff)) return;
   std::memcpy(outbuff.name, it.name, sizeof outbuff.name);
   std::memcpy(outbuff.ext, it.ext, sizeof outbuff.ext);
