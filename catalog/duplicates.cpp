@@ -1,8 +1,8 @@
-// The duplicates' pass, read in runs by several threads at once. Each file becomes a small entry
-// (its key's hash, slot, name, size, date, time and kind, and its part and diskette as numbers
-// in its run's tables, which change only between runs of records), put in one of 32 buckets by
-// its hash; each bucket is then grouped on its own (its hashes counted, only those met twice
-// sorted), and the entries of one key that lie on two or more diskettes become a group.
+// The duplicates' pass, read in runs by several threads at once. Each file becomes a 32-byte
+// entry (slot, name, size, date, time and kind, its part and diskette as numbers in its run's
+// tables) and its key's hash beside it, put in one of 32 buckets by the hash; each bucket is
+// then grouped on its own (its hashes marked in two bit tables, the entries met twice taken and
+// put together by hash), and the entries of one key on two or more diskettes become a group.
 #include "catalog/duplicates.h"
 #include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
