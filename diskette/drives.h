@@ -6,6 +6,7 @@
 #pragma once
 
 #include "diskette/fat_directory.h"
+#include "diskette/long_name_pieces.h"
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,7 @@ struct FIND_STATE {
   unsigned char pattern[11]; // the name pattern as a directory entry's name, '?' for any
   FAT_GEOMETRY geometry;
   DIR_POS pos;
+  LONG_NAME_RUN long_name; // the pieces read since the last entry
 };
 
 // A directory entry as find-first / find-next report it.
@@ -72,6 +74,9 @@ struct FIND_RESULT {
   uint16_t cluster;        // the first cluster of its contents
   char name[13];           // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
   unsigned char entry[11]; // the name as the directory entry holds it
+  // The long name Windows gave it (code page 866), "" when it has none or one that only
+  // differs from name in case.
+  char long_name[256];
 };
 
 // A directory of a drive as the levels that lead to it from the root, each the entry's own 11
@@ -102,3 +107,6 @@ long dos_read_file(const char* path, unsigned char* out, size_t limit);
 // The same for the file name ("DESCRIPT.ION") of the directory dir of drive.
 long dos_read_file_in(int drive, const DIR_WALK& dir, const char* name, unsigned char* out,
                       size_t limit);
+
+// Refuses (on) or allows again every write to the drive, as a write-protected diskette would.
+void drive_write_protect(int drive, bool on);
