@@ -137,6 +137,12 @@ TEST_F(StoreKinds, ThePartOfTheDiskettesIdentitiesTakesNoRecordOfTheUsers) {
     EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
     EXPECT_EQ(before, read_file(base));
   }
+  closef(fcfbd);
+  fcfbd = -1;
+  RUN add = run_fbd("add BASE.FBD 'S:\\[DISKS]' disk.img"); // the tool's place is refused too
+  EXPECT_EQ(2, add.status);
+  EXPECT_NE(add.err.find("[DISKS] is the program's own part"), std::string::npos) << add.err;
+  EXPECT_EQ(before, read_file(base));
 }
 
 } // namespace
