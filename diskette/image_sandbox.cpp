@@ -110,6 +110,10 @@ void run_child(SANDBOX_WORK work, const void* arg, size_t out_limit, char* share
 
 } // namespace
 
+void sandbox_become_child() {
+  become_sandbox();
+}
+
 // The output comes back through memory shared with the child, which it fills before it gives
 // its verdict through a pipe: an image's megabytes are not pushed through the pipe's 64 KB.
 int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::string* out) {

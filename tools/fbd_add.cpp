@@ -44,7 +44,7 @@ struct ARGS {
   const char* base = nullptr;
   std::string file; // the catalog's file: base, or the one beside it in another case
   std::string part; // code page 866, "\A\B", or "" for the root
-  bool flat = false, label = false;
+  bool flat = false, label = false, archives = true;
   bool keep = false;          // records of files gone from an image stay
   bool same_label_ok = false; // a diskette whose labels another one carries is catalogued too
   std::vector<IMAGE> images;
@@ -151,13 +151,11 @@ int usage_error(const FBD_COMMAND& c, const std::string& what) {
 
 // 0 when the command line is sound, 2 after a usage error, or -1 after the help.
 int read_args(const FBD_COMMAND& c, int argc, char** argv, ARGS* a) {
-  static const option LONG[] = {{"box", required_argument, nullptr, 'x'},
-                                {"flat", no_argument, nullptr, 'f'},
-                                {"label", no_argument, nullptr, 'l'},
-                                {"keep", no_argument, nullptr, 'k'},
-                                {"same-label-ok", no_argument, nullptr, 's'},
-                                {"help", no_argument, nullptr, 'h'},
-                                {nullptr, 0, nullptr, 0}};
+  static const option LONG[] = {
+      {"box", required_argument, nullptr, 'x'},     {"flat", no_argument, nullptr, 'f'},
+      {"label", no_argument, nullptr, 'l'},         {"keep", no_argument, nullptr, 'k'},
+      {"same-label-ok", no_argument, nullptr, 's'}, {"no-archives", no_argument, nullptr, 'n'},
+      {"help", no_argument, nullptr, 'h'},          {nullptr, 0, nullptr, 0}};
   std::string box;
   bool box_given = false;
   opterr = 0;
@@ -175,6 +173,7 @@ int read_args(const FBD_COMMAND& c, int argc, char** argv, ARGS* a) {
     case 'l': a->label = true; break;
     case 'k': a->keep = true; break;
     case 's': a->same_label_ok = true; break;
+    case 'n': a->archives = false; break;
     case ':': return usage_error(c, std::string(refused_option(argv)) + " needs a name");
     default: return usage_error(c, std::string("unknown option ") + refused_option(argv));
     }
@@ -372,6 +371,7 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run
                   " (--same-label-ok catalogues it all the same)",
            0;
   IMAGE_PLAN plan;
+  plan.archives = a.archives;
   if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
   if (!run->part_made && make_part_path(fd, a) != 0) return -2;
   run->part_made = true;
@@ -455,7 +455,8 @@ int make_part_path(int fd, const ARGS& a) {
 } // namespace
 
 const char* fbd_add_usage() {
-  return "add [--box NAME] [--flat] [--label] [--keep] [--same-label-ok] BASE.FBD S:\\PART "
+  return "add [--box NAME] [--flat] [--label] [--keep] [--same-label-ok] [--no-archives] "
+         "BASE.FBD S:\\PART "
          "IMAGE_OR_FOLDER...";
 }
 
@@ -466,13 +467,15 @@ const char* fbd_add_about() {
          "stands for its images in natural order. Run again, it follows each diskette: changed\n"
          "files updated in place, new ones added, the items of files gone from it removed.\n"
          "A diskette whose box and disk another one carries under another serial is passed\n"
-         "over.\n\n"
+         "over. An archive (ZIP, ARJ, LHA, ARC, PAK, CAB, RAR, 7-Zip, TAR) keeps its members\n"
+         "under its item.\n\n"
          "  --box NAME  the box of an image without a label (else the folder's name); its\n"
          "              disk is its place in the list, 00001, 00002, ...\n"
          "  --flat      every image's files into S:\\PART itself\n"
          "  --label     also write that box and disk onto an image without a label\n"
          "  --keep      keep the items of files gone from an image\n"
          "  --same-label-ok  catalogue a diskette whose labels another one carries as well\n"
+         "  --no-archives  an archive's item alone, without its members under it\n"
          "  -h, --help  this text\n";
 }
 

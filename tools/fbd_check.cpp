@@ -2,6 +2,7 @@
 // their first blank); the root always exists. Faults are listed in UTF-8 on standard output.
 #include "tools/fbd_check.h"
 #include "base/cp866.h"
+#include "catalog/archive_path.h"
 #include "catalog/catalog_file.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_faults.h"
@@ -74,14 +75,37 @@ void check_record(CHECK* c, const FILE_ZAP& r, long slot) {
   if (first >= 0) c->repeats[first].push_back(slot);
 }
 
+// The paths that no part makes which an item's members may fill: those whose last level is the
+// NAME.EXT of a live item in the path before it (an archive's members), found in a second scan
+// made only when such paths are there.
+std::set<std::string> archive_places(const PLACES& p, int fd) {
+  std::set<std::string> wanted, found;
+  for (const auto& [path, first] : p.used)
+    if (!p.parts.count(path)) wanted.insert(path);
+  if (wanted.empty()) return found;
+  CAT_SCAN s;
+  scan_open(&s, fd);
+  FILE_ZAP r;
+  while (scan_next(&s, &r)) {
+    if (r.deleted == '*' || r.attr == ATTR_PART) continue;
+    char level[12];
+    int n = archive_level(r.name, r.ext, level);
+    std::string place = text(r.path, 79) + "\\" + std::string(level, static_cast<size_t>(n));
+    if (wanted.count(place)) found.insert(place);
+  }
+  scan_close(&s);
+  return found;
+}
+
 void report_structure(CHECK* c) {
   const PLACES& p = c->places;
   for (const auto& [path, at] : p.parts)
     if (!p.backlinks.count(path))
       fault(c, "part " + cp866_text_to_utf8(path) + " (record " + std::to_string(at) +
                    ") has no \"..\" record");
+  std::set<std::string> archives = archive_places(p, c->fd);
   for (const auto& [path, first] : p.used)
-    if (!p.parts.count(path))
+    if (!p.parts.count(path) && !archives.count(path))
       fault(c, std::to_string(first.second) + " records in " + cp866_text_to_utf8(path) +
                    ", a part that does not exist (first at record " + std::to_string(first.first) +
                    ")");
