@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int BROKEN_REASON_WIDTH = 30; // the warning's first line within the screen
+
 void take_record(ITEM_STRU* it, const FILE_ZAP& rec) {
   it->attr = rec.attr;
   std::memcpy(it->name, rec.name, sizeof it->name);
@@ -178,6 +180,12 @@ void fill_from_disk(int nt) {
       if (first_long < 0) first_long = p.load - 1;
     }
   }
+  // A search ends at the directory's end, or where it breaks off (a bad sector, a chain that
+  // leaves the diskette): then what came before is listed, and the user is told. A diskette
+  // that cannot be read at all is the drive choice's to report.
+  DRIVE_ERROR why = got != 0 ? drive_error() : DRIVE_OK;
+  if (why == DRIVE_BAD_SECTOR || why == DRIVE_OUT_OF_RANGE)
+    warn_broken_directory(drive_error_reason(p.drive - 'A', BROKEN_REASON_WIDTH).c_str());
   give_notes(p.drive - 'A', dir, tab[nt], p.load, nullptr);
   // A long name goes into the note after what DESCRIPT.ION says, when both fit.
   for (int i = first_long; i >= 0 && i < p.load; i++)
