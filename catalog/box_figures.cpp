@@ -3,6 +3,7 @@
 // path and deals them into buckets by the diskette's hash; the buckets are then added up by as
 // many threads, each bucket small enough for its tables to stay in the processor's cache.
 #include "catalog/box_figures.h"
+#include "catalog/box_rename.h"
 #include "catalog/disk_identity.h"
 #include "catalog/parallel_pass.h"
 
@@ -191,14 +192,16 @@ void take(RUN& p, const FILE_ZAP& r) {
   if (r.deleted == '*') return;
   if (r.path[0] == '\\' && reserved_path(r.path)) {
     RUN_ID i;
-    if (!identity_of(r, &i.id)) return;
-    char names[11];
-    std::memcpy(names, i.id.box, 6);
-    std::memcpy(names + 6, i.id.disk, 5);
-    i.key = key_of(names);
-    i.hash = disk_hash(i.key);
-    p.ids[bucket_of(i.hash)].push_back(i);
-    return;
+    if (identity_of(r, &i.id)) {
+      char names[11];
+      std::memcpy(names, i.id.box, 6);
+      std::memcpy(names + 6, i.id.disk, 5);
+      i.key = key_of(names);
+      i.hash = disk_hash(i.key);
+      p.ids[bucket_of(i.hash)].push_back(i);
+      return;
+    }
+    if (program_record(r)) return; // a rename under way; a user's record counts as any
   }
   if (r.attr == ATTR_PART) return;
   uint32_t path = path_at(p, r.path);
