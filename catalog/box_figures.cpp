@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -113,9 +112,9 @@ size_t bucket_of(uint64_t hash) {
   return (hash >> 40) % BUCKETS;
 }
 
-// A run's buckets: each a fixed share of one block in huge pages where the system gives them
-// (a fault a small page, taken by several threads at once, would cost more than the pass), and
-// a bucket that outgrows its share goes on in a vector of its own. Each in slot order.
+// A run's buckets: each a fixed share of one block, so that none is copied as it grows (the
+// block's small pages are only faulted in where stretches are written), and a bucket that
+// outgrows its share goes on in a vector of its own. Each in slot order.
 struct BUCKET {
   STRETCH* at = nullptr;
   size_t n = 0, room = 0;
@@ -175,10 +174,7 @@ STRETCH* open_stretch(RUN& p, uint64_t hash, const KEY& key, uint32_t path) {
 }
 
 void give_room(RUN* run, size_t room) {
-  constexpr size_t HUGE_PAGE = 2u << 20;
-  size_t bytes = (room * BUCKETS * sizeof(STRETCH) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-  run->block = std::aligned_alloc(HUGE_PAGE, bytes);
-  if (run->block) madvise(run->block, bytes, MADV_HUGEPAGE);
+  run->block = std::malloc(room * BUCKETS * sizeof(STRETCH));
   for (size_t b = 0; b < BUCKETS; b++) {
     BUCKET& k = run->stretches[b];
     k.at = run->block ? static_cast<STRETCH*>(run->block) + b * room : nullptr;
