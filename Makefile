@@ -3,22 +3,27 @@
 # make test: install, build with AddressSanitizer and UBSan, run every test through ctest.
 # make test-release: the same tests on the optimised build that users get.
 # make bench: optimised build, then the benchmarks under bench/.
+# make fuzz: the fuzz targets of fuzz/ built with clang, each run FUZZ_SECONDS (60) on its seeds;
+#   what they find is kept in FUZZ_FINDINGS (outside the tree), a failure named and fatal.
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
 # WERROR=ON turns warnings into errors (CI does).
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
             libgmock-dev mtools dosfstools clang-format groff-base man-db libxxhash-dev \
-            libarchive-dev libdsk4-dev libdsk-utils gzip bzip2 python3
+            libarchive-dev libdsk4-dev libdsk-utils libseccomp-dev gzip bzip2 python3
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SHOT_PACKAGES := ansilove
+FUZZ_PACKAGES := clang-14 libfuzzer-14-dev libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+FUZZ_FINDINGS ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/tavorn-fuzz
 PREFIX ?= /usr/local
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: run test test-release bench deps bench-deps shot-deps build demo install screenshot \
-        format format-check clean
+.PHONY: run test test-release bench fuzz deps bench-deps shot-deps fuzz-deps build demo install \
+        screenshot format format-check clean
 
 # Installs those of the Debian packages $(1) that are missing.
 define install-missing
@@ -38,6 +43,9 @@ bench-deps: deps
 
 shot-deps: deps
 	$(call install-missing,$(SHOT_PACKAGES))
+
+fuzz-deps: deps
+	$(call install-missing,$(FUZZ_PACKAGES))
 
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVORN_TESTS=OFF
@@ -73,6 +81,12 @@ bench: bench-deps
 	cmake --build build-bench -j $(JOBS)
 	sh bench/run-all.sh build-bench
 
+fuzz: fuzz-deps
+	CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTAVORN_FUZZ=ON -DTAVORN_WERROR=$(WERROR)
+	cmake --build build-fuzz -j $(JOBS)
+	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_FINDINGS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -80,4 +94,4 @@ format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-test build-release build-bench
+	rm -rf build build-test build-release build-bench build-fuzz

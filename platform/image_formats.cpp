@@ -8,6 +8,7 @@
 #include "platform/drive_media.h"
 #include "platform/fat_layout.h"
 #include "platform/image_codecs.h"
+#include "platform/image_message.h"
 #include "platform/image_sandbox.h"
 
 #include <cerrno>
@@ -32,42 +33,6 @@ bool fat_boot(const std::string& bytes) {
   return bytes.size() >= FAT_SECTOR &&
          fat_geometry(reinterpret_cast<const unsigned char*>(bytes.data()), &g);
 }
-
-// ---- What passes between the child and the parent -------------------------------------------
-
-void put_u32(std::string* out, uint32_t v) {
-  for (int i = 0; i < 4; i++) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
-bool take_u32(const std::string& in, size_t* at, uint32_t* v) {
-  if (in.size() - *at < 4) return false;
-  *v = 0;
-  for (int i = 0; i < 4; i++) *v |= uint32_t{static_cast<unsigned char>(in[*at + i])} << (8 * i);
-  *at += 4;
-  return true;
-}
-
-// The sectors go last, so that the parent takes them over without copying them.
-void put_image(const IMAGE_SECTORS& img, std::string* out) {
-  out->reserve(out->size() + 4 + img.bad.size() + img.bytes.size());
-  put_u32(out, static_cast<uint32_t>(img.bytes.size()));
-  out->append(img.bad);
-  out->append(img.bytes);
-}
-
-// The image that in holds from at to its end; in is used up.
-bool take_image(std::string* in, size_t at, IMAGE_SECTORS* img) {
-  uint32_t size = 0;
-  if (!take_u32(*in, &at, &size) || size > IMAGE_SECTOR_LIMIT) return false;
-  size_t sectors = size / FAT_SECTOR;
-  if (in->size() - at != sectors + size) return false;
-  img->bad.assign(*in, at, sectors);
-  in->erase(0, at + sectors);
-  img->bytes = std::move(*in);
-  return true;
-}
-
-constexpr size_t IMAGE_MESSAGE = 4 + IMAGE_SECTOR_LIMIT + IMAGE_SECTOR_LIMIT / FAT_SECTOR;
 
 // ---- In the child ---------------------------------------------------------------------------
 
@@ -263,13 +228,9 @@ int image_write(const std::string& path, long sector, const unsigned char* buff,
   std::string out;
   int r = sandbox_run(rewrite_work, &job, 4 + IMAGE_FILE_LIMIT + IMAGE_MESSAGE, &out);
   if (r != 0) return sandbox_fail(r);
-  size_t at = 0;
-  uint32_t file_size = 0;
+  std::string file;
   IMAGE_SECTORS now;
-  if (!take_u32(out, &at, &file_size) || out.size() - at < file_size)
-    return drive_fail(DRIVE_BAD_IMAGE);
-  std::string file = out.substr(at, file_size);
-  if (!take_image(&out, at + file_size, &now)) return drive_fail(DRIVE_BAD_IMAGE);
+  if (!take_rewrite(&out, &file, &now)) return drive_fail(DRIVE_BAD_IMAGE);
   IMAGE_SECTORS want = *img;
   std::memcpy(&want.bytes[static_cast<size_t>(sector) * FAT_SECTOR], buff, FAT_SECTOR);
   want.bad[static_cast<size_t>(sector)] = 0;

@@ -1,0 +1,62 @@
+// A diskette image of any bytes (whose first sector passes for a FAT boot sector) read as the
+// program reads a diskette: the label, every directory walked down to a few levels with the
+// notes of DESCRIPT.ION and FILE_ID.DIZ given to its items, each file's contents read, and a
+// label created where there is none.
+#include "disk/volume_label.h"
+#include "fuzz/fuzz_support.h"
+#include "panels/disk_notes.h"
+#include "platform/drive_media.h"
+#include "platform/image_formats.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int DEPTH = 4;
+constexpr int ITEMS = 512;
+
+void walk(const std::string& dir, int depth) {
+  std::vector<ITEM_STRU> items;
+  std::vector<std::string> subdirs;
+  FIND_RESULT f;
+  std::string pattern = "A:" + dir + "\\*.*";
+  for (int r = dos_findfirst(pattern.c_str(), 0x37, &f); r == 0 && items.size() < ITEMS;
+       r = dos_findnext(&f)) {
+    ITEM_STRU it;
+    std::memset(&it, ' ', sizeof it);
+    disk_item(&it, f, "           ");
+    items.push_back(it);
+    if (f.attrib & 0x10) {
+      if (f.name[0] != '.') subdirs.push_back(dir + "\\" + f.name);
+    } else if (f.size <= 4096) {
+      unsigned char body[4096];
+      std::string file = "A:" + dir + "\\" + f.name;
+      if (dos_read_file(file.c_str(), body, sizeof body) > static_cast<long>(sizeof body))
+        __builtin_trap();
+    }
+  }
+  char note[60];
+  give_notes(0, dir.c_str(), dir.size(), items.data(), static_cast<int>(items.size()), note);
+  if (depth < DEPTH)
+    for (const std::string& sub : subdirs) walk(sub, depth + 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Any other first sector sends the file to the decoding child, which has a target of its own.
+  if (image_format(data, size) != FORMAT_RAW) return 0;
+  std::string path = input_file(data, size);
+  drive_map('A', path.c_str());
+  char label[12] = {};
+  if (read_disk_label(0, label) == 0) {
+    std::memcpy(label, "BOX1  DSK1 ", 11);
+    create_disk_label(0, label);
+  }
+  walk("", 0);
+  drive_map('A', "");
+  drives_release();
+  return 0;
+}
