@@ -36,11 +36,12 @@ bool fat_boot(const std::string& bytes) {
 
 // ---- In the child ---------------------------------------------------------------------------
 
-// A container to decode: the file at path, or the bytes unpacked from a gzip or a zip (which the
-// child sees as the parent had them when it forked).
+// A container to decode: the file's bytes, or the bytes unpacked from a gzip or a zip, read by
+// the parent (the child opens nothing) and seen by the child as the parent had them when it
+// forked.
 struct DECODE_JOB {
-  const std::string* path;
-  const std::string* unpacked;
+  const std::string* bytes;
+  bool unpacked;
 };
 
 int raw_sectors(std::string* bytes, IMAGE_SECTORS* img) {
@@ -68,19 +69,15 @@ int decode_container(std::string* bytes, bool unpacked, IMAGE_SECTORS* img) {
 
 int decode_work(const void* arg, std::string* out) {
   const DECODE_JOB& job = *static_cast<const DECODE_JOB*>(arg);
-  std::string bytes;
-  if (job.unpacked)
-    bytes = *job.unpacked;
-  else if (int r = read_whole_file(*job.path, &bytes))
-    return r;
+  std::string bytes = *job.bytes;
   IMAGE_SECTORS img;
-  if (int r = decode_container(&bytes, job.unpacked != nullptr, &img)) return r;
+  if (int r = decode_container(&bytes, job.unpacked, &img)) return r;
   put_image(img, out);
   return DRIVE_OK;
 }
 
 struct WRITE_JOB {
-  const std::string* path;
+  const std::string* old; // the file as it is
   long sector;
   const unsigned char* buff;
 };
@@ -101,8 +98,7 @@ bool one_record_changed(const std::string& a, const std::string& b) {
 
 int rewrite_work(const void* arg, std::string* out) {
   const WRITE_JOB& job = *static_cast<const WRITE_JOB*>(arg);
-  std::string old;
-  if (int r = read_whole_file(*job.path, &old)) return r;
+  const std::string& old = *job.old;
   auto head = reinterpret_cast<const unsigned char*>(old.data());
   if (image_format(head, old.size()) != FORMAT_IMD) return DRIVE_BAD_IMAGE;
   std::string fresh = old;
@@ -201,7 +197,10 @@ int image_decode(const std::string& path, const std::string& member, IMAGE_FORMA
       return raw == DRIVE_OK ? 0 : drive_fail(static_cast<DRIVE_ERROR>(raw));
     }
   }
-  DECODE_JOB job{&path, unpacked ? &bytes : nullptr};
+  if (!unpacked) {
+    if (int r = read_whole_file(path, &bytes)) return drive_fail(static_cast<DRIVE_ERROR>(r));
+  }
+  DECODE_JOB job{&bytes, unpacked};
   std::string out;
   int r = sandbox_run(decode_work, &job, IMAGE_MESSAGE, &out);
   if (r == IN_PLACE) return 1;
@@ -224,7 +223,9 @@ int image_write(const std::string& path, long sector, const unsigned char* buff,
   struct stat st;
   if (stat(target.c_str(), &st) != 0) return drive_fail(DRIVE_NOT_FOUND);
   if (access(target.c_str(), W_OK) != 0) return drive_fail(DRIVE_READ_ONLY);
-  WRITE_JOB job{&target, sector, buff};
+  std::string old;
+  if (int r = read_whole_file(target, &old)) return drive_fail(static_cast<DRIVE_ERROR>(r));
+  WRITE_JOB job{&old, sector, buff};
   std::string out;
   int r = sandbox_run(rewrite_work, &job, 4 + IMAGE_FILE_LIMIT + IMAGE_MESSAGE, &out);
   if (r != 0) return sandbox_fail(r);

@@ -1,13 +1,17 @@
 // The child process that decodes an image: forked without exec, so it runs the program's own code,
 // with every signal back at its default (a crash there must not run the terminal's restore),
-// its standard streams on /dev/null (the libraries print), no core file, and limits on CPU time,
-// file size and (outside the sanitizer builds, whose shadow memory needs room) address space.
+// its standard streams on /dev/null (the libraries print), no core file, limits on CPU time,
+// file size and (outside the sanitizer builds, whose shadow memory needs room) address space,
+// and at last the system call filter (sandbox_filter.h): it can no longer open a file.
 // The parent reads what it says until it ends or the deadline passes, and then kills it.
 #include "platform/image_sandbox.h"
+#include "platform/memory_files.h"
+#include "platform/sandbox_filter.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -54,6 +58,12 @@ void become_sandbox() {
 #if !defined(__SANITIZE_ADDRESS__)
   limit(RLIMIT_AS, mapped_bytes() + SPARE_MEMORY);
 #endif
+  // The time zone as a rule rather than a file, for the dates libdsk stamps; files in memory
+  // only; and then the filter, before the work sees a byte of its input.
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  memory_files_only();
+  if (sandbox_confine() != 0) _exit(1);
 }
 
 bool write_all(int fd, const char* p, size_t n) {
