@@ -30,6 +30,8 @@ int openf_read(const char* name, int flags = 0);
 int openf_read_busy();
 void crypt(unsigned char* buff, long lbuff);
 void decrypt(char* buff, long lbuff);
+// Unscrambles one whole record from in to out, which must not overlap, in vector registers.
+void decrypt_record(unsigned char* out, const unsigned char* in);
 // Bytes read: lbuff for a record, 0 at the end (or at a torn tail), -1 on error.
 int readf(int fcn, char* buff, long lbuff);
 // Bytes written (lbuff), or -1 when the record could not be written whole.

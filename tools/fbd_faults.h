@@ -13,6 +13,10 @@
 // in front reads back as something else; a name may not be empty or hold a backslash; only a
 // part's back-link is named ".."; no text may hold a NUL, a TAB or a newline.
 std::string record_fault(const FILE_ZAP& rec);
+// Whether record_fault finds nothing, without saying what: the test nearly every record passes.
+bool record_sound(const FILE_ZAP& rec);
+// The same a word at a time, where the processor has no AVX2.
+bool record_sound_words(const FILE_ZAP& rec);
 
 // Path, name and extension as the catalog compares them (up to their first blank), written as
 // \PART\NAME.EXT in UTF-8 for messages.
