@@ -1,17 +1,24 @@
 # make run: install what is missing, build, prepare demo/ (a catalog and two diskette images)
 # and start tavorn there with the images as drives A: and B:.
 # make test: install, build with AddressSanitizer and UBSan, run every test through ctest.
-# make test-release: the same tests on the optimised build that users get.
+# make test-release: the same tests on the optimised build that users get (counting the work
+#   that some tests bound, which a plain Release build leaves out).
 # make bench: optimised build, then the benchmarks under bench/.
 # make fuzz: the fuzz targets of fuzz/ built with clang, each run FUZZ_SECONDS (60) on its seeds;
 #   what they find is kept in FUZZ_FINDINGS (outside the tree), a failure named and fatal.
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
+# make format, make format-check: format the sources, or check that they are (clang-format).
 # WERROR=ON turns warnings into errors (CI does).
-PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libvterm-dev libgtest-dev \
-            libgmock-dev mtools dosfstools clang-format groff-base man-db libxxhash-dev \
-            libarchive-dev libdsk4-dev libdsk-utils libseccomp-dev gzip bzip2 python3
+# What make run needs (the build and the demo), what make test adds (the test tools and
+# libraries, the locales its tests make), and what only some targets use: each target installs
+# only what it uses.
+PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libxxhash-dev libarchive-dev \
+            libdsk4-dev libseccomp-dev mtools
+TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev dosfstools groff-base man-db \
+                 libdsk-utils gzip bzip2 python3 locales
+FORMAT_PACKAGES := clang-format
 BENCH_PACKAGES := libbenchmark-dev hyperfine
 SHOT_PACKAGES := ansilove
 FUZZ_PACKAGES := clang-14 libfuzzer-14-dev libclang-rt-14-dev
@@ -22,8 +29,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: run test test-release bench fuzz deps bench-deps shot-deps fuzz-deps build demo install \
-        screenshot format format-check clean
+.PHONY: run test test-release bench fuzz deps test-deps format-deps bench-deps shot-deps \
+        fuzz-deps build demo install screenshot format format-check clean
 
 # Installs those of the Debian packages $(1) that are missing.
 define install-missing
@@ -38,10 +45,16 @@ endef
 deps:
 	$(call install-missing,$(PACKAGES))
 
-bench-deps: deps
+test-deps: deps
+	$(call install-missing,$(TEST_PACKAGES))
+
+format-deps:
+	$(call install-missing,$(FORMAT_PACKAGES))
+
+bench-deps: test-deps
 	$(call install-missing,$(BENCH_PACKAGES))
 
-shot-deps: deps
+shot-deps: test-deps
 	$(call install-missing,$(SHOT_PACKAGES))
 
 fuzz-deps: deps
@@ -65,14 +78,15 @@ screenshot: shot-deps build
 run: demo
 	cd demo && ../build/tavorn -a disk-a.img -b disk-b.img
 
-test: deps
+test: test-deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORN_SANITIZE=ON \
-	  -DTAVORN_WERROR=$(WERROR)
+	  -DTAVORN_WERROR=$(WERROR) -DTAVORN_COUNT_WORK=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-test-release: deps
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR)
+test-release: test-deps
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVORN_WERROR=$(WERROR) \
+	  -DTAVORN_COUNT_WORK=ON
 	cmake --build build-release -j $(JOBS)
 	cd build-release && ctest --output-on-failure -j $(JOBS) --timeout 300
 
@@ -87,10 +101,10 @@ fuzz: fuzz-deps
 	cmake --build build-fuzz -j $(JOBS)
 	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_FINDINGS)
 
-format:
+format: format-deps
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-format-check:
+format-check: format-deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:

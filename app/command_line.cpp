@@ -1,16 +1,18 @@
 // The options of the program: -a and -b give drives A: and B: an image file, a block device or
 // a folder of images, and may be given again, the drive then holding a list of images in the
 // order given. A path that does not exist is no error here, since the drive then reads as a
-// drive without a diskette; a folder without images is. --help and --version answer on
-// standard output and end the program.
+// drive without a diskette; a folder without images is. --help (-h) and --version (-V) answer
+// on standard output and end the program. Options are read as every Debian program reads them
+// (getopt_long): -aIMAGE, -a IMAGE, and -- before anything that is no option.
 #include "app/command_line.h"
 #include "commands/command_table.h"
-#include "platform/drive_images.h"
-#include "platform/drives.h"
-#include "platform/image_files.h"
+#include "diskette/drive_images.h"
+#include "diskette/drives.h"
+#include "diskette/image_files.h"
 
 #include <cerrno>
 #include <cstring>
+#include <getopt.h>
 #include <string>
 #include <vector>
 
@@ -30,8 +32,8 @@ const char* const HELP =
     "             order given, and Ctrl+PgDn / Ctrl+PgUp put the next or the previous\n"
     "             image in the drive\n"
     "  -b IMAGE   drive B:, the same\n"
-    "  --help     this text\n"
-    "  --version  the name and version\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the name and version\n"
     "\n"
     "Keys (F1 in the program shows the whole help):\n";
 
@@ -40,6 +42,24 @@ void print_keys(std::FILE* out) {
   for (int i = 0; i < command_count; i++)
     if (command_table[i].keys)
       std::fprintf(out, "  %-16s %s\n", command_table[i].keys, command_table[i].summary);
+}
+
+// The help and the version end the program: 0 once they are written, or 1 with the reason when
+// standard output cannot take them (a full disk, a closed pipe).
+int output_status(std::FILE* out, std::FILE* err) {
+  if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+  std::fprintf(err, "tavorn: standard output: %s\n", std::strerror(errno ? errno : EIO));
+  return 1;
+}
+
+// The option getopt_long stopped at: a short one by its letter (it may stand among others, as
+// in -xa), a long one as it was written.
+const char* option_named(char** argv) {
+  static char one[3] = "-?";
+  const char* last = argv[optind - 1];
+  if (optopt == 0 || std::strncmp(last, "--", 2) == 0) return last;
+  one[1] = static_cast<char>(optopt);
+  return one;
 }
 
 int usage(std::FILE* err, const char* what, const char* arg) {
@@ -72,25 +92,28 @@ int images_of(const char* path, std::vector<std::string>* images, std::FILE* err
 } // namespace
 
 int read_command_line(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  static const option LONG[] = {{"help", no_argument, nullptr, 'h'},
+                                {"version", no_argument, nullptr, 'V'},
+                                {nullptr, 0, nullptr, 0}};
   std::vector<std::string> drives[2];
-  for (int i = 1; i < argc; i++) {
-    const char* a = argv[i];
-    if (std::strcmp(a, "--help") == 0) {
+  opterr = 0; // the messages are the program's own, named "tavorn" whatever argv[0] says
+  optind = 0;
+  for (int c; (c = getopt_long(argc, argv, ":a:b:hV", LONG, nullptr)) != -1;) {
+    switch (c) {
+    case 'h':
       std::fprintf(out, "%s%s", USAGE, HELP);
       print_keys(out);
-      return 0;
+      return output_status(out, err);
+    case 'V': std::fprintf(out, "tavorn %s\n", VERSION); return output_status(out, err);
+    case 'a':
+    case 'b':
+      if (int status = images_of(optarg, &drives[c - 'a'], err)) return status;
+      break;
+    case ':': return usage(err, "option needs an argument", option_named(argv));
+    default: return usage(err, "unknown option", option_named(argv));
     }
-    if (std::strcmp(a, "--version") == 0) {
-      std::fprintf(out, "tavorn %s\n", VERSION);
-      return 0;
-    }
-    if (std::strcmp(a, "-a") == 0 || std::strcmp(a, "-b") == 0) {
-      if (i + 1 >= argc) return usage(err, "option needs an image or device", a);
-      if (int status = images_of(argv[++i], &drives[a[1] - 'a'], err)) return status;
-      continue;
-    }
-    return usage(err, a[0] == '-' ? "unknown option" : "unexpected argument", a);
   }
+  if (optind < argc) return usage(err, "unexpected argument", argv[optind]);
   for (int d = 0; d < 2; d++) {
     char letter = static_cast<char>('A' + d);
     if (drives[d].empty()) continue;

@@ -7,6 +7,7 @@
 #include "catalog/catalog_name.h"
 #include "commands/catalog_write.h"
 #include "commands/command_table.h"
+#include "diskette/drive_media.h"
 #include "panels/panel_model.h"
 #include "platform/console.h"
 #include "screen/video.h"
@@ -55,6 +56,7 @@ void report_unusable_catalog(const char* name) {
 // What can be checked comes before anything is created: a start without a usable terminal
 // leaves the folder as it was.
 int start_tavorn(int* mode) {
+  console_on_present(drives_release);
   std::string why;
   if (!console_ready(&why)) {
     std::fprintf(stderr, "tavorn: %s\n", why.c_str());

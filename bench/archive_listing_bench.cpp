@@ -4,9 +4,9 @@
 // turning it into a raw image takes with the usual tool (dsktrans, gzip -d), in the same run.
 #include "bench/bench_panels.h"
 #include "bench/bench_timing.h"
+#include "diskette/drive_media.h"
+#include "diskette/drives.h"
 #include "panels/panel_model.h"
-#include "platform/drive_media.h"
-#include "platform/drives.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // same run, find and insert against their 1 ms goal, the peak memory of an open, a scan and a
 // find (the whole index), and the open of catalogs whose records all share one key (one name, or
 // all-zero bytes as a crash leaves them) against the open of the ordinary one.
+#include "base/blank_strings.h"
 #include "bench/bench_support.h"
-#include "catalog/blank_strings.h"
 #include "catalog/catalog_file.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ bool write_one_key(const std::string& file, long n, bool zeros) {
     for (long i = 0; i < k && !zeros; i++) {
       FILE_ZAP r = key("\\SAME", "FILE", "DAT");
       r.size = static_cast<int32_t>(done + i);
-      crypt(reinterpret_cast<unsigned char*>(&r), 175);
+      scramble(reinterpret_cast<unsigned char*>(&r), 175);
       std::memcpy(&block[static_cast<size_t>(i) * 175], &r, 175);
     }
     std::fwrite(block.data(), 175, static_cast<size_t>(k), f);

@@ -4,12 +4,15 @@
 // program's own path (the drive dialog, the test read, the label search, the listing, the sort
 // and the drawing) against mdir on the same image in the same run; the goal is to be no slower
 // than mdir, whose time includes starting a process (also shown alone, as /bin/true).
+#include "base/work_counts.h"
 #include "bench/bench_panels.h"
 #include "bench/bench_timing.h"
-#include "disk/panel_source.h"
+#include "diskette/drive_media.h"
+#include "diskette/drives.h"
+#include "drive_ui/panel_source.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
-#include "platform/drives.h"
+#include "platform/console.h"
 #include "platform/memory_console.h"
 #include "screen/video.h"
 
@@ -52,6 +55,7 @@ int main() {
       !fill("disk.img", "", "R", 222) || !fill("disk.img", "BIG", "F", 600))
     return std::fprintf(stderr, "could not make the image\n"), 1;
   drive_map('A', "disk.img");
+  console_on_present(drives_release); // as the program's start-up does
 
   BenchPanels panels;
   for (int p = 0; p < 2; p++) {
@@ -68,10 +72,15 @@ int main() {
   };
   choose_root();
   console_present(); // the screen shown: the drive is let go, as when the user looks
-  int opens = drive_opens();
+  uint64_t opens = counted_work().drive_opens;
   choose_root();
-  std::printf("root: %d items, label \"%.11s\", the image opened %d time(s) for one choice\n",
-              inf[0].load, inf[0].label, drive_opens() - opens);
+  if (work_counted)
+    std::printf("root: %d items, label \"%.11s\", the image opened %d time(s) for one choice\n",
+                inf[0].load, inf[0].label, static_cast<int>(counted_work().drive_opens - opens));
+  else
+    std::printf(
+        "root: %d items, label \"%.11s\" (the opens are counted with TAVORN_COUNT_WORK=ON)\n",
+        inf[0].load, inf[0].label);
   auto list_big = [] {
     std::memcpy(inf[0].path, "\\BIG", 4);
     memcon_key(K_ENTER); // warning 0's " Ok "

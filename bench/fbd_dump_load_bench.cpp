@@ -1,11 +1,11 @@
 // tavorn-fbd dump and load of a catalog of 1,000,000 records (TAVORN_BENCH_RECORDS to change
-// it) against `LC_ALL=C sort --parallel=1` of the same CSV in the same run: rounds of the three
-// in turn, the best of each, so that a busy moment of the machine weighs on all alike. Each
-// goal is half the time of sort. Time is the CPU time (user and system) of the process: for
-// sort and dump it is their elapsed time too, while load's elapsed time also holds the wait for
-// the disk to make 175 MB durable, which no CPU work shortens. Both are printed, and so is what
-// the disk alone takes for as many bytes (dd with fsync, in the same rounds), the least a load
-// that syncs its catalog can wait.
+// it) against `LC_ALL=C sort --parallel=1` of the same CSV in the same run: rounds of the four
+// in turn, the best of each, so that a busy moment of the machine weighs on all alike. The CSV
+// is shaped as users' catalogs are: each part's items in no order, as a diskette lists them (a
+// sorted file is no yardstick for sort, which does least on it). Dump's goal is half the CPU
+// time of sort. Load makes 175 MB durable, a wait no CPU work shortens: its goal is an elapsed
+// time of at most half sort's or 1.2 times what the disk alone takes to make the same bytes
+// durable (dd with fsync, in the same rounds), whichever is larger.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,7 +35,8 @@ void write_csv(const std::string& path, long n) {
     std::fprintf(f, ",DISK%04ld,,part,1996-11-%02ld,09:15:00,0,,,0,\n", p, p % 28 + 1);
     if (++written < n) std::fprintf(f, "\\DISK%04ld,..,,part,1996-11-01,09:15:00,0,,,0,\n", p);
     written++;
-    for (long i = 0; i < 998 && written < n; i++, written++) {
+    for (long k = 0; k < 998 && written < n; k++, written++) {
+      long i = k * 389 % 998; // a fixed shuffle of the part's items: 389 is prime to 998
       const char* note = i % 4 == 0   ? "архив игр с BBS"
                          : i % 8 == 1 ? "\"shareware, 1994\""
                                       : "from the BBS";
@@ -113,32 +114,40 @@ int main() {
     failures++;
   }
   BEST sort, dump, load, disk;
-  std::string zeros = dir + "/ZEROS", blocks = "count=" + std::to_string(n / 1000 + 1);
+  std::string zeros = dir + "/ZEROS";
+  std::error_code ec;
+  std::string bytes = "count=" + std::to_string(std::filesystem::file_size(base, ec));
   for (int round = 0; round < 5; round++) {
     sort.take(run({"sort", "--parallel=1", csv}, "/dev/null"));
     dump.take(run({fbd, "dump", base}, "/dev/null"));
     std::filesystem::remove(again);
     load.take(run({fbd, "load", csv, again}, "/dev/null"));
     std::filesystem::remove(zeros);
-    disk.take(
-        run({"dd", "if=/dev/zero", "of=" + zeros, "bs=175000", blocks, "conv=fsync", "status=none"},
-            "/dev/null"));
+    disk.take(run({"dd", "if=/dev/zero", "of=" + zeros, "bs=1M", bytes, "iflag=count_bytes",
+                   "conv=fsync", "status=none"},
+                  "/dev/null"));
   }
   std::filesystem::remove_all(dir);
 
   std::printf("tavorn-fbd dump and load of %ld records (best of 5, warm page cache):\n", n);
   std::printf("  %-28s %9s %9s\n", "", "CPU ms", "wall ms");
   std::printf("  %-28s %9.0f %9.0f\n", "LC_ALL=C sort --parallel=1", sort.cpu, sort.wall);
-  auto goal = [&](const char* what, const BEST& b) {
+  auto cpu_goal = [&](const char* what, const BEST& b) {
     double ratio = b.cpu / sort.cpu;
     bool ok = ratio < 0.5 && !b.failed && !sort.failed;
     failures += !ok;
     std::printf("  %-28s %9.0f %9.0f   %.2f x sort, goal < 0.5 x sort%s (wall %.2f x sort)\n", what,
                 b.cpu, b.wall, ratio, ok ? "  ok" : "  MISSED", b.wall / sort.wall);
   };
-  goal("tavorn-fbd dump", dump);
-  goal("tavorn-fbd load", load);
+  cpu_goal("tavorn-fbd dump", dump);
   std::printf("  %-28s %9.0f %9.0f   the disk alone: wall %.2f x sort\n",
               "dd of as many bytes, fsync", disk.cpu, disk.wall, disk.wall / sort.wall);
+  double limit = std::max(0.5 * sort.wall, 1.2 * disk.wall);
+  bool load_ok = load.wall <= limit && !load.failed && !sort.failed && !disk.failed;
+  failures += !load_ok;
+  std::printf("  %-28s %9.0f %9.0f   wall %.2f x sort, %.2f x dd; goal <= %.0f ms (the larger of "
+              "0.5 x sort and 1.2 x dd)%s\n",
+              "tavorn-fbd load", load.cpu, load.wall, load.wall / sort.wall, load.wall / disk.wall,
+              limit, load_ok ? "  ok" : "  MISSED");
   return failures ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // What the real tavorn sends to an 80 x 25 terminal, read through libvterm in a pseudo-terminal:
 // the bytes of one Down within a page, of a page scroll (PgDn) and of the first screen; the bytes
 // of 50 Downs arriving in one read; how far a slow line (9,600 bytes a second) falls behind keys
-// typed at the typematic rate; and the wake-ups of the program left idle.
+// typed at the typematic rate; the wake-ups of the program left idle; and the first screen and a
+// Down under the C locale, whose lines come through the terminal's line-drawing set.
 #include "tests/e2e/vterm_terminal.h"
 
 #include <chrono>
@@ -111,6 +112,7 @@ struct Figures {
   size_t slow_frame = 0, slow_after = 0, capacity = 0;
   bool slow_final = false;
   long idle_wakeups = -1;
+  size_t ascii_first = 0, ascii_down = 0;
 };
 
 bool start(VtermTerminal& t) {
@@ -190,6 +192,22 @@ bool measure_slow_line(const ScratchDir& dir, Figures* f) {
   return t.wait_exit();
 }
 
+// The first screen and a Down where the locale's set is ASCII.
+bool measure_ascii(const ScratchDir& dir, Figures* f) {
+  TermOptions opt;
+  opt.cwd = dir.path;
+  opt.locale = "C";
+  VtermTerminal t({TAVORN_BIN}, opt);
+  if (!start(t)) return false;
+  t.settle(200);
+  f->ascii_first = t.bytes_read;
+  bytes_for(t, "Down");
+  f->ascii_down = bytes_for(t, "Down");
+  t.send_key("F10");
+  t.send_key("Enter");
+  return t.wait_exit();
+}
+
 } // namespace
 
 int main() {
@@ -199,7 +217,8 @@ int main() {
     return 1;
   }
   Figures f;
-  if (!measure_keys(dir, unlike, &f) || !measure_slow_line(unlike, &f)) return 1;
+  if (!measure_keys(dir, unlike, &f) || !measure_slow_line(unlike, &f) || !measure_ascii(dir, &f))
+    return 1;
   size_t slow_goal = f.capacity + 2 * f.slow_frame;
   std::printf("first screen         %6zu bytes\n", f.first);
   std::printf("Down within a page   %6zu bytes, then %zu (goal < %zu)\n", f.down, f.down2,
@@ -214,8 +233,11 @@ int main() {
               f.slow_after, SLOW_KEYS, f.slow_frame, f.capacity, slow_goal,
               f.slow_final ? "" : ", final screen WRONG");
   std::printf("idle for %d s: %ld wake-ups (goal 0)\n", IDLE_SECONDS, f.idle_wakeups);
-  bool met = f.down < DOWN_GOAL && f.down2 < DOWN_GOAL && f.burst <= BURST_GOAL && f.burst_same &&
-             f.slow_after <= slow_goal && f.slow_final && f.idle_wakeups == 0;
+  std::printf("LC_ALL=C: first screen %zu bytes, Down %zu bytes (goal < %zu)\n", f.ascii_first,
+              f.ascii_down, DOWN_GOAL);
+  bool met = f.ascii_down < DOWN_GOAL && f.down < DOWN_GOAL && f.down2 < DOWN_GOAL &&
+             f.burst <= BURST_GOAL && f.burst_same && f.slow_after <= slow_goal && f.slow_final &&
+             f.idle_wakeups == 0;
   std::printf("goals %s\n", met ? "met" : "missed");
   return met ? 0 : 1;
 }

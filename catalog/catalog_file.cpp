@@ -104,6 +104,20 @@ ssize_t pwrite_once(int fd, const void* buf, size_t n, off_t at) {
   return r;
 }
 
+// The record's bytes at `at`: a write cut short (a full disk, a file-size limit) is followed by
+// one for the rest, which either finishes the record or fails with the system's reason. 1, or
+// 0 with errno set.
+int pwrite_whole(int fd, const unsigned char* raw, size_t n, off_t at) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = pwrite_once(fd, raw + done, n - done, at + static_cast<off_t>(done));
+    if (r < 0) return 0;
+    if (r == 0) return errno = ENOSPC, 0;
+    done += static_cast<size_t>(r);
+  }
+  return 1;
+}
+
 // After a failed write the slot may hold anything; the index takes what the file now says, and
 // keeps what it had when even that cannot be read (every use of the index reads to confirm).
 void resync_slot(CAT_FILE* f, long slot, const FILE_ZAP* old) {
@@ -186,33 +200,33 @@ const char* openf_error() {
   return open_error.c_str();
 }
 
-int readf(int fcn, char* buff, long lbuff) {
+int readf(int fcn, char* buff, long len) {
   CAT_FILE* f = cat_file(fcn);
-  if (!f || lbuff <= 0) return -1;
-  if (f->pos + lbuff > f->nslots * REC_LEN) return 0;
+  if (!f || len <= 0) return -1;
+  if (f->pos + len > f->nslots * REC_LEN) return 0;
   long got = 0;
-  while (got < lbuff) {
-    ssize_t r = pread(f->fd, buff + got, static_cast<size_t>(lbuff - got), f->pos + got);
+  while (got < len) {
+    ssize_t r = pread(f->fd, buff + got, static_cast<size_t>(len - got), f->pos + got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return -1;
     if (r == 0) return 0; // shorter than when it was opened: no whole record here
     got += r;
   }
-  decrypt(buff, lbuff);
-  f->pos += lbuff;
-  return static_cast<int>(lbuff);
+  decrypt(buff, len);
+  f->pos += len;
+  return static_cast<int>(len);
 }
 
 // The index learns what the slot held from the file itself, so that a record whose place or
 // name changes leaves its old entries; a slot that cannot be read first is not written.
-int writef(int fcn, char* buff, long lbuff) {
+int writef(int fcn, char* buff, long len) {
   CAT_FILE* f = cat_file(fcn);
   if (!f || !f->writable) {
     errno = f ? f->write_errno : EBADF;
     return -1;
   }
   long slot = f->pos / REC_LEN;
-  if (lbuff != REC_LEN || f->pos % REC_LEN != 0 || slot > f->nslots) {
+  if (len != REC_LEN || f->pos % REC_LEN != 0 || slot > f->nslots) {
     errno = EINVAL; // a record anywhere else would misalign every one after it
     return -1;
   }
@@ -233,10 +247,14 @@ int writef(int fcn, char* buff, long lbuff) {
   }
   unsigned char raw[sizeof(FILE_ZAP)];
   std::memcpy(raw, buff, sizeof raw);
-  crypt(raw, REC_LEN);
-  ssize_t wrote = pwrite_once(f->fd, raw, sizeof raw, f->pos);
-  if (wrote != REC_LEN) {
-    int err = wrote < 0 ? errno : ENOSPC; // a short write sets no errno: the disk is full
+  scramble(raw, REC_LEN);
+  if (!pwrite_whole(f->fd, raw, sizeof raw, f->pos)) {
+    int err = errno;
+    // An append cut short is cut off again, so that the file ends with its last whole record.
+    if (slot == f->nslots) {
+      bool cut = ftruncate(f->fd, f->pos) == 0; // failing, the tail stays torn and is never read
+      (void)cut;
+    }
     resync_slot(f, slot, had ? &old : nullptr);
     errno = err;
     return -1;

@@ -28,24 +28,24 @@ int catalog_read_only(int fcn);
 constexpr int OPEN_SCAN_ONLY = 1;
 int openf_read(const char* name, int flags = 0);
 int openf_read_busy();
-void crypt(unsigned char* buff, long lbuff);
-void decrypt(char* buff, long lbuff);
+void scramble(unsigned char* buff, long len);
+void decrypt(char* buff, long len);
 // Unscrambles one whole record from in to out, which must not overlap, in vector registers.
 void decrypt_record(unsigned char* out, const unsigned char* in);
 // Bytes read: lbuff for a record, 0 at the end (or at a torn tail), -1 on error.
-int readf(int fcn, char* buff, long lbuff);
+int readf(int fcn, char* buff, long len);
 // Bytes written (lbuff), or -1 when the record could not be written whole.
-int writef(int fcn, char* buff, long lbuff);
+int writef(int fcn, char* buff, long len);
 int closef(int fcn);
 int gotop(int fcn);
 int gobot(int fcn);
 int skip(int fcn, int nzap, int lzap);
 // These report 1 when the record reached the file, 0 when it did not.
-int delete_rec(int fcn, FILE_ZAP* buff, long lbuff);
-int change(int fcn, FILE_ZAP* buff, long lbuff);
-int insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
-int find(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
-void clear_buff(FILE_ZAP* buff, long lbuff);
+int delete_rec(int fcn, FILE_ZAP* buff, long len);
+int change(int fcn, FILE_ZAP* buff, long len);
+int insert(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len);
+int find(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len);
+void clear_buff(FILE_ZAP* buff, long len);
 // Makes what was written survive a power cut (fdatasync); 1 on success.
 int flushf(int fcn);
 // Bytes past the last whole record: what an append cut short left behind, which the next record

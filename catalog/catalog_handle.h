@@ -36,8 +36,5 @@ long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf);
 // why), which may come after some runs were handed over.
 using RECORD_SINK = void (*)(void* ctx, const unsigned char* stored, long n);
 int pass_records(CAT_FILE* f, RECORD_SINK take, void* ctx, bool mapped = true);
-// Bytes of records read through mapped windows, which the system's count of bytes read
-// (/proc/self/io) leaves out; counted so that the tests can bound what an operation reads.
-extern uint64_t mapped_bytes_read;
 // Reads and unscrambles the record in slot; 0 when it could not be read whole.
 int read_record(CAT_FILE* f, long slot, FILE_ZAP* rec);

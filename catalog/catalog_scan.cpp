@@ -2,7 +2,7 @@
 // part through the index, for the panel fill and the counting of a part. Both stop before a torn
 // tail and leave the record position where it was, so that they may come between a find and the
 // change or delete_rec that follows it.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_handle.h"
 

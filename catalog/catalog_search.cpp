@@ -3,7 +3,7 @@
 // places at a time for the text's first two characters in either case and folds only where they
 // are found, so that a search of a million records stays close to the scan's own speed.
 #include "catalog/catalog_search.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/letter_case.h"
 #include "catalog/name_mask.h"
 

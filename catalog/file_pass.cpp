@@ -3,6 +3,7 @@
 // copying it; where it cannot be mapped it is read in blocks. A mapped page that the file no
 // longer holds (cut short behind the lock) or that cannot be read raises SIGBUS, which ends the
 // pass as a failed read would.
+#include "base/work_counts.h"
 #include "catalog/catalog_handle.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
-
-uint64_t mapped_bytes_read;
 
 namespace {
 
@@ -70,7 +69,7 @@ int map_windows() {
     long n = std::min(WINDOW, pass.f->nslots - pass.next);
     if (!map_window(pass.f, pass.next, n)) return -1;
     pass.take(pass.ctx, static_cast<const unsigned char*>(window), n);
-    mapped_bytes_read += window_bytes;
+    COUNT_WORK(mapped_bytes, window_bytes);
     unmap_window();
   }
   return 1;

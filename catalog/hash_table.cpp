@@ -2,6 +2,7 @@
 // its high half, so that a search compares hashes without looking anywhere else; tables are kept
 // at most 85 % full, and taking an entry out shifts the run behind it back, leaving no marks.
 #include "catalog/hash_table.h"
+#include "base/work_counts.h"
 #include "catalog/slot_set.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ uint32_t place_for(HASH_TABLE* t, uint32_t hash, bool* found) {
 
 uint32_t ht_place(const HASH_TABLE* t, uint32_t hash) {
   uint32_t i = ht_home(t, hash);
-  for (idx_steps++; t->at[i] != 0 && hash_of(t->at[i]) != hash; idx_steps++) i = next(t, i);
+  COUNT_WORK(index_steps, 1);
+  for (; t->at[i] != 0 && hash_of(t->at[i]) != hash; COUNT_WORK(index_steps, 1)) i = next(t, i);
   return i;
 }
 
@@ -86,7 +88,7 @@ void ht_erase(HASH_TABLE* t, uint32_t hash) {
   uint32_t i = ht_place(t, hash);
   if (!t->at[i]) return;
   for (uint32_t j = next(t, i); t->at[j]; j = next(t, j)) {
-    idx_steps++;
+    COUNT_WORK(index_steps, 1);
     if (between(i, ht_home(t, hash_of(t->at[j])), j)) continue;
     t->at[i] = t->at[j];
     i = j;

@@ -1,10 +1,10 @@
 // The date and time stamp of a record and the count of what a part holds; the dialogs that take
 // an item's box, disk and note and the store with its collision question come with the commands.
 #include "catalog/item_store.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "base/clock.h"
 #include "catalog/catalog_file.h"
-#include "platform/fat_layout.h"
-#include "platform/system.h"
+#include "diskette/fat_layout.h"
 
 #include <cstring>
 
@@ -29,13 +29,13 @@ static int part_path(const FILE_ZAP* part, char* full /* 79 + 1 + 8 + 1 */) {
 // The part's own list from the index, its paths compared over all 79 characters. Everything
 // but the part's back-links counts: an item whose name begins with a dot is content too, and a
 // part holding one is not empty.
-int scan_files(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
-  (void)lbuff;
+int scan_files(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len) {
+  (void)len;
   char full[89];
-  if (!part_path(outbuff, full)) return 0; // no record can lie in it
+  if (!part_path(out, full)) return 0; // no record can lie in it
   int count = 0;
   PART_SCAN w;
   part_open(&w, fcn, full);
-  while (part_next(&w, inbuff)) count += std::memcmp(inbuff->name, "..      ", 8) != 0;
+  while (part_next(&w, in)) count += std::memcmp(in->name, "..      ", 8) != 0;
   return count;
 }

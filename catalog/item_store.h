@@ -7,4 +7,4 @@
 extern unsigned char owrwrt; // 01h overwrite all further collisions, 80h ask no more notes
 
 void setdatetime(FILE_ZAP* buff);
-int scan_files(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
+int scan_files(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len);

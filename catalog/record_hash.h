@@ -4,7 +4,7 @@
 // inline. Private to catalog/.
 #pragma once
 
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/record.h"
 
 #include <bit>

@@ -26,10 +26,10 @@ AVX2 static __m256i load32(const unsigned char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-AVX2 static void crypt_avx2(unsigned char* buff, long lbuff) {
+AVX2 static void scramble_avx2(unsigned char* buff, long len) {
   __m256i after = _mm256_set1_epi8(static_cast<char>(SCRAMBLE_K));
   __m256i first = fold_halves(load32(buff));
-  for (long i = lbuff - 32; i > 0; i -= 32) {
+  for (long i = len - 32; i > 0; i -= 32) {
     __m256i v = fold_halves(load32(buff + i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(buff + i), _mm256_xor_si256(v, after));
     after = _mm256_xor_si256(after, _mm256_broadcastb_epi8(_mm256_castsi256_si128(v)));
@@ -43,9 +43,9 @@ AVX2 static void crypt_avx2(unsigned char* buff, long lbuff) {
 // block in every byte. That byte is carried as a number, so the blocks depend on each other
 // through one XOR only. The first block is read before anything is stored, since the blocks
 // from the end overlap it.
-void crypt(unsigned char* buff, long lbuff) {
+void scramble(unsigned char* buff, long len) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && lbuff > 32) return crypt_avx2(buff, lbuff);
+  if (avx2 && len > 32) return scramble_avx2(buff, len);
   unsigned after = SCRAMBLE_K; // the last byte is mixed with K, as if K were stored after it
   auto fold = [](__m128i v) {
     v = _mm_xor_si128(v, _mm_srli_si128(v, 1));
@@ -53,12 +53,12 @@ void crypt(unsigned char* buff, long lbuff) {
     v = _mm_xor_si128(v, _mm_srli_si128(v, 4));
     return _mm_xor_si128(v, _mm_srli_si128(v, 8));
   };
-  if (lbuff <= 16) {
-    for (long i = lbuff - 1; i >= 0; i--) after = buff[i] ^= static_cast<unsigned char>(after);
+  if (len <= 16) {
+    for (long i = len - 1; i >= 0; i--) after = buff[i] ^= static_cast<unsigned char>(after);
     return;
   }
   __m128i first = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buff)));
-  for (long i = lbuff - 16; i > 0; i -= 16) {
+  for (long i = len - 16; i > 0; i -= 16) {
     __m128i v = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buff + i)));
     __m128i c = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(after)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buff + i), c);
@@ -85,9 +85,9 @@ void decrypt_into(unsigned char* out, const unsigned char* in, long n) {
   out[n - 1] = in[n - 1] ^ SCRAMBLE_K;
 }
 
-void decrypt(char* buff, long lbuff) {
+void decrypt(char* buff, long len) {
   auto* p = reinterpret_cast<unsigned char*>(buff);
-  decrypt_into(p, p, lbuff);
+  decrypt_into(p, p, len);
 }
 
 // The same for one whole record out of a block into a separate record: a vector at a time,

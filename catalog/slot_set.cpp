@@ -2,12 +2,11 @@
 // so an element is found by a binary search that steps back from a length word to its start;
 // every change replaces the few words around the slot by the runs they now make.
 #include "catalog/slot_set.h"
+#include "base/work_counts.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-uint64_t idx_steps;
 
 namespace {
 
@@ -48,7 +47,7 @@ long find_at_or_below(const SLOT_SET* s, uint32_t slot) {
   const uint32_t* w = words(s);
   long lo = 0, hi = s->n, best = -1;
   while (lo < hi) {
-    idx_steps++;
+    COUNT_WORK(index_steps, 1);
     long mid = lo + (hi - lo) / 2;
     long e = w[mid] & RUN_LENGTH ? mid - 1 : mid;
     if (run_at(w, e).first <= slot) {
@@ -108,7 +107,7 @@ bool splice(SLOT_SET* s, uint32_t from, uint32_t to, const RUN* runs, int k) {
   uint32_t* w = words(s);
   uint32_t tail = s->n - to;
   std::memmove(w + from + m, w + to, tail * sizeof *w);
-  idx_steps += tail;
+  COUNT_WORK(index_steps, tail);
   std::memcpy(w + from, enc, m * sizeof *w);
   s->n = n;
   return true;

@@ -9,10 +9,6 @@ constexpr uint32_t RUN_START = 0x80000000u, RUN_LENGTH = 0x40000000u;
 constexpr uint32_t SLOT_BITS = 0x3FFFFFFFu; // slots lie below this
 constexpr int SET_INLINE = 2;
 
-// Elements searched and words moved by the sets, and places probed by the index's tables,
-// counted so that the tests can bound the work an operation costs.
-extern uint64_t idx_steps;
-
 struct SLOT_SET {
   union {
     uint32_t* heap;

@@ -6,6 +6,8 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 
+#include <cstring>
+
 namespace {
 
 // What one key does to the current item; sets *done when it chooses or cancels.
@@ -29,8 +31,10 @@ int chooser_key(const MENU* list, int numb, int cur, key k, bool* done) {
 
 // A press (or a double click) on an item makes it current; the next poll with nothing new, a
 // release or the button held still, chooses it when the pointer is still on it.
-int barorpad_menu(const MENU* list, int numb, const int* colors, int chc) {
+int barorpad_menu(const MENU* list, int numb, const int* colors, int chc, const char* end_scans,
+                  unsigned char* ended_by) {
   int cur = chc, ld = 0, work = 2;
+  if (ended_by) *ended_by = 0;
   bool done = false;
   while (!done) {
     for (int i = 0; i < numb; i++)
@@ -47,7 +51,15 @@ int barorpad_menu(const MENU* list, int numb, const int* colors, int chc) {
       done = true;
       ld = 0;
     }
-    if (!done && bios_key_waiting()) cur = chooser_key(list, numb, cur, read_key(), &done);
+    if (!done && bios_key_waiting()) {
+      key k = read_key();
+      unsigned char scan = static_cast<unsigned char>(k.ch[1]);
+      if (k.ch[0] == 0 && ended_by && end_scans && scan && std::strchr(end_scans, scan)) {
+        *ended_by = scan;
+        return cur;
+      }
+      cur = chooser_key(list, numb, cur, k, &done);
+    }
     if (cur < 0) cur = numb - 1;
     if (cur > numb - 1) cur = 0;
   }

@@ -1,9 +1,10 @@
 // The error window of a failed write and the refusal of a read-only catalog. The reason comes
-// from the system; a short write, which leaves none, means the disk is full.
+// from the system.
 #include "commands/catalog_write.h"
 #include "catalog/catalog_file.h"
-#include "commands/part_name.h"
+#include "catalog/part_name.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 #include <cerrno>
@@ -16,10 +17,10 @@ bool dirty = false; // written since the last flush
 
 // A red window with body (its title and text lines) and an " Ok " button, at row qy.
 void answer_ok(int qy, const char* body) {
-  WINDW ws = msg_window(qy, 1, 0x4F);
+  WINDW ws = msg_window(qy, 1, ATTR_RED);
   draw_msg(&ws, "%s%12c\n", body, ' ');
   const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
+  get_chc(&ws, ok, ATTR_WHITE);
   clear_msg(&ws);
 }
 
@@ -44,19 +45,19 @@ int written(int ok) {
 
 } // namespace
 
-int store_insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff) {
+int store_insert(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len) {
   errno = 0;
-  return written(insert(fcn, inbuff, outbuff, lbuff));
+  return written(insert(fcn, in, out, len));
 }
 
-int store_change(int fcn, FILE_ZAP* buff, long lbuff) {
+int store_change(int fcn, FILE_ZAP* buff, long len) {
   errno = 0;
-  return written(change(fcn, buff, lbuff));
+  return written(change(fcn, buff, len));
 }
 
-int store_delete(int fcn, FILE_ZAP* buff, long lbuff) {
+int store_delete(int fcn, FILE_ZAP* buff, long len) {
   errno = 0;
-  return written(delete_rec(fcn, buff, lbuff));
+  return written(delete_rec(fcn, buff, len));
 }
 
 int store_part(int fcn, const FILE_ZAP& part) {

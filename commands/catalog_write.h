@@ -8,9 +8,9 @@
 
 // insert, change and delete_rec of the catalog: 1 when the record reached the file; 0 after
 // the error window was shown.
-int store_insert(int fcn, FILE_ZAP* inbuff, FILE_ZAP* outbuff, long lbuff);
-int store_change(int fcn, FILE_ZAP* buff, long lbuff);
-int store_delete(int fcn, FILE_ZAP* buff, long lbuff);
+int store_insert(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len);
+int store_change(int fcn, FILE_ZAP* buff, long len);
+int store_delete(int fcn, FILE_ZAP* buff, long len);
 // A part and its ".." (insert_part); when the ".." fails the part is taken back.
 int store_part(int fcn, const FILE_ZAP& part);
 // Makes what was written since the last flush survive a power cut; 0 after the error window.

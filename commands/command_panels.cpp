@@ -2,8 +2,10 @@
 // cap + csp < load, csp within the page, and cap > 0 only while every page after the first is
 // full.
 #include "commands/command_panels.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
+#include "commands/item_pace.h"
 #include "panels/panel_draw.h"
 
 #include <algorithm>
@@ -36,18 +38,24 @@ void refill(int nt) {
   p.csp = item - p.cap;
 }
 
-void refresh_panels(int nt) {
+void refill_other(int nt, bool reached) {
   int ant = nt ^ 1;
+  if (!is_base(ant) || !is_base(nt)) return;
+  if (!reached && !blncmp(inf[ant].path, inf[nt].path, sizeof inf[nt].path)) return;
+  refill(ant);
+  if (is_shown(ant)) show_tabl(ant);
+}
+
+void refresh_panels(int nt) {
   refill(nt);
-  if (is_shown(ant) && is_base(ant)) {
-    refill(ant);
-    show_tabl(ant);
-  }
+  refill_other(nt, true);
   show_tabl(nt);
   activ_tabl(nt);
 }
 
-int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
+namespace {
+
+int each_selected_paced(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
   int last = -1, set = 0;
   for (int i = inf[nt].load - 1; i >= 0 && last < 0; i--)
     if (tab[nt][i].color == COLOR_SELECTED) last = i;
@@ -69,18 +77,12 @@ int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it
   return set;
 }
 
-void record_from_item(FILE_ZAP* rec, const ITEM_STRU& it, unsigned char drive, const char* path) {
-  clear_buff(rec, sizeof *rec);
-  rec->drive = static_cast<char>(drive);
-  std::memcpy(rec->path, path, sizeof rec->path);
-  std::memcpy(rec->name, it.name, sizeof rec->name);
-  std::memcpy(rec->ext, it.ext, sizeof rec->ext);
-  rec->attr = it.attr;
-  rec->date = it.date;
-  rec->time = it.time;
-  rec->size = it.size;
-  std::memcpy(rec->box, it.box, sizeof rec->box);
-  std::memcpy(rec->disk, it.disk, sizeof rec->disk);
-  std::memcpy(rec->info, it.info, sizeof rec->info);
-  rec->ndsk = 1;
+} // namespace
+
+// The pauses of one run over the selected items are paced by how many there are.
+int each_selected(WINDW* ws, int nt, int (*one)(WINDW* ws, int nt, ITEM_STRU& it)) {
+  pace_items(inf[nt].sel);
+  int set = each_selected_paced(ws, nt, one);
+  pace_items(1);
+  return set;
 }

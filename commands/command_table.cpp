@@ -1,10 +1,12 @@
 // The table of commands and what reads it at start-up. Rows run in the order of the usage text:
-// the function keys, then the panel keys; each pad of the menu lists its rows in this order too.
-// A key without a command yet simply has no row.
+// the function keys, then the panel keys; each pad of the menu lists its rows in this order too,
+// and a row joins a pad by naming it. A key without a command yet simply has no row. A menu
+// text's hot key is the one capital letter of it that is that letter, so that it alone is
+// drawn in the hot key's colour ("uNselect", "fInd": the F of Alt+F7 stays plain).
 #include "commands/command_table.h"
 #include "commands/commands.h"
 #include "commands/find_command.h"
-#include "disk/panel_source.h"
+#include "drive_ui/panel_source.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_navigation.h"
 #include "screen/keyboard.h"
@@ -69,10 +71,11 @@ const COMMAND command_table[] = {
     {KC_RIGHT, 0, 0, {}, nullptr, 0, nullptr, nullptr, keep<right>},
     {KC_PGUP, 0, 0, {}, nullptr, 0, "PgUp PgDn", "a page back or on", keep<pgup>},
     {KC_PGDN, 0, 0, {}, nullptr, 0, nullptr, nullptr, keep<pgdn>},
-    {KC_CTRL_PGDN, 0, 0, {}, nullptr, 0, "Ctrl+PgDn/PgUp",
-     "the next or previous image in the drive", [](int nt) { return change_image(nt, 1); }},
-    {KC_CTRL_PGUP, 0, 0, {}, nullptr, 0, nullptr, nullptr,
-     [](int nt) { return change_image(nt, -1); }},
+    {KC_CTRL_PGDN, 0, 0, {}, "  Next image  Ctrl+PgDn ", 'N', "Ctrl+PgDn/PgUp",
+     "the next or previous image in the drive", [](int nt) { return change_image(nt, 1); },
+     PAD_OPTIONS},
+    {KC_CTRL_PGUP, 0, 0, {}, "  pRev image  Ctrl+PgUp ", 'R', nullptr, nullptr,
+     [](int nt) { return change_image(nt, -1); }, PAD_OPTIONS},
     {KC_HOME, 0, 0, {}, nullptr, 0, "Home End", "the first or the last item", keep<home>},
     {KC_END, 0, 0, {}, nullptr, 0, nullptr, nullptr, keep<end>},
     {KC_ENTER, 0, 0, {}, nullptr, 0, "Enter", "enter a part, or leave it through ..",
@@ -94,8 +97,8 @@ const COMMAND command_table[] = {
      PAD_LEFT},
     {KC_ALT_F2, 0, 0, {}, "  Driver...  ", 'D', nullptr, nullptr, [](int) { return alt_F(1); },
      PAD_RIGHT},
-    {KC_ALT_F7, KC_CTRL_F, 0, {}, nullptr, 0, "Alt+F7 Ctrl+F",
-     "find items in the whole catalog by name, box, disk and note", alt_F7},
+    {KC_ALT_F7, KC_CTRL_F, 0, {}, "  fInd           Alt+F7 ", 'I', "Alt+F7 Ctrl+F",
+     "find items in the whole catalog by name, box, disk and note", alt_F7, PAD_OPTIONS},
 };
 // clang-format on
 const int command_count = sizeof command_table / sizeof command_table[0];

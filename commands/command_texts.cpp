@@ -1,7 +1,7 @@
 // Building the window texts of the commands from blank-padded fields. Every text is cut so that
 // the window that shows it stays on the screen: at its start, where a deep path is least telling.
 #include "commands/command_texts.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 
 #include <cstring>
 

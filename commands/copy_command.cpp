@@ -11,6 +11,7 @@
 #include "panels/panel_draw.h"
 #include "screen/choices.h"
 #include "screen/keyboard.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 
 #include <cstdio>
@@ -22,20 +23,20 @@ namespace {
 // DESCRIPT.ION or FILE_ID.DIZ), kept whether its editor ends with Enter or Esc; " All " asks no
 // more for the rest of the command. " All " and " Skip " keep the item's own note.
 void ask_note(WINDW* ws, const char* name) {
-  ws->attr = 0x4F;
+  ws->attr = ATTR_RED;
   ws->middle = 1;
   draw_msg(ws, " Item Info \nDo you wish to add info about the item\n%s\n%c\n", name, ' ');
   const char* buttons[] = {" Add ", " All ", " Skip ", ""};
-  int chc = get_chc(ws, buttons, 0x70);
+  int chc = get_chc(ws, buttons, ATTR_WHITE);
   clear_msg(ws);
   if (chc == 1) owrwrt |= 0x80;
   if (chc != 0) return;
   char note[61];
   std::memcpy(note, outbuff.info, 60);
   note[60] = 0;
-  ws->attr = 0x70;
+  ws->attr = ATTR_WHITE;
   draw_msg(ws, " Add Info \nInfo( %i characters )\n%30c\n%30c\n", 60, ' ', ' ');
-  getstr_long(ws->ye - 4, ws->xb + 4, note, 0x30);
+  getstr_long(ws->ye - 4, ws->xb + 4, note, ATTR_CYAN);
   clear_msg(ws);
   std::memcpy(outbuff.info, note, 60);
 }
@@ -82,7 +83,7 @@ void key_f5(int nt) {
     return;
   }
   owrwrt = 0;
-  WINDW ws = msg_window(4, 1, 0x70);
+  WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int set = 0;
   if (src.sel) {
     char place[64], question[40];
@@ -95,6 +96,7 @@ void key_f5(int nt) {
   flush_catalog(fcfbd);
   inf[ant].csp = 0;
   refill(ant);
+  refill_other(ant, false); // this panel, when it shows the same part
   inf[ant].flagm |= PF_CREATED;
   show_tabl(ant);
   show_tabl(nt);

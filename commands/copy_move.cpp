@@ -7,16 +7,17 @@
 #include "commands/catalog_write.h"
 #include "commands/command_texts.h"
 #include "commands/item_entry.h"
+#include "commands/item_pace.h"
 #include "panels/panel_model.h"
-#include "platform/system.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 namespace {
 
 void draw_bar(const WINDW* ws, int full) {
   for (int x = ws->xb + 4; x < ws->xe - 5; x++)
-    write_char(ws->ye - 3, x, x - (ws->xb + 4) < full ? '\xDB' : '\xB1', 0x70);
+    write_char(ws->ye - 3, x, x - (ws->xb + 4) < full ? '\xDB' : '\xB1', ATTR_WHITE);
 }
 
 } // namespace
@@ -25,10 +26,10 @@ int ask_place(WINDW* ws, const char* title, const char* question, const char* bu
               char* place) {
   if (refuse_read_only()) return 0;
   place_field(place, 63, inf[ant].drive, inf[ant].path);
-  *ws = msg_window(5, 0, 0x70);
+  *ws = msg_window(5, 0, ATTR_WHITE);
   draw_msg(ws, "%s\n%s\n%s\n%64c\n%64c\n", title, question, place, ' ', ' ');
   const char* buttons[] = {button, " Cancel ", ""};
-  int chc = get_str_chc(ws, buttons, place, 0x30);
+  int chc = get_str_chc(ws, buttons, place, ATTR_CYAN);
   clear_msg(ws);
   return chc == 0 || chc == 2;
 }
@@ -37,7 +38,7 @@ int progress_store(WINDW* ws, const char* title, const char* verb, const char* n
                    int ant) {
   char dest[WINDOW_LINE + 1];
   place_text(dest, WINDOW_LINE, inf[ant].drive, inf[ant].path, name);
-  *ws = msg_window(4, 1, 0x70);
+  *ws = msg_window(4, 1, ATTR_WHITE);
   draw_msg(ws, "%s\n%s the item\n%s\nto\n%s\n%*c\n", title, verb, name, dest, blank, ' ');
   draw_bar(ws, (ws->xe - ws->xb - 9) / 2);
   return mkfile(fcfbd, &inbuff, &outbuff, lbuff, MK_COPY);
@@ -45,5 +46,5 @@ int progress_store(WINDW* ws, const char* title, const char* verb, const char* n
 
 void progress_stored(WINDW* ws) {
   draw_bar(ws, ws->xe - ws->xb);
-  pause_ms(100);
+  item_pause(100);
 }

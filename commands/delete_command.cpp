@@ -1,16 +1,18 @@
 // F8, Delete, in the catalog only: the selected items after a two-stage confirmation, each shown
-// for half a second as it goes, or the item under the bar after one question; a part only when
-// nothing lies in it, with its own record and every ".." record it holds. Records are only
-// marked deleted, and their slots are reused by later items.
-#include "catalog/blank_strings.h"
+// as it goes (half a second, or a share of one second for them all when that is shorter), or the
+// item under the bar after one question; a part only when nothing lies in it, with its own record
+// and every ".." record it holds. Records are only marked deleted, and their slots are reused by
+// later items.
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
 #include "commands/commands.h"
-#include "platform/system.h"
+#include "commands/item_pace.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 #include "screen/windows.h"
 
@@ -31,7 +33,7 @@ void record_for_delete(const ITEM_STRU& it, const char* path) {
 int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
   const char* word = count_word(sel);
   draw_msg(ws, " Delete \nYou have selected %i %s\n%11c\n", sel, word, ' ');
-  if (get_chc(ws, answ, 0x30) != 0) {
+  if (get_chc(ws, answ, ATTR_CYAN) != 0) {
     clear_msg(ws);
     return 0;
   }
@@ -41,21 +43,24 @@ int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
   int at = wm->xb + 3 + (wm->width - static_cast<int>(std::strlen(line))) / 2 + 8;
   write_string_attr(wm->yb + 2, at, at + 7, 0x4E);
   const char* repl[] = {" Ok ", " Cancel ", ""};
-  int chc = get_chc(wm, repl, 0x70);
+  int chc = get_chc(wm, repl, ATTR_WHITE);
   clear_msg(wm);
   clear_msg(ws);
   return chc == 0;
 }
 
-// A selected item whose record is not found is passed over and stays selected.
+int gone; // selected items whose records had gone when their turn came
+
+// A selected item whose record is not found (changed meanwhile through the other panel) is
+// passed over and counted.
 int delete_selected(WINDW* ws, int nt, ITEM_STRU& it) {
   record_for_delete(it, inf[nt].path);
-  if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return ITEM_PASSED;
+  if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return gone++, ITEM_PASSED;
   char name[13];
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
   if (!store_delete(fcfbd, &outbuff, lbuff)) return ITEM_FAILED;
-  pause_ms(500);
+  item_pause(500);
   return ITEM_DONE;
 }
 
@@ -64,7 +69,7 @@ int delete_file(WINDW* ws, int nt, ITEM_STRU& it) {
   char name[13];
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDo you wish to delete\n%s\n%11c\n", name, ' ');
-  int chc = get_chc(ws, answ, 0x30);
+  int chc = get_chc(ws, answ, ATTR_CYAN);
   clear_msg(ws);
   if (chc != 0) return 0;
   record_for_delete(it, inf[nt].path);
@@ -80,7 +85,7 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
   if (name[0] == '.') return 0;
   if (refuse_read_only()) return 0;
   draw_msg(ws, " Delete \nDo you wish to delete the part\n'%s'\n%11c\n", name, ' ');
-  int chc = get_chc(ws, answ, 0x30);
+  int chc = get_chc(ws, answ, ATTR_CYAN);
   clear_msg(ws);
   if (chc != 0) return 0;
   record_for_delete(it, inf[nt].path);
@@ -88,7 +93,7 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
     draw_msg(wm, " Delete \nCan't delete the part\n'%s'\nbecause it is not empty\n%11c\n", name,
              ' ');
     const char* ok[] = {" Ok ", ""};
-    get_chc(wm, ok, 0x70);
+    get_chc(wm, ok, ATTR_WHITE);
     clear_msg(wm);
     return 0;
   }
@@ -101,6 +106,15 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
   return 1;
 }
 
+// How many of the selected items were no longer in the catalog.
+void say_gone(WINDW* wm, int n) {
+  draw_msg(wm, " Delete \n%i selected %s had gone\nfrom the catalog already\n%11c\n", n,
+           count_word(n), ' ');
+  const char* ok[] = {" Ok ", ""};
+  get_chc(wm, ok, 0x70);
+  clear_msg(wm);
+}
+
 } // namespace
 
 void key_f8(int nt) {
@@ -110,13 +124,17 @@ void key_f8(int nt) {
     message(5);
     return;
   }
-  WINDW ws = msg_window(5, 1, 0x70), wm = msg_window(8, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_WHITE), wm = msg_window(8, 1, ATTR_RED);
   int set = 0;
   if (p.sel) {
     char part[WINDOW_LINE + 1];
     place_text(part, WINDOW_LINE, 'S', p.path);
     if (refuse_read_only() || !confirm_selected(&ws, &wm, p.sel, part)) return;
-    set = each_selected(&ws, nt, delete_selected);
+    gone = 0;
+    // A selection is deleted as far as it still exists, and never turns into the question
+    // about the item under the bar.
+    set = each_selected(&ws, nt, delete_selected) < 0 ? -1 : 1;
+    if (set > 0 && gone > 0) say_gone(&wm, gone);
   }
   if (set == 0) {
     ITEM_STRU& it = current_item(nt);

@@ -22,6 +22,7 @@ void key_f4(int nt) {
     if (mkfile(fcfbd, &inbuff, &outbuff, lbuff, MK_EDIT) == 1) flush_catalog(fcfbd);
   }
   refill(nt);
+  refill_other(nt, false);
   show_tabl(nt);
   activ_tabl(nt);
 }

@@ -23,7 +23,7 @@ constexpr const char* MARK_PART = "\x11SUB-DIR\x10"; // ◄SUB-DIR►, where a f
 
 // The mask and the text keep what the user last typed, for the whole run.
 char mask[FIND_MASK_LEN + 1] = "*.*         ";
-char text[FIND_TEXT_LEN + 1] = "                    ";
+char text[FIND_TEXT_LEN + 1] = "                                                            ";
 
 // A field's characters up to its first blank (or a NUL, which a damaged record may hold and
 // which would end the line early).

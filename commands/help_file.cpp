@@ -2,6 +2,7 @@
 // read 512 bytes at a time and unscrambled as it is read. The reading state lives for the whole
 // run; every page starts again from the first byte with the buffer emptied.
 #include "commands/help_file.h"
+#include "catalog/catalog_name.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -43,8 +44,11 @@ int open_regular(const std::string& path) {
 
 } // namespace
 
+// The help file of the current directory as the catalog is found: TAVORN.HLP copied from a DOS
+// diskette in another case is the help file too.
 int open_help() {
-  int fd = open_regular("tavorn.hlp");
+  std::string why, name = catalog_name(".", "tavorn.hlp", &why);
+  int fd = name.empty() ? -1 : open_regular(name);
   if (fd >= 0) return fd;
   if (installed_help.empty()) installed_help = beside_program();
   return installed_help.empty() ? -1 : open_regular(installed_help);

@@ -1,9 +1,12 @@
 // The help viewer of F1: the help file page by page in a framed window over the middle of the
-// screen, with "[ Next ]", "[ Previous ]" and "[ Cancel ]" at its foot. Each call opens the file,
+// screen, with "[ Next ]", "[ Previous ]" and "[ Cancel ]" at its foot, and PgDn, PgUp, Home and
+// End to turn the pages. Each call opens the file,
 // starts on page 1 with "[ Next ]" current and leaves the screen as it found it.
 #include "commands/commands.h"
 #include "commands/help_file.h"
 #include "commands/menus.h"
+#include "screen/keyboard.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 #include "screen/warnings.h"
 
@@ -15,10 +18,9 @@ namespace {
 
 constexpr int y1 = 2, y2 = 22, x1 = 12, x2 = 67;
 constexpr int TEXT_Y = 3, TEXT_X = 15;
-constexpr int ATTR = 0x30;
 const MENU list[3] = {
     {"[ Next ]", ' ', 21, 19}, {"[ Previous ]", ' ', 21, 33}, {"[ Cancel ]", ' ', 21, 50}};
-const int colors[4] = {0x30, 0x0F, 0x30, 0x0E};
+const int colors[4] = {ATTR_CYAN, ATTR_DARK_WHITE, ATTR_CYAN, ATTR_DARK_YELLOW};
 enum { NEXT, PREVIOUS, CANCEL };
 
 // Where reading stands: the byte read last, and whether the end of the file has been met.
@@ -57,21 +59,32 @@ void read_line(READING& r, char* field) {
 // The page whose first character is in r.ch, on rows cleared of the page before; lines past the
 // 17th are read but not shown. Reading stops on the next page's first character.
 void show_page(READING& r) {
-  fill_window(TEXT_Y, x1 + 1, TEXT_Y + HELP_ROWS - 1, x2 - 1, ' ', ATTR);
+  fill_window(TEXT_Y, x1 + 1, TEXT_Y + HELP_ROWS - 1, x2 - 1, ' ', ATTR_CYAN);
   char field[HELP_WIDTH + 1];
   for (int i = 0; !r.end && r.ch != HELP_FF;) {
     bool hidden = r.ch == '-';
     read_line(r, field);
-    if (!hidden && i < HELP_ROWS) write_string(TEXT_Y + i++, TEXT_X, field, ATTR);
+    if (!hidden && i < HELP_ROWS) write_string(TEXT_Y + i++, TEXT_X, field, ATTR_CYAN);
   }
   if (next_byte(r)) next_byte(r); // the next page's marker, then its first character
 }
 
 void draw_frame() {
-  fill_window(y1, x1, y2, x2, ' ', ATTR);
-  draw_border(y1, x1, y2, x2, ATTR, BORDER_DOUBLE);
-  draw_border(20, x1, y2, x2, ATTR, "\xC7\xC4\xB6\xBA\xBC\xCD\xC8\xBA"); // ╟─╢║╝═╚║
+  fill_window(y1, x1, y2, x2, ' ', ATTR_CYAN);
+  draw_border(y1, x1, y2, x2, ATTR_CYAN, BORDER_DOUBLE);
+  draw_border(20, x1, y2, x2, ATTR_CYAN, "\xC7\xC4\xB6\xBA\xBC\xCD\xC8\xBA"); // ╟─╢║╝═╚║
 }
+
+// The number of the last page: the highest whose marker is in the file.
+int last_page(READING& r) {
+  int p = 1;
+  while (p < 255 && seek_page(r, p + 1)) p++;
+  return p;
+}
+
+// PgDn and PgUp turn the page as Next and Previous do, Home goes to page 1 and End to the last;
+// the button current stays as it was.
+constexpr char PAGE_KEYS[] = {SC_PGDN, SC_PGUP, SC_HOME, SC_END, 0};
 
 void browse(READING& r) {
   int p = 1, l = NEXT;
@@ -79,9 +92,16 @@ void browse(READING& r) {
   for (;;) {
     if (restart && !seek_page(r, p)) r.end = true;
     show_page(r);
-    l = barorpad_menu(list, 3, colors, l);
-    if (l == CANCEL) return;
-    if (l == NEXT) {
+    unsigned char page_key = 0;
+    l = barorpad_menu(list, 3, colors, l, PAGE_KEYS, &page_key);
+    int go = page_key == SC_PGDN ? NEXT : page_key == SC_PGUP ? PREVIOUS : l;
+    if (page_key == SC_HOME || page_key == SC_END) {
+      p = page_key == SC_HOME ? 1 : last_page(r);
+      restart = true;
+      continue;
+    }
+    if (go == CANCEL) return;
+    if (go == NEXT) {
       restart = r.end;
       p = r.end ? 1 : p + 1;
     } else {

@@ -2,7 +2,7 @@
 // every item of the table takes its new box and disk, as the copies made from it next will.
 #include "commands/command_panels.h"
 #include "commands/commands.h"
-#include "disk/volume_label.h"
+#include "diskette/volume_label.h"
 #include "screen/warnings.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // F6, Move and rename, in the catalog only: the selected items, or the item under the bar, are
 // stored in the other panel's part and their old records marked deleted; or the item under the
 // bar gets the name typed for it, in its own part. Parts are never moved or renamed.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_store.h"
 #include "commands/catalog_write.h"
@@ -9,7 +9,9 @@
 #include "commands/command_texts.h"
 #include "commands/commands.h"
 #include "commands/copy_move.h"
+#include "commands/item_entry.h"
 #include "panels/panel_draw.h"
+#include "screen/palette.h"
 #include "screen/warnings.h"
 
 #include <cstdio>
@@ -43,12 +45,21 @@ int move_selected(WINDW* ws, int nt, ITEM_STRU& it) {
 }
 
 // The typed name in place of the item's own, in its own part. A name that a live record of the
-// part has already, or no name at all, changes nothing.
+// part has already, or no name at all, changes nothing; one no item can have is refused.
 void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
   outbuff.drive = 'S';
   std::memcpy(outbuff.path, inf[nt].path, sizeof outbuff.path);
   namesplit(typed, outbuff.name, outbuff.ext);
-  if (outbuff.name[0] == ' ' || find(fcfbd, &inbuff, &outbuff, lbuff)) return;
+  if (outbuff.name[0] == ' ') return;
+  if (const char* why = typed_name_unfit(outbuff.name, outbuff.ext)) {
+    char shown[13];
+    namemerg(shown, outbuff.name, outbuff.ext);
+    shown[12] = 0;
+    if (char* blank = std::strchr(shown, ' ')) *blank = 0;
+    refuse_item(" Rename ", shown, why);
+    return;
+  }
+  if (find(fcfbd, &inbuff, &outbuff, lbuff)) return;
   std::memcpy(outbuff.name, it.name, sizeof outbuff.name);
   std::memcpy(outbuff.ext, it.ext, sizeof outbuff.ext);
   int found = find(fcfbd, &inbuff, &outbuff, lbuff);
@@ -57,8 +68,9 @@ void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
 }
 
 // The item under the bar; 0 when the command ends without a refresh. *show is cleared when the
-// other panel is not to be reloaded.
-int move_single(WINDW* ws, int nt, int* show) {
+// other panel is not to be shown again (hidden, or a rename), *reached when its part was not
+// written (a rename).
+int move_single(WINDW* ws, int nt, int* show, int* reached) {
   int ant = nt ^ 1;
   ITEM_STRU& it = current_item(nt);
   if (!is_shown(ant)) *show = 0;
@@ -79,7 +91,7 @@ int move_single(WINDW* ws, int nt, int* show) {
     clear_msg(ws);
   } else {
     rename_item(nt, it, place);
-    *show = 0;
+    *show = *reached = 0;
   }
   it.color = COLOR_PLAIN;
   return 1;
@@ -96,8 +108,8 @@ void key_f6(int nt) {
     return;
   }
   owrwrt = 0;
-  WINDW ws = msg_window(4, 1, 0x70);
-  int show = 1, set = 0;
+  WINDW ws = msg_window(4, 1, ATTR_WHITE);
+  int show = 1, reached = 1, set = 0;
   if (src.sel) {
     if (same_part(nt)) return;
     if (!is_base(ant)) {
@@ -110,11 +122,11 @@ void key_f6(int nt) {
     if (!ask_place(&ws, " Move ", question, " Move ", ant, place)) return;
     set = each_selected(&ws, nt, move_selected);
   }
-  if (set == 0 && !move_single(&ws, nt, &show)) return;
+  if (set == 0 && !move_single(&ws, nt, &show, &reached)) return;
   flush_catalog(fcfbd);
   refill(nt);
+  refill_other(nt, reached); // drawn when it is shown, current when it is shown again
   if (show) {
-    refill(ant);
     inf[ant].flagm |= PF_CREATED;
     show_tabl(ant);
   }

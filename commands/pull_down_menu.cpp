@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 #include <cstring>
@@ -16,11 +17,10 @@
 namespace {
 
 constexpr int BAR_ITEMS = 5, PAD_MAX = 10;
-constexpr int PAD_TOP = 2;                               // the row of every pad's first item
-constexpr int SAVED_ROWS = 15;                           // rows 1 to 15, under the pads
-constexpr int light = 0x0F, dark = 0x30, hotk = 0xFE;    // the bar
-constexpr int slight = 0x0F, sdark = 0x3F, shotk = 0xFE; // the pads
-constexpr int OPTIONS = PAD_OPTIONS - 1;
+constexpr int PAD_TOP = 2;     // the row of every pad's first item
+constexpr int SAVED_ROWS = 15; // rows 1 to 15, under the pads
+constexpr int light = ATTR_DARK_WHITE, dark = ATTR_CYAN, hotk = 0xFE;          // the bar
+constexpr int slight = ATTR_DARK_WHITE, sdark = ATTR_CYAN_WHITE, shotk = 0xFE; // the pads
 
 // No bar text holds a z, so no bar character is coloured as a hot key and no key chooses one.
 const MENU bar_items[BAR_ITEMS] = {{"  Left  ", 'z', 0, 5},
@@ -69,6 +69,11 @@ void draw_pad(const MENU_STATE& s, const char* rows_below) {
 void step_pad(MENU_STATE& s, int by) {
   int n = s.nsmn[s.choice];
   if (n) s.sch[s.choice] = (s.sch[s.choice] + by + n) % n;
+}
+
+void wrap_choice(MENU_STATE& s) {
+  if (s.choice < 0) s.choice = BAR_ITEMS - 1;
+  if (s.choice > BAR_ITEMS - 1) s.choice = 0;
 }
 
 void bar_step(MENU_STATE& s, int by) {
@@ -146,10 +151,10 @@ void menu_mouse(MENU_STATE& s) {
   }
 }
 
-// The command chosen, or nullptr when the menu was closed without one, for Options, and for an
-// item with nothing to run.
+// The command chosen, or nullptr when the menu was closed without one, and for a bar item whose
+// pad is empty.
 const COMMAND* chosen(const MENU_STATE& s) {
-  if (s.choice < 0 || s.choice == OPTIONS || s.nsmn[s.choice] == 0) return nullptr;
+  if (s.choice < 0 || s.nsmn[s.choice] == 0) return nullptr;
   return s.act[s.choice][s.sch[s.choice]];
 }
 
@@ -169,16 +174,22 @@ const COMMAND* pull_down() {
   save_video(0, 0, 0, 79, row0);
   save_video(1, 0, SAVED_ROWS, 79, rows_below);
   fill_window(0, 0, 0, 79, ' ', dark);
+  // Opened by a press on the top row: the press is held until its release comes.
+  int held = m_held_buttons();
+  if (held == 1 || held == 2) s.lbp = held;
   while (s.quit == 1) {
-    if (s.choice < 0) s.choice = BAR_ITEMS - 1;
-    if (s.choice > BAR_ITEMS - 1) s.choice = 0;
+    wrap_choice(s);
     draw_menu(s.mmen, BAR_ITEMS, s.choice, light, dark, hotk);
     if (s.prss) draw_pad(s, rows_below);
     bool typed = bios_key_waiting();
     s.subm = 0;
     if (typed) menu_key(s, read_key());
-    // A key that closed the menu is the answer, whatever the mouse did meanwhile.
-    if (s.quit == 1) menu_mouse(s);
+    // A key that closed the menu is the answer, whatever the mouse did meanwhile; Left or Right
+    // past an end comes round before the mouse looks at the bar.
+    if (s.quit == 1) {
+      wrap_choice(s);
+      menu_mouse(s);
+    }
   }
   restore_video(0, 0, 0, 79, row0);
   restore_video(1, 0, SAVED_ROWS, 79, rows_below);

@@ -1,8 +1,8 @@
 // The first bytes of an image file told apart, and the decoding child's answers taken back by
 // the parent: any bytes as an image message and as a rewrite's answer, which must be refused
 // unless their lengths add up, and what is taken must hold one mark per sector.
-#include "platform/image_formats.h"
-#include "platform/image_message.h"
+#include "diskette/image_formats.h"
+#include "diskette/image_message.h"
 
 #include <string>
 

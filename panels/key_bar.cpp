@@ -3,12 +3,10 @@
 // come from the command table at start-up; a key without a command shows blanks.
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 namespace {
-
-constexpr int ATTR_NUMBER = 0x07;
-constexpr int ATTR_LABEL = 0x30;
 
 constexpr const char* BLANK = "      ";
 // Per key: the BASE label, then the DISK label.
@@ -29,9 +27,9 @@ void draw_key_bar(int nt) {
   int kind = inf[nt].drive == 'S' ? 0 : 1;
   for (int key = 1; key <= 9; key++) {
     int x = 8 * (key - 1);
-    write_char(rows, x, static_cast<char>('0' + key), ATTR_NUMBER);
-    write_string(rows, x + 1, labels[key - 1][kind], ATTR_LABEL);
+    write_char(rows, x, static_cast<char>('0' + key), ATTR_DARK);
+    write_string(rows, x + 1, labels[key - 1][kind], ATTR_CYAN);
   }
-  write_string(rows, 72, "10", ATTR_NUMBER);
-  write_string(rows, 74, labels[9][kind], ATTR_LABEL);
+  write_string(rows, 72, "10", ATTR_DARK);
+  write_string(rows, 74, labels[9][kind], ATTR_CYAN);
 }

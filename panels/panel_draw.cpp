@@ -3,10 +3,11 @@
 // covers rows 0 to rows - 2 and columns xb to xb + 39; items sit in three columns of 12 from xb +
 // 1, xb + 14 and xb + 27.
 #include "panels/panel_draw.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
+#include "diskette/drive_images.h"
 #include "panels/panel_model.h"
-#include "platform/cp866.h"
-#include "platform/drive_images.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -15,8 +16,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned char ATTR_HEADING = 0x1E;
 
 // Border strings in code page 866, clockwise from the top-left corner.
 constexpr const char* LOWER_BOX = "\xC7\xC4\xB6\xBA\xBC\xCD\xC8\xBA";  // ╟─╢║╝═╚║
@@ -114,7 +113,7 @@ void draw_rabbit(int nt, unsigned int pos, unsigned char attr) {
   if (attr == COLOR_PLAIN)
     put_item(nt, pos, color);
   else
-    put_item(nt, pos, color == COLOR_PLAIN ? ATTR_BAR : ATTR_BAR_SELECTED);
+    put_item(nt, pos, color == COLOR_PLAIN ? ATTR_CYAN : ATTR_CYAN_YELLOW);
 }
 
 void info_tabl(int nt) {
@@ -128,7 +127,7 @@ void draw_head(int nt) {
   draw_border(0, xb, bottom, xb + 13, COLOR_PLAIN, COLUMN_1);
   draw_border(0, xb + 13, bottom, xb + 26, COLOR_PLAIN, COLUMN_2);
   draw_border(0, xb + 26, bottom, xb + 39, COLOR_PLAIN, COLUMN_3);
-  for (int col = 0; col < 3; col++) write_string(1, xb + 5 + 13 * col, "Name", ATTR_HEADING);
+  for (int col = 0; col < 3; col++) write_string(1, xb + 5 + 13 * col, "Name", ATTR_YELLOW);
 }
 
 // The whole frame is drawn again, so the inner dividers end in a plain side line.
@@ -147,8 +146,8 @@ void activ_tabl(int nt) {
   INFO_STRU& p = inf[nt];
   if (!(p.flagm & PF_CREATED)) return;
   if (p.flagm & PF_SHOWN) {
-    draw_path(nt, ATTR_BAR);
-    if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
+    draw_path(nt, ATTR_CYAN);
+    if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_CYAN);
   }
   p.flagm |= PF_ACTIVE;
   draw_key_bar(nt);

@@ -2,10 +2,11 @@
 // an item anywhere in the catalog. Each panel keeps a return stack with one (cap, csp) pair per
 // level of its path, so the bar comes back to the part that was left; a 79-character path holds
 // at most 39 levels ("\A" each).
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void leave_part(int nt) {
   fit_bar(nt, pop(nt));
   fill_tabl(nt);
   info_tabl(nt);
-  if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
+  if (p.load > 0) draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_CYAN);
   activ_tabl(nt);
 }
 

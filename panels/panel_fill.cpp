@@ -2,11 +2,12 @@
 // through the catalog's index, one directory search of the drive for a DISK table; the table is
 // emptied first and sorted after, and a part of the catalog always offers "..". Filling never
 // allocates.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
-#include "panels/disk_notes.h"
+#include "catalog/disk_notes.h"
+#include "catalog/item_record.h"
+#include "diskette/drives.h"
 #include "panels/panel_model.h"
-#include "platform/drives.h"
 #include "screen/warnings.h"
 
 #include <cstring>
@@ -25,13 +26,6 @@ void take_record(ITEM_STRU* it, const FILE_ZAP& rec) {
   std::memcpy(it->disk, rec.disk, sizeof it->disk);
   it->ndsk = rec.ndsk;
   std::memcpy(it->info, rec.info, sizeof it->info);
-}
-
-int lower(int c) {
-  return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
-}
-int upper(int c) {
-  return c >= 'a' && c <= 'z' ? c - 0x20 : c;
 }
 
 // What Enter takes for the way up: a part whose name begins with a dot.
@@ -66,38 +60,6 @@ void offer_way_up(int nt) {
 }
 
 } // namespace
-
-// Files in lower case, directories in upper case, hidden and system entries with a capital first
-// letter (Latin letters only).
-void disk_item(ITEM_STRU* it, const FIND_RESULT& f, const char* label) {
-  char full[14];
-  std::memset(full, ' ', sizeof full);
-  std::memcpy(full, f.name, std::strlen(f.name));
-  it->attr = ATTR_FILE;
-  for (char& c : full) c = static_cast<char>(lower(c));
-  if (f.attrib & FA_DIREC) {
-    for (char& c : full) c = static_cast<char>(upper(c));
-    it->attr = ATTR_PART;
-  }
-  if (f.attrib & (FA_HIDDEN | FA_SYSTEM)) {
-    full[0] = static_cast<char>(upper(full[0]));
-    it->attr = ATTR_HIDDEN;
-  }
-  std::memset(it->name, ' ', sizeof it->name);
-  std::memset(it->ext, ' ', sizeof it->ext);
-  if (full[0] == '.')
-    std::memcpy(it->name, "..", 2);
-  else
-    namesplit(full, it->name, it->ext);
-  it->date.w = f.date;
-  it->time.w = f.time;
-  it->size = static_cast<int32_t>(f.size);
-  it->color = COLOR_PLAIN;
-  std::memcpy(it->box, label, sizeof it->box);
-  std::memcpy(it->disk, label + 6, sizeof it->disk);
-  std::memset(it->info, ' ', sizeof it->info);
-  it->ndsk = 1;
-}
 
 void fill_buff(int nt) {
   inf[nt].load = 0;

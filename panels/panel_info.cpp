@@ -1,9 +1,10 @@
 // The line under the items (the item under the bar, or how many are selected) and, for a BASE
 // table, the box-and-disk area below it: rows rows - 7 to rows - 3 (BASE) or rows - 3 (DISK),
 // text from column xb + 1, 38 characters wide.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int LINE_WIDTH = 38;
-constexpr unsigned char ATTR_VALUE = 0x1E;
 constexpr const char* MARK_PART = "\x11SUB-DIR\x10"; // ◄SUB-DIR►
 constexpr const char* MARK_UP = "\x11UP--DIR\x10";   // ◄UP--DIR►
 
@@ -70,13 +70,12 @@ void draw_info(int nt) {
   }
 }
 
-// The year is printed as years since 1900, so 2003 takes three digits and the 38-character
-// line loses the last digit of the minutes.
+// The year is shown by its last two digits (15/07/24), so that the line keeps its minutes.
 void draw_inf_line(int nt) {
   const ITEM_STRU& it = under_bar(nt);
   char name[13], text[96];
   display_name(it, name);
-  int day = it.date.x.day, mon = it.date.x.mon, year = it.date.x.yer + 80;
+  int day = it.date.x.day, mon = it.date.x.mon, year = (it.date.x.yer + 80) % 100;
   int hou = it.time.x.hou, min = it.time.x.min;
   if (it.attr == ATTR_PART)
     format_buff(text, "%s %s %2i/%02i/%02i  %02i:%02i", name,
@@ -92,7 +91,7 @@ void draw_sel_line(int nt) {
   char text[64];
   format_buff(text, "       You have selected %i %s", inf[nt].sel,
               inf[nt].sel == 1 ? "item." : "items.");
-  write_line(nt, text, ATTR_VALUE);
+  write_line(nt, text, ATTR_YELLOW);
   draw_lower_area(nt);
 }
 
@@ -102,15 +101,15 @@ void draw_cord(int nt, int pos) {
   int xb = inf[nt].xb;
   fill_window(rows - 5, xb + 1, rows - 3, xb + 37, ' ', COLOR_PLAIN);
   write_string(rows - 5, xb + 1, " Box           Disk          Ndisk    ", COLOR_PLAIN);
-  for (int i = 0; i < 6; i++) write_char(rows - 5, xb + 6 + i, it.box[i], ATTR_VALUE);
-  for (int i = 0; i < 5; i++) write_char(rows - 5, xb + 21 + i, it.disk[i], ATTR_VALUE);
+  for (int i = 0; i < 6; i++) write_char(rows - 5, xb + 6 + i, it.box[i], ATTR_YELLOW);
+  for (int i = 0; i < 5; i++) write_char(rows - 5, xb + 21 + i, it.disk[i], ATTR_YELLOW);
   char num[8];
   int digits = std::snprintf(num, sizeof num, "%u", static_cast<unsigned>(it.ndsk));
-  write_string(rows - 5, digits <= 3 ? xb + 36 : xb + 39 - digits, num, ATTR_VALUE);
+  write_string(rows - 5, digits <= 3 ? xb + 36 : xb + 39 - digits, num, ATTR_YELLOW);
   char half[31];
   half[30] = '\0';
   std::memcpy(half, it.info, 30);
-  write_string_center(rows - 4, xb, xb + 39, half, ATTR_VALUE);
+  write_string_center(rows - 4, xb, xb + 39, half, ATTR_YELLOW);
   std::memcpy(half, it.info + 30, 30);
-  write_string_center(rows - 3, xb, xb + 39, half, ATTR_VALUE);
+  write_string_center(rows - 3, xb, xb + 39, half, ATTR_YELLOW);
 }

@@ -1,5 +1,6 @@
 // The two panels' state and item tables, and setting them up at start-up. Giving a panel a new
-// source (the catalog or a drive) asks the drive choice, one layer up, in disk/panel_source.cpp.
+// source (the catalog or a drive) asks the drive choice, one layer up, in
+// drive_ui/panel_source.cpp.
 #include "panels/panel_model.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_navigation.h"

@@ -3,6 +3,7 @@
 // half (columns 0 to 39), panel 1 the right half (40 to 79); the other panel is nt ^ 1.
 #pragma once
 
+#include "catalog/item.h"
 #include "catalog/record.h"
 
 #include <cstddef>
@@ -13,12 +14,6 @@ constexpr unsigned char PF_CREATED = 0x01;
 constexpr unsigned char PF_ACTIVE = 0x02;
 constexpr unsigned char PF_SHOWN = 0x04;
 constexpr unsigned char PF_HIDDEN_BY_O = 0x08;
-
-constexpr unsigned char COLOR_PLAIN = 0x1B;
-constexpr unsigned char COLOR_SELECTED = 0x1E;
-// The cursor bar over an item, and over a selected one.
-constexpr unsigned char ATTR_BAR = 0x30;
-constexpr unsigned char ATTR_BAR_SELECTED = 0x3E;
 
 struct INFO_STRU {
   unsigned char drive;  // 'S' for the catalog, else the drive letter
@@ -37,24 +32,6 @@ struct INFO_STRU {
   int nr;               // item rows per column: rows - 10 (BASE), rows - 6 (DISK)
 };
 
-#pragma pack(push, 1)
-struct ITEM_STRU {
-  unsigned char attr; // 10h part, 18h hidden or system, 20h other
-  char name[8];
-  char ext[3];
-  FDAT date;
-  FTIM time;
-  int32_t size;
-  unsigned char color; // COLOR_PLAIN or COLOR_SELECTED
-  char box[6];
-  char disk[5];
-  uint16_t ndsk;
-  char info[60];
-};
-#pragma pack(pop)
-static_assert(sizeof(ITEM_STRU) == 94);
-static_assert(offsetof(ITEM_STRU, date) == 12 && offsetof(ITEM_STRU, color) == 20);
-
 typedef INFO_STRU INFO[2];
 
 extern INFO inf;
@@ -67,8 +44,4 @@ void reset_panel(int nt);
 void fill_buff(int nt);
 void fill_from_base(int nt);
 void fill_from_disk(int nt);
-// One directory entry as a DISK table lists it, with the box and disk of the diskette's label
-// (11 characters); Copy makes a catalog record of such an item.
-struct FIND_RESULT;
-void disk_item(ITEM_STRU* it, const FIND_RESULT& f, const char* label);
 void sort_tabl(int nt);

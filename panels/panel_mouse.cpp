@@ -7,6 +7,7 @@
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
 #include "screen/mouse.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 
 namespace {
@@ -49,7 +50,7 @@ void scroll_up(int wnt, int mous) {
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = 0;
     if (mous == ME_LEFT) toggle_item(wnt, p.cap + p.csp);
-    draw_rabbit(wnt, p.csp, ATTR_BAR);
+    draw_rabbit(wnt, p.csp, ATTR_CYAN);
     up(wnt);
   } while (m.status != 0 && m.y == 1);
 }
@@ -65,7 +66,7 @@ void scroll_down(int wnt, int mous) {
     draw_rabbit(wnt, p.csp, BAR_OFF);
     p.csp = p.load < p.nr * 3 ? p.load - 1 : p.nr * 3 - 1;
     if (mous == ME_LEFT) toggle_item(wnt, p.cap + p.csp);
-    draw_rabbit(wnt, p.csp, ATTR_BAR);
+    draw_rabbit(wnt, p.csp, ATTR_CYAN);
     draw_info(wnt);
     down(wnt);
   } while (m.status != 0 && m.y > p.nr + 1);
@@ -92,7 +93,7 @@ void press_item(int wnt, int mous, int mouy, int moux) {
   p.csp = pos;
   if (mous == ME_LEFT) toggle_item(wnt, p.cap + pos);
   if (mous != ME_LEFT && mous != ME_RIGHT && mous != ME_DOUBLE) return;
-  draw_rabbit(wnt, pos, ATTR_BAR);
+  draw_rabbit(wnt, pos, ATTR_CYAN);
   draw_info(wnt);
   if (mous == ME_DOUBLE) confirm_enter(wnt, pos);
 }

@@ -4,6 +4,7 @@
 #include "panels/panel_navigation.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
+#include "screen/palette.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ void take_bar(int nt) {
 // The bar at its new place, after the page has been redrawn when it scrolled.
 void put_bar(int nt, bool scrolled) {
   if (scrolled) fill_tabl(nt);
-  draw_rabbit(nt, static_cast<unsigned int>(inf[nt].csp), ATTR_BAR);
+  draw_rabbit(nt, static_cast<unsigned int>(inf[nt].csp), ATTR_CYAN);
   draw_info(nt);
 }
 

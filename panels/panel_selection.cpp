@@ -1,28 +1,26 @@
 // Selecting items one by one (Ins) and by a name mask (+ and -). Parts, ".." included, are
 // never selected, so sel always counts the items drawn in the selected colour.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/name_mask.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
 #include "screen/keyboard.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 char fltr[13] = "*.*         ";
 
 namespace {
 
-constexpr int ATTR_PROMPT = 0x70;
-constexpr int ATTR_FIELD = 0x30;
-
 // False when the user left the mask editor with Esc; the mask keeps what was typed.
 bool ask_mask(int set) {
-  WINDW ws = msg_window(5, 1, ATTR_PROMPT);
+  WINDW ws = msg_window(5, 1, ATTR_WHITE);
   if (set)
     draw_msg(&ws, " Select \nSelect the items\n%12c\n", ' ');
   else
     draw_msg(&ws, " Unselect \nUnselect the items\n%12c\n", ' ');
-  int ok = getstr(ws.ye - 3, ws.xb + 4, fltr, ATTR_FIELD);
+  int ok = getstr(ws.ye - 3, ws.xb + 4, fltr, ATTR_CYAN);
   clear_msg(&ws);
   return ok != 0;
 }
@@ -34,7 +32,7 @@ void ins(int nt) {
   if (p.load == 0 || !(p.flagm & PF_SHOWN)) return;
   if (tab[nt][p.cap + p.csp].attr != ATTR_PART) {
     toggle_item(nt, p.cap + p.csp);
-    draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_BAR);
+    draw_rabbit(nt, static_cast<unsigned int>(p.csp), ATTR_CYAN);
     draw_info(nt);
   }
   down(nt);

@@ -4,7 +4,6 @@
 // already waiting is handled before anything is sent.
 #include "platform/console.h"
 #include "platform/console_backend.h"
-#include "platform/drive_media.h"
 #include "platform/system.h"
 
 #include <cstdio>
@@ -28,9 +27,9 @@ struct MouseState {
   long at;
   int wheel;
 };
-// Keyboard words, and marks among them: when the program comes to read the key after a mark,
-// the backend is told (the in-memory console records the screen there).
-constexpr uint32_t KEY_MARK = 0x10000;
+// Keyboard words, each with a mark when a test scripted it as the answer to what the program
+// shows next (never typed ahead, so never dropped as typed ahead).
+constexpr uint32_t KEY_SCRIPTED = 0x10000;
 std::deque<uint32_t> keys;
 std::deque<MouseState> mouse_changes;
 MouseState mouse_now{0, 0, 0, -1, 0};
@@ -51,18 +50,16 @@ bool mouse_changed = false;
 constexpr int HELD_WAIT_MS = 10;
 std::string deferred_stdout;
 void (*signal_hook)() = nullptr;
+void (*present_hook)() = nullptr;
 
 ConsoleBackend* active() {
   if (!backend) backend = terminal_backend();
   return backend;
 }
 
-// Tells the backend of every mark at the head of the key queue.
-void take_snaps() {
-  while (!keys.empty() && keys.front() == KEY_MARK) {
-    keys.pop_front();
-    active()->mark();
-  }
+// The program looks for a key: with none queued, the backend gives those it held back.
+void want_keys() {
+  if (keys.empty()) active()->keys_wanted();
 }
 
 bool off_grid(int y_px, int x_px) {
@@ -72,7 +69,8 @@ bool off_grid(int y_px, int x_px) {
 // Input the running loop will read next: keys if it tests the keyboard, mouse changes if it
 // reads the mouse.
 bool input_waiting(bool for_keys, bool for_mouse) {
-  return (for_keys && !keys.empty()) || (for_mouse && !mouse_changes.empty());
+  return (for_keys && (!keys.empty() || active()->keys_held())) ||
+         (for_mouse && !mouse_changes.empty());
 }
 
 // Takes in what the terminal has already sent; true when input for the running loop is
@@ -80,7 +78,7 @@ bool input_waiting(bool for_keys, bool for_mouse) {
 bool take_in(bool for_keys, bool for_mouse) {
   if (input_waiting(for_keys, for_mouse)) return true;
   active()->wait_input(0);
-  if (for_keys) take_snaps();
+  if (for_keys) want_keys();
   return input_waiting(for_keys, for_mouse);
 }
 
@@ -131,36 +129,23 @@ bool console_push_mouse(int status, int y_px, int x_px, long at, int wheel) {
   return true;
 }
 
+bool console_push_scripted_key(uint16_t word) {
+  if (!console_push_key(word)) return false;
+  keys.back() |= KEY_SCRIPTED;
+  return true;
+}
+
 void console_grid_shown(bool shown) {
   grid_shown = shown;
 }
 
-void console_push_mark() {
-  keys.push_back(KEY_MARK);
-}
-
-int console_keys_queued() {
-  int n = 0;
-  for (uint32_t k : keys) n += k != KEY_MARK;
-  return n;
-}
-
-int console_mouse_queued() {
-  return static_cast<int>(mouse_changes.size());
-}
-
-void console_cursor_state(bool* visible, int* y, int* x) {
-  *visible = cursor_visible;
-  *y = cursor_y;
-  *x = cursor_x;
-}
-
-void console_report_mode(int mode) {
-  current_mode = mode;
-}
-
-const std::string& console_deferred_stdout() {
-  return deferred_stdout;
+CONSOLE_INSIDE console_inside() {
+  return {static_cast<int>(keys.size()),
+          static_cast<int>(mouse_changes.size()),
+          cursor_visible,
+          cursor_y,
+          cursor_x,
+          &deferred_stdout};
 }
 
 bool console_ready(std::string* why) {
@@ -202,10 +187,12 @@ void bios_clear() {
   }
 }
 
-// Showing the screen ends what the program does for one key: the drives are let go, so that a
-// diskette changed while the user looks is read afresh.
+void console_on_present(void (*hook)()) {
+  present_hook = hook;
+}
+
 void console_present() {
-  drives_release();
+  if (present_hook) present_hook();
   if (taken_over) active()->present(grid, cursor_visible, cursor_y, cursor_x);
 }
 
@@ -213,7 +200,7 @@ bool bios_key_waiting() {
   bool for_mouse = mouse_looked, acting = mouse_changed;
   mouse_looked = mouse_changed = false;
   keys_looked = true;
-  take_snaps();
+  want_keys();
   if (!take_in(true, for_mouse) && !acting) {
     console_present();
     // Nothing time-based is pending unless a button is held: wait for input of either kind.
@@ -221,22 +208,27 @@ bool bios_key_waiting() {
     // cannot tell), so then the wait is short too.
     bool soon = mouse_now.status != 0 || !mouse_changes.empty();
     active()->wait_input(soon ? HELD_WAIT_MS : -1);
-    take_snaps();
+    want_keys();
   }
   return !keys.empty();
 }
 
 uint16_t bios_key_read() {
   keys_looked = true;
-  take_snaps();
+  want_keys();
   if (!take_in(true, false)) console_present();
   while (keys.empty()) {
     active()->wait_input(-1);
-    take_snaps();
+    want_keys();
   }
   uint16_t w = static_cast<uint16_t>(keys.front());
   keys.pop_front();
   return w;
+}
+
+void bios_key_drop_typed() {
+  active()->wait_input(0);
+  std::erase_if(keys, [](uint32_t k) { return !(k & KEY_SCRIPTED); });
 }
 
 int mouse_read(int* y_px, int* x_px) {
@@ -253,7 +245,7 @@ int mouse_read(int* y_px, int* x_px) {
     mouse_changes.pop_front();
     wheel_now = mouse_now.wheel;
     mouse_changed = true;
-    if (mouse_now.at >= 0) clock_fix_hundredths(mouse_now.at);
+    if (mouse_now.at >= 0) active()->mouse_time(mouse_now.at);
   }
   *y_px = mouse_now.y_px;
   *x_px = mouse_now.x_px;
@@ -268,7 +260,7 @@ void mouse_drop_changes() {
   if (!mouse_changes.empty()) {
     mouse_now = mouse_changes.back();
     mouse_changes.clear();
-    if (mouse_now.at >= 0) clock_fix_hundredths(mouse_now.at);
+    if (mouse_now.at >= 0) active()->mouse_time(mouse_now.at);
   }
   wheel_now = 0;
 }

@@ -26,8 +26,12 @@ void bios_cursor(bool visible);
 void bios_cursor_at(int y, int x);
 void bios_clear(); // rows 0 to 24 blank in attribute 07h
 
-// Sends the changed cells and the cursor to the terminal.
+// Sends the changed cells and the cursor to the terminal, after the hook of console_on_present.
 void console_present();
+// Called each time the screen is presented, which ends what the program does for one key:
+// the program lets the drives go there, so that a diskette changed while the user looks is
+// read afresh. nullptr: nothing.
+void console_on_present(void (*hook)());
 
 // Keyboard BIOS stand-ins: PC keyboard words, character code in the low byte, scan code high.
 // The screen is presented when a loop is about to wait for input that is not there yet: while
@@ -38,6 +42,9 @@ void console_present();
 // mouse changes wait that the loop may read after the test.
 uint16_t bios_key_read();
 bool bios_key_waiting();
+// Forgets the keys typed so far that no loop has read: a command that runs over many items
+// calls it before it asks its next question, so that a key typed ahead answers nothing unseen.
+void bios_key_drop_typed();
 
 // Mouse driver stand-ins: button status (1 left, 2 right, 4 middle) and pointer position in
 // pixels, 8 to a cell. Each change of state is seen by exactly one read; while a button is held

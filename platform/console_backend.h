@@ -24,8 +24,13 @@ struct ConsoleBackend {
   // A pause of ms milliseconds, after the screen was presented; a signal or a resize during it
   // is handled as in the wait.
   virtual void pause(int ms) = 0;
-  // The program came to read the key after a mark that a test put among the keys.
-  virtual void mark() {}
+  // Keys a backend holds back until the program comes to read a key with none queued, and then
+  // gives with console_push_key (the in-memory console of the tests holds the keys behind a
+  // point where it records the screen): whether it holds any, and the program's look.
+  virtual bool keys_held() { return false; }
+  virtual void keys_wanted() {}
+  // A mouse state that came with a time of the clock (`at` hundredths of the hour) was read.
+  virtual void mouse_time(long at) { (void)at; }
 };
 
 // Input arriving from a backend; false when it was dropped (while the grid is not shown).
@@ -33,6 +38,9 @@ struct ConsoleBackend {
 // grid too), `at` hundredths of the hour for a test's clock (or -1), and the wheel's notches
 // that came with it.
 bool console_push_key(uint16_t word);
+// A key that a test scripts as the answer to what the program shows when it reads it: it was
+// not typed ahead, and bios_key_drop_typed keeps it.
+bool console_push_scripted_key(uint16_t word);
 bool console_push_mouse(int status, int y_px, int x_px, long at, int wheel = 0);
 // Whether the terminal shows the whole grid. While it does not (a terminal smaller than 80 x 25
 // shows a notice instead), keys and mouse reports are dropped as they arrive, and a button
@@ -41,20 +49,17 @@ void console_grid_shown(bool shown);
 // Makes backend the active one and resets the console (an empty grid's queues, the cursor, the
 // reported mode); the platform owns the backend from then on.
 void console_use(ConsoleBackend* backend);
-// What the in-memory console of the tests reads and sets of the console's state.
-void console_push_mark();
-int console_keys_queued();
-int console_mouse_queued();
-void console_cursor_state(bool* visible, int* y, int* x);
-void console_report_mode(int mode);
-const std::string& console_deferred_stdout();
+// What the console holds now, for the in-memory console of the tests to report.
+struct CONSOLE_INSIDE {
+  int keys_queued, mouse_queued;
+  bool cursor_visible;
+  int cursor_y, cursor_x;
+  const std::string* deferred_stdout;
+};
+CONSOLE_INSIDE console_inside();
 // Presents the screen, then pauses through the backend.
 void console_pause(int ms);
 void console_tone();
-// A fixed clock in place of the real one (nullptr: the real one again), for the in-memory
-// console; clock_fix_hundredths moves a fixed clock within its hour.
-void clock_fix(const DOS_DATE_TIME* at);
-void clock_fix_hundredths(long hundredths);
 // The terminal backend, made on first use of mode 3 when no other backend was installed.
 ConsoleBackend* terminal_backend();
 // Restores the terminal (if taken over) and writes the deferred standard output; used at exit.

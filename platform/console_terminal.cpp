@@ -58,6 +58,7 @@ struct TerminalConsole : ConsoleBackend {
   int out_fd = 1, in_fd = 0; // /dev/tty when standard input or output is not the terminal
   termios saved{};
   TermRender render;
+  std::string codeset; // the locale's character set, for the screen and the keys
   KeyDecoder decoder;
   Clock::time_point last_tick = Clock::now();
   Clock::time_point last_mouse_report = Clock::now();
@@ -130,7 +131,8 @@ bool TerminalConsole::open_terminal(std::string* why) {
     return false;
   }
   term_signals_install();
-  render_setup(&render, term_caps_load());
+  codeset = locale_codeset();
+  render_setup(&render, term_caps_load(), codeset);
   const char* term = std::getenv("TERM");
   mouse_on = !render.caps.kmous.empty() ||
              (term && (std::strstr(term, "xterm") || std::strstr(term, "tmux") ||
@@ -162,6 +164,7 @@ void TerminalConsole::enter_modes() {
   const TermCaps& c = render.caps;
   std::string s =
       c.smcup + term_param(c.csr, 0, render.rows - 1) + c.sgr0 + c.rmir + c.smam + c.rmkx;
+  if (render.charset.uses_line_drawing) s += c.enacs;
   if (mouse_on) s += MOUSE_ON;
   send(s);
   term_signals_arm(out_fd, restore_bytes(), in_fd, saved);
@@ -184,7 +187,7 @@ void TerminalConsole::leave_modes() {
 
 void TerminalConsole::take_over() {
   std::string why;
-  if (!open_terminal(&why)) { // glyphs and typed text are UTF-8 whatever the locale says
+  if (!open_terminal(&why)) {
     std::fprintf(stderr, "tavorn: %s\n", why.c_str());
     std::exit(1);
   }
@@ -192,6 +195,7 @@ void TerminalConsole::take_over() {
   buttons = 0;
   mouse_status = mouse_row = mouse_col = -1;
   decoder = KeyDecoder{};
+  decoder.eight_bit = term_input_set(codeset, decoder.high);
   decoder.linux_console = std::getenv("TERM") && std::strcmp(std::getenv("TERM"), "linux") == 0;
   last_tick = Clock::now();
   last_cells = nullptr;
@@ -410,11 +414,13 @@ void TerminalConsole::pause(int ms) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
   sigset_t was;
   term_signals_hold(&was);
+  // Counted in nanoseconds: in whole milliseconds a pause of 1 ms would end before it began.
   for (;;) {
     handle_signals();
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    long long left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
     if (left <= 0) break;
-    timespec ts = timespec_of(static_cast<int>(left));
+    timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
     ppoll(nullptr, 0, &ts, &was);
   }
   term_signals_release(&was);

@@ -1,8 +1,8 @@
 // The terminal's input bytes as PC keyboard words: one table of escape sequences (every form
 // xterm, tmux, screen, rxvt and the Linux console send), the US layout's scan codes for ASCII,
-// the Russian layout's for Cyrillic, and the xterm mouse reports (SGR and X10).
+// the Russian layout's for Cyrillic (in UTF-8 or an 8-bit set), and the xterm mouse reports.
 #include "platform/key_decoder.h"
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 #include <array>
 #include <cstdio>
@@ -277,12 +277,25 @@ bool is_final(unsigned char c) {
   return c >= 0x40 && c <= 0x7E;
 }
 
-Step unicode_step(const unsigned char* p, size_t n) {
+// One character of the terminal's set at p: its bytes (0 when they end before it does) and its
+// Unicode value, 0 when the bytes are no character.
+long char_at(const KeyDecoder* d, const unsigned char* p, size_t n, char32_t* u) {
+  if (d->eight_bit) {
+    if (n == 0) return 0;
+    *u = p[0] < 0x80 ? p[0] : d->high[p[0] - 0x80];
+    return 1;
+  }
+  long len = utf8_decode(p, n, u);
+  if (len < 0) *u = 0;
+  return len;
+}
+
+Step unicode_step(const KeyDecoder* d, const unsigned char* p, size_t n) {
   char32_t u = 0;
-  long len = utf8_decode(p, n, &u);
+  long len = char_at(d, p, n, &u);
   if (len == 0) return need_more;
   if (len < 0) return swallow(1);
-  int c = unicode_to_cp866(u);
+  int c = u ? unicode_to_cp866(u) : -1;
   if (c < 0) return swallow(static_cast<size_t>(len));
   return key(static_cast<size_t>(len), static_cast<uint16_t>(unicode_scan(u) << 8 | c));
 }
@@ -462,25 +475,28 @@ Step parse_escape(const unsigned char* p, size_t n, int extra_mods, bool linux_c
   if (c == 0x7F || c == 0x08) return key(2, 0x0E00);
   if (c == 0x0D) return key(2, 0x1C00);
   if (c == 0x09) return key(2, 0xA500);
-  if (c >= 0x80) { // Alt with a Cyrillic letter: character 0 and the key's scan code
-    char32_t u = 0;
-    long len = utf8_decode(p + 1, n - 1, &u);
-    if (len == 0) return need_more;
-    if (len < 0) return key(1, 0x011B);
-    unsigned char scan = unicode_scan(u);
-    if (scan == 0) return swallow(1 + static_cast<size_t>(len));
-    return key(1 + static_cast<size_t>(len), static_cast<uint16_t>(scan << 8));
-  }
   return key(1, 0x011B); // Esc, then the control character on its own
 }
 
-Step parse_at(const unsigned char* p, size_t n, bool linux_console) {
+// Alt with a Cyrillic letter: character 0 and the key's scan code.
+Step alt_character(const KeyDecoder* d, const unsigned char* p, size_t n) {
+  char32_t u = 0;
+  long len = char_at(d, p + 1, n - 1, &u);
+  if (len == 0) return need_more;
+  if (len < 0 || u == 0) return key(1, 0x011B);
+  unsigned char scan = unicode_scan(u);
+  if (scan == 0) return swallow(1 + static_cast<size_t>(len));
+  return key(1 + static_cast<size_t>(len), static_cast<uint16_t>(scan << 8));
+}
+
+Step parse_at(const KeyDecoder* d, const unsigned char* p, size_t n) {
   unsigned char c = p[0];
-  if (c == 0x1B) return parse_escape(p, n, 0, linux_console);
+  if (c == 0x1B && n >= 2 && p[1] >= 0x80) return alt_character(d, p, n);
+  if (c == 0x1B) return parse_escape(p, n, 0, d->linux_console);
   if (c < 0x20) return key(1, control_word(c));
   if (c == 0x7F) return key(1, 0x0E08);
   if (c < 0x7F) return key(1, static_cast<uint16_t>(ascii_scan(c) << 8 | c));
-  return unicode_step(p, n);
+  return unicode_step(d, p, n);
 }
 
 // Bytes of an overlong sequence that is being dropped; ends the skip where the sequence ends.
@@ -510,7 +526,7 @@ void decode_pending(KeyDecoder* d, std::vector<TermInput>* out) {
       at += skip_bytes(d, p + at, n - at);
       continue;
     }
-    Step s = parse_at(p + at, n - at, d->linux_console);
+    Step s = parse_at(d, p + at, n - at);
     if (s.used == 0) break;
     at += s.used;
     d->skip = s.skip;
@@ -548,6 +564,10 @@ void key_decoder_feed(KeyDecoder* d, const unsigned char* bytes, size_t n,
   d->quiet_ms = 0;
   d->pending.append(reinterpret_cast<const char*>(bytes), n);
   decode_pending(d, out);
+  // Two Escs that end a read are two Escs (a double tap, or a terminal that sends Esc Esc): a
+  // terminal sends Alt with a sequence, ESC ESC [ ..., in one write, never cut after the Escs.
+  if (n >= 2 && bytes[n - 2] == 0x1B && bytes[n - 1] == 0x1B && d->pending == "\x1b\x1b")
+    flush_pending(d, out);
 }
 
 void key_decoder_elapse(KeyDecoder* d, int ms, std::vector<TermInput>* out) {

@@ -35,6 +35,10 @@ struct KeyDecoder {
   int quiet_ms = 0;                     // time since the last byte arrived
   DecoderSkip skip = DecoderSkip::none; // inside an overlong sequence being thrown away
   bool linux_console = false;           // ESC[23~ and ESC[24~ are Shift+F1 and Shift+F2 there
+  // A terminal of an 8-bit set: each byte 80h-FFh is the character high[byte - 80h] (0: none).
+  // Otherwise those bytes are read as UTF-8.
+  bool eight_bit = false;
+  char32_t high[128] = {};
 };
 
 // Bytes that arrived together (one read).

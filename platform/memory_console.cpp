@@ -1,25 +1,38 @@
 // The in-memory console of the tests: a backend that shows nothing and waits for nothing, fed
 // by the test's keys and mouse states; pauses are recorded, not slept; and the test clock.
 #include "platform/memory_console.h"
+#include "base/cp866.h"
 #include "platform/console_backend.h"
-#include "platform/cp866.h"
 
 #include <cstdio>
 #include <deque>
 
 namespace {
 
-// What a mark among the keys does: record the screen, or give a mouse state.
-struct MarkAction {
-  bool snap;
+// What the script holds behind its first mark: keys, and marks, each of which records the
+// screen or gives a mouse state when the program comes to read the key after it.
+struct SCRIPTED {
+  bool mark, snap;
+  bool ahead; // a key typed ahead of the question it would answer
+  uint16_t word;
   int status, row, col;
 };
+
+// The test clock: fixed where a test sets it, until clock_real().
+bool clock_fixed = false;
+// Where a fixed clock starts when only its place within the hour is given.
+DOS_DATE_TIME fixed_at{1994, 5, 3, 14, 0, 0, 0};
+
+void fixed_time(DOS_DATE_TIME* now) {
+  *now = fixed_at;
+}
 
 struct MemoryConsole : ConsoleBackend {
   int starved_polls = 0;
   int picture = 0;
   int bells = 0;
-  std::deque<MarkAction> marks;
+  bool grid_shown = true;
+  std::deque<SCRIPTED> held; // from the first mark not yet reached
   std::vector<std::string> snaps;
   std::vector<MEMCON_PAUSE> pauses;
   void take_over() override {}
@@ -36,14 +49,24 @@ struct MemoryConsole : ConsoleBackend {
   void set_picture(int n) override { picture = n; }
   void bell() override { bells++; }
   void pause(int ms) override { pauses.push_back({ms, memcon_dump()}); }
-  void mark() override {
-    MarkAction a = marks.front();
-    marks.pop_front();
-    if (a.snap)
-      snaps.push_back(memcon_dump());
-    else
-      console_push_mouse(a.status, a.row * 8, a.col * 8, -1);
+  bool keys_held() override { return !held.empty(); }
+  // The marks now reached, then the keys up to the next one.
+  void keys_wanted() override {
+    for (; !held.empty() && held.front().mark; held.pop_front()) {
+      const SCRIPTED& a = held.front();
+      if (a.snap)
+        snaps.push_back(memcon_dump());
+      else
+        console_push_mouse(a.status, a.row * 8, a.col * 8, -1);
+    }
+    for (; !held.empty() && !held.front().mark; held.pop_front()) {
+      if (held.front().ahead)
+        console_push_key(held.front().word);
+      else
+        console_push_scripted_key(held.front().word);
+    }
   }
+  void mouse_time(long at) override { clock_set_hundredths(at); }
 };
 
 MemoryConsole* installed = nullptr;
@@ -57,13 +80,26 @@ MemoryConsole* memory() {
 void memcon_install() {
   installed = new MemoryConsole;
   console_use(installed);
-  console_report_mode(7);
+  bios_set_mode(7); // the earlier mode, as a text terminal reports it
   bios_clear();
 }
 
 void memcon_key(uint16_t word) {
-  memory()->starved_polls = 0;
-  console_push_key(word);
+  MemoryConsole* m = memory();
+  m->starved_polls = 0;
+  if (m->held.empty())
+    console_push_scripted_key(word);
+  else if (m->grid_shown) // else dropped as it arrives, as the console drops it
+    m->held.push_back({false, false, false, word, 0, 0, 0});
+}
+
+void memcon_key_typed_ahead(uint16_t word) {
+  MemoryConsole* m = memory();
+  m->starved_polls = 0;
+  if (m->held.empty())
+    console_push_key(word);
+  else if (m->grid_shown)
+    m->held.push_back({false, false, true, word, 0, 0, 0});
 }
 
 void memcon_keys(const std::string& text) {
@@ -76,8 +112,7 @@ void memcon_mouse(int status, int row, int col, long at) {
 }
 
 void memcon_mouse_among_keys(int status, int row, int col) {
-  memory()->marks.push_back({false, status, row, col});
-  console_push_mark();
+  memory()->held.push_back({true, false, false, 0, status, row, col});
 }
 
 void memcon_wheel(int notches, int row, int col) {
@@ -86,16 +121,18 @@ void memcon_wheel(int notches, int row, int col) {
 }
 
 void memcon_resize(int rows, int cols) {
-  console_grid_shown(rows >= SCREEN_ROWS && cols >= SCREEN_COLS);
+  memory()->grid_shown = rows >= SCREEN_ROWS && cols >= SCREEN_COLS;
+  console_grid_shown(memory()->grid_shown);
 }
 
 int memcon_keys_left() {
-  return console_keys_queued();
+  int n = console_inside().keys_queued;
+  for (const SCRIPTED& s : memory()->held) n += !s.mark;
+  return n;
 }
 
 void memcon_snap() {
-  memory()->marks.push_back({true, 0, 0, 0});
-  console_push_mark();
+  memory()->held.push_back({true, true, false, 0, 0, 0, 0});
 }
 
 const std::vector<std::string>& memcon_snaps() {
@@ -103,7 +140,7 @@ const std::vector<std::string>& memcon_snaps() {
 }
 
 int memcon_mouse_left() {
-  return console_mouse_queued();
+  return console_inside().mouse_queued;
 }
 
 const std::vector<MEMCON_PAUSE>& memcon_pauses() {
@@ -158,22 +195,13 @@ std::string memcon_dump() {
 }
 
 bool memcon_cursor_visible() {
-  bool v;
-  int y, x;
-  console_cursor_state(&v, &y, &x);
-  return v;
+  return console_inside().cursor_visible;
 }
 int memcon_cursor_y() {
-  bool v;
-  int y, x;
-  console_cursor_state(&v, &y, &x);
-  return y;
+  return console_inside().cursor_y;
 }
 int memcon_cursor_x() {
-  bool v;
-  int y, x;
-  console_cursor_state(&v, &y, &x);
-  return x;
+  return console_inside().cursor_x;
 }
 int memcon_picture() {
   return memory()->picture;
@@ -182,19 +210,25 @@ int memcon_mode() {
   return bios_get_mode();
 }
 std::string memcon_stdout() {
-  return console_deferred_stdout();
+  return *console_inside().deferred_stdout;
 }
 
 void clock_set(const DOS_DATE_TIME& at) {
-  clock_fix(&at);
+  fixed_at = at;
+  clock_fixed = true;
+  clock_source(fixed_time);
 }
 
-void clock_set_hundredths(long hundredths) {
-  clock_fix_hundredths(hundredths);
+void clock_set_hundredths(long h) {
+  if (!clock_fixed) clock_set(fixed_at);
+  fixed_at.minute = static_cast<int>(h / 6000);
+  fixed_at.second = static_cast<int>(h / 100 % 60);
+  fixed_at.hundred = static_cast<int>(h % 100);
 }
 
 void clock_real() {
-  clock_fix(nullptr);
+  clock_fixed = false;
+  clock_source(nullptr);
 }
 
 int tones_sounded() {

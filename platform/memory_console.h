@@ -19,6 +19,9 @@ void memcon_install();
 // see system.h) when the state is read, or leaves it when negative.
 void memcon_key(uint16_t word);
 void memcon_keys(const std::string& text_cp866); // each byte as a key with its character code
+// A key typed while the program was busy, before it asked what the key would answer: a command
+// that drops the keys typed ahead (bios_key_drop_typed) drops it; other keys are answers.
+void memcon_key_typed_ahead(uint16_t word);
 void memcon_mouse(int status, int row, int col, long at = -1);
 // A mouse state queued among the keys: it comes while the program waits for the key after it,
 // as a click made while a prompt waits.

@@ -57,6 +57,10 @@ TermCaps term_caps_load() {
   c.rmkx = string_cap("rmkx");
   c.bel = string_cap("bel");
   c.kmous = string_cap("kmous");
+  c.smacs = string_cap("smacs");
+  c.rmacs = string_cap("rmacs");
+  c.enacs = string_cap("enacs");
+  c.acsc = string_cap("acsc");
   int colors = tigetnum("colors");
   c.colors = colors > 0 ? colors : 0;
   c.size_rows = tigetnum("lines");

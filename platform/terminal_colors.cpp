@@ -99,7 +99,7 @@ TermStyle term_style(const TermCaps& caps, unsigned char attr) {
   return t;
 }
 
-void term_sgr(const TermCaps& c, const TermStyle* from, const TermStyle& to, std::string* out) {
+bool term_sgr(const TermCaps& c, const TermStyle* from, const TermStyle& to, std::string* out) {
   TermStyle now = from ? *from : TermStyle{};
   bool to_default = (to.fg < 0 && now.fg >= 0) || (to.bg < 0 && now.bg >= 0);
   // Bold and reverse end only with a full reset, as do default colours without op.
@@ -119,4 +119,5 @@ void term_sgr(const TermCaps& c, const TermStyle* from, const TermStyle& to, std
   if (to.fg != now.fg) s += term_param(c.setaf, to.fg);
   if (to.bg != now.bg) s += term_param(c.setab, to.bg);
   merge_sgr(s, out);
+  return reset && !c.sgr0.empty();
 }

@@ -15,6 +15,7 @@ struct TermCaps {
   std::string cup, cuf, cuf1, cub, cub1, cud, cuu, cuu1, hpa, vpa; // cursor moves
   std::string sgr0, bold, rev, setaf, setab, op;                   // attributes and colours
   std::string civis, cnorm, clear, smam, rmam, smcup, rmcup, csr, rmir, rmkx, bel, kmous;
+  std::string smacs, rmacs, enacs, acsc;           // the line-drawing set
   int colors = 0, size_rows = 0, size_cols = 0;    // lines and cols
   bool auto_margins = false, eats_newline = false; // am, xenl
 };
@@ -36,13 +37,34 @@ struct TermStyle {
 };
 TermStyle term_style(const TermCaps& caps, unsigned char attr);
 // Appends what takes the terminal from style `from` (nullptr: not known) to `to`, as one SGR
-// sequence where the terminal's strings allow it.
-void term_sgr(const TermCaps& caps, const TermStyle* from, const TermStyle& to, std::string* out);
+// sequence where the terminal's strings allow it; true when that began with a full reset (sgr0).
+bool term_sgr(const TermCaps& caps, const TermStyle* from, const TermStyle& to, std::string* out);
+
+// How the grid's code page 866 characters go out in the locale's character set: each code's
+// bytes, and whether they are drawn from the terminal's line-drawing set (between smacs and
+// rmacs). UTF-8 shows every glyph; an 8-bit set shows what it has, the lines and shades it lacks
+// come from the line-drawing set, then from ASCII look-alikes, and the rest is '?'.
+struct TermCharset {
+  std::string glyph[256];
+  bool line_drawing[256] = {};
+  bool uses_line_drawing = false; // any code at all
+  bool utf8 = true;
+};
+// codeset: the locale's name for its set ("UTF-8", "KOI8-R", "ANSI_X3.4-1968").
+TermCharset term_charset(const std::string& codeset, const TermCaps& caps);
+// The set the environment's locale (LC_ALL, LC_CTYPE, LANG) names, read without changing the
+// program's own locale. A locale that is not installed still names its set ("ru_RU.KOI8-R").
+std::string locale_codeset();
+// What the input bytes 80h-FFh of an 8-bit set are in Unicode (0 where a byte is no character);
+// false, and UTF-8 read as ever, for UTF-8, ASCII and the sets of more than one byte a character.
+bool term_input_set(const std::string& codeset, char32_t high[128]);
 
 // What the terminal shows, so that a frame sends only its differences.
 struct TermRender {
   TermCaps caps;
   TermStyle styles[256];
+  TermCharset charset;
+  int line_drawing = -1; // the terminal's set: 1 line drawing, 0 its normal set, -1 not known
   int rows = SCREEN_ROWS, cols = SCREEN_COLS; // the terminal's size
   unsigned char front[SCREEN_BYTES];
   bool known[SCREEN_ROWS * SCREEN_COLS];
@@ -52,7 +74,8 @@ struct TermRender {
   int cursor_shown = -1;    // 0 hidden, 1 shown, -1 not known
   std::string out;          // bytes waiting for the next write
 };
-void render_setup(TermRender* r, const TermCaps& caps);
+// The renderer for a terminal whose locale has the set `codeset`.
+void render_setup(TermRender* r, const TermCaps& caps, const std::string& codeset = "UTF-8");
 // Nothing on the terminal is known any more: the next frame draws every cell.
 void render_forget(TermRender* r);
 // Appends sgr0 and clear: a blank screen in the terminal's own colours, cursor at the top left.

@@ -1,24 +1,11 @@
 // The renderer: a front buffer of what the terminal shows, and for each frame only the cells
 // that differ, reached by the cheapest cursor move, with SGR sent only where the style changes.
-#include "platform/cp866.h"
 #include "platform/terminal_parts.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The glyphs as UTF-8, made once.
-const std::string& glyph(unsigned char c) {
-  static const auto table = [] {
-    struct Table {
-      std::string s[256];
-    } t;
-    for (int i = 0; i < 256; i++) t.s[i] = cp866_to_utf8(static_cast<unsigned char>(i));
-    return t;
-  }();
-  return table.s[c];
-}
 
 void keep_shorter(std::string* best, bool* found, std::string candidate) {
   if (!*found || candidate.size() < best->size()) *best = std::move(candidate), *found = true;
@@ -38,8 +25,10 @@ bool move_across(const TermRender* r, int y, int from, int to, std::string* best
     std::string text;
     for (int x = from; same && x < to; x++) {
       int i = y * SCREEN_COLS + x;
-      same = r->known[i] && r->styles[r->front[i * 2 + 1]] == r->style;
-      if (same) text += glyph(r->front[i * 2]);
+      unsigned char ch = r->front[i * 2];
+      same = r->known[i] && r->styles[r->front[i * 2 + 1]] == r->style &&
+             r->charset.line_drawing[ch] == (r->line_drawing == 1);
+      if (same) text += r->charset.glyph[ch];
     }
     if (same) keep_shorter(best, &found, text);
   } else {
@@ -91,12 +80,19 @@ void put_cell(TermRender* r, const unsigned char* cells, int y, int x) {
   move_to(r, y, x);
   const TermStyle& want = r->styles[cells[i * 2 + 1]];
   if (!r->style_known || !(r->style == want)) {
-    term_sgr(r->caps, r->style_known ? &r->style : nullptr, want, &r->out);
+    // A full reset ends the line-drawing set too.
+    if (term_sgr(r->caps, r->style_known ? &r->style : nullptr, want, &r->out)) r->line_drawing = 0;
     r->style = want;
     r->style_known = true;
   }
+  unsigned char ch = cells[i * 2];
+  int drawing = r->charset.line_drawing[ch];
+  if (r->line_drawing != drawing && (drawing || r->charset.uses_line_drawing)) {
+    r->out += drawing ? r->caps.smacs : r->caps.rmacs;
+    r->line_drawing = drawing;
+  }
   if (wrap_off) r->out += r->caps.rmam;
-  r->out += glyph(cells[i * 2]);
+  r->out += r->charset.glyph[ch];
   if (wrap_off) r->out += r->caps.smam;
   r->front[i * 2] = cells[i * 2];
   r->front[i * 2 + 1] = cells[i * 2 + 1];
@@ -107,8 +103,9 @@ void put_cell(TermRender* r, const unsigned char* cells, int y, int x) {
 
 } // namespace
 
-void render_setup(TermRender* r, const TermCaps& caps) {
+void render_setup(TermRender* r, const TermCaps& caps, const std::string& codeset) {
   r->caps = caps;
+  r->charset = term_charset(codeset, caps);
   for (int a = 0; a < 256; a++) r->styles[a] = term_style(caps, static_cast<unsigned char>(a));
   render_forget(r);
 }
@@ -118,6 +115,7 @@ void render_forget(TermRender* r) {
   r->style_known = false;
   r->at_y = r->at_x = -1;
   r->cursor_shown = -1;
+  r->line_drawing = -1;
 }
 
 void render_clear(TermRender* r) {
@@ -125,6 +123,7 @@ void render_clear(TermRender* r) {
   r->out += r->caps.clear;
   r->style = TermStyle{};
   r->style_known = true;
+  r->line_drawing = 0;
   r->at_y = r->at_x = 0;
   std::memset(r->known, 0, sizeof r->known);
 }

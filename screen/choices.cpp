@@ -65,9 +65,29 @@ int wrap(int i, int n) {
   return (i % n + n) % n;
 }
 
+char letter_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 } // namespace
 
 int get_chc(WINDW* ws, const char** menu, int lattr) {
+  return get_chc_letters(ws, menu, lattr, "");
+}
+
+namespace {
+
+// The button whose letter (either case) the character is, or -1.
+int letter_button(const char* letters, int n, char c) {
+  if (c == 0) return -1;
+  for (int i = 0; i < n && letters[i]; i++)
+    if (letter_upper(c) == letter_upper(letters[i])) return i;
+  return -1;
+}
+
+} // namespace
+
+int get_chc_letters(WINDW* ws, const char** menu, int lattr, const char* letters) {
   Buttons b = place_buttons(ws, menu);
   int choice = 0;
   bool pressed = false;
@@ -76,7 +96,10 @@ int get_chc(WINDW* ws, const char** menu, int lattr) {
     MOUSE_CELL m;
     if (button_mouse(b, &choice, &pressed, &m) == BM_RELEASED) return button_at(b, m.y, m.x);
     if (!bios_key_waiting()) continue;
-    switch (inkey()) {
+    key k = read_key();
+    int hot = letter_button(letters, b.n, k.ch[0]);
+    if (hot >= 0) return hot;
+    switch (key_code(k)) {
     case KC_ENTER: return choice;
     case KC_ESC: return -1;
     case KC_LEFT: choice = wrap(choice - 1, b.n); break;

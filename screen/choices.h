@@ -7,6 +7,9 @@
 #include "screen/windows.h"
 
 int get_chc(WINDW* ws, const char** menu, int lattr);
+// get_chc where a letter of `letters` (one a button, in their order; either case) chooses that
+// button at once.
+int get_chc_letters(WINDW* ws, const char** menu, int lattr, const char* letters);
 // The button row that get_chc and get_str_chc share, for other windows with buttons: where
 // each button lies on the window's line ye - 3, drawn with `choice` in the highlight attribute.
 constexpr int MAX_BUTTONS = 20;

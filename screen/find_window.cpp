@@ -6,13 +6,13 @@
 #include "screen/choices.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/palette.h"
 #include "screen/video.h"
+
+#include <cstring>
 
 namespace {
 
-constexpr int ATTR_WINDOW = 0x70;
-constexpr int ATTR_FIELD = 0x30;
-constexpr int ATTR_WARNING = 0x4F;
 constexpr int LABEL_LEN = 26;          // the fields start after their labels
 constexpr unsigned char SC_TAB = 0x0F; // Shift+Tab: no character, the Tab key's scan code
 
@@ -20,9 +20,23 @@ const char* buttons[] = {" Find ", " Cancel ", ""};
 
 struct FindField {
   char* text;
-  int len, y, x;
+  int len, y, x, shown; // shown: the columns the field takes on the screen
   int xc = 1;
+  int first = 0; // the character shown in its first column
 };
+
+// The part of the field in sight, moved so that the cursor stays in it.
+void scroll_to_cursor(FindField& f) {
+  if (f.xc - 1 < f.first) f.first = f.xc - 1;
+  if (f.xc - 1 >= f.first + f.shown) f.first = f.xc - f.shown;
+}
+
+void draw_field(const FindField& f) {
+  char line[FIND_TEXT_LEN + 1];
+  std::memcpy(line, f.text + f.first, static_cast<size_t>(f.shown));
+  line[f.shown] = 0;
+  write_string(f.y, f.x, line, ATTR_CYAN);
+}
 
 // Focus: 0 the mask, 1 the text, 2 the buttons (with `choice` highlighted).
 struct FindState {
@@ -53,6 +67,7 @@ int find_key(FindState& s, key k) {
   } else if (s.focus < 2) {
     FindField& f = s.field[s.focus];
     edit_line_key(f.text, f.len, &f.xc, k);
+    scroll_to_cursor(f);
   } else if (c == 0 && (scan == SC_LEFT || scan == SC_RIGHT)) {
     s.choice ^= 1;
   }
@@ -60,29 +75,29 @@ int find_key(FindState& s, key k) {
 }
 
 void draw_state(const FindState& s, const Buttons& b, const WINDW* ws) {
-  for (const FindField& f : s.field) write_string(f.y, f.x, f.text, ATTR_FIELD);
-  draw_buttons(b, s.choice, ws->attr, s.focus == 2 ? ATTR_FIELD : ws->attr);
+  for (const FindField& f : s.field) draw_field(f);
+  draw_buttons(b, s.choice, ws->attr, s.focus == 2 ? ATTR_CYAN : ws->attr);
   if (s.focus < 2) {
     const FindField& f = s.field[s.focus];
-    goto_yx(f.y, f.x + f.xc - 1);
+    goto_yx(f.y, f.x + f.xc - 1 - f.first);
   }
   setcursor(s.focus < 2);
 }
 
 void warn_ok(const char* text) {
-  WINDW ws = msg_window(5, 1, ATTR_WARNING);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   draw_msg(&ws, "%s%12c\n", text, ' ');
   const char* ok[] = {" Ok ", ""};
-  get_chc(&ws, ok, 0x70);
+  get_chc(&ws, ok, ATTR_WHITE);
   clear_msg(&ws);
 }
 
 } // namespace
 
 void draw_find(WINDW* ws) {
-  *ws = msg_window(5, 0, ATTR_WINDOW);
+  *ws = msg_window(5, 0, ATTR_WHITE);
   draw_msg(ws, " Find \n%-*s%*c\n%-*s%*c\n \n%15c\n", LABEL_LEN, "Name mask", FIND_MASK_LEN, ' ',
-           LABEL_LEN, "Text in box, disk or note", FIND_TEXT_LEN, ' ', ' ');
+           LABEL_LEN, "Text in box, disk or note", FIND_TEXT_SHOWN, ' ', ' ');
   draw_separator(ws);
 }
 
@@ -90,7 +105,8 @@ void draw_find(WINDW* ws) {
 // focus, and anywhere else leaves the window, as in the field with buttons.
 int get_find(WINDW* ws, char* mask, char* text) {
   int x = ws->xb + 4 + LABEL_LEN;
-  FindState s{{{mask, FIND_MASK_LEN, ws->ye - 6, x}, {text, FIND_TEXT_LEN, ws->ye - 5, x}}};
+  FindState s{{{mask, FIND_MASK_LEN, ws->ye - 6, x, FIND_MASK_LEN},
+               {text, FIND_TEXT_LEN, ws->ye - 5, x, FIND_TEXT_SHOWN}}};
   Buttons b = place_buttons(ws, buttons);
   bool pressed = false;
   for (;;) {

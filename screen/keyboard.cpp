@@ -46,7 +46,10 @@ key prompt_key() {
 }
 
 int inkey() {
-  key k = read_key();
+  return key_code(read_key());
+}
+
+int key_code(key k) {
   if (k.ch[0] != 0) return character_code(static_cast<signed char>(k.ch[0]));
   return scan_code(static_cast<unsigned char>(k.ch[1]));
 }

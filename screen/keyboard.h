@@ -44,7 +44,17 @@ enum {
 };
 
 // Scan codes the editors and menus read from raw keyboard words.
-enum { SC_UP = 0x48, SC_LEFT = 0x4B, SC_RIGHT = 0x4D, SC_DOWN = 0x50, SC_DEL = 0x53 };
+enum {
+  SC_HOME = 0x47,
+  SC_UP = 0x48,
+  SC_PGUP = 0x49,
+  SC_LEFT = 0x4B,
+  SC_RIGHT = 0x4D,
+  SC_END = 0x4F,
+  SC_DOWN = 0x50,
+  SC_PGDN = 0x51,
+  SC_DEL = 0x53
+};
 
 // Waits for one keystroke and gives its raw keyboard word, as the editors and menus read it.
 key read_key();
@@ -52,6 +62,8 @@ key read_key();
 // clicks made while it waited are dropped, so that they do nothing once it closes.
 key prompt_key();
 int inkey();
+// The key code of a keyboard word, as inkey gives it.
+int key_code(key k);
 void del_char(char* p, int pos, int direct);
 void ins_char(char* p, int pos, char ch);
 void replace_char(char* p, int pos, char ch);

@@ -7,15 +7,27 @@
 
 #include <cstring>
 
+namespace {
+
+// A character a field takes: no control character (a Tab, Ctrl+letters, DEL) goes into a text.
+bool typed_text(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u != 0x7F;
+}
+
+} // namespace
+
 // Typing at the last position overwrites it and the cursor stays there.
 void edit_line_key(char* p, int len, int* xc, key k) {
   char c = k.ch[0];
   if (c == 8) {
     del_char(p, *xc, 1);
     if (*xc > 1) --*xc;
-  } else if (c != 0) {
+  } else if (typed_text(c)) {
     ins_char(p, *xc, c);
     if (*xc < len) ++*xc;
+  } else if (c != 0) {
+    return; // a control key with no part in editing
   } else if (k.ch[1] == SC_LEFT) {
     if (*xc > 1) --*xc;
   } else if (k.ch[1] == SC_RIGHT) {
@@ -93,9 +105,11 @@ int getstr_long(int y, int x, char* p, int attr) {
     if (ch == 8) {
       del_char(p, c.xs, 1);
       move_back(c);
-    } else if (ch != 0) {
+    } else if (typed_text(ch)) {
       ins_char(p, c.xs, ch);
       move_on(c);
+    } else if (ch != 0) {
+      continue;
     } else if (k.ch[1] == SC_LEFT) {
       move_back(c);
     } else if (k.ch[1] == SC_RIGHT) {

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/palette.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int ATTR_WINDOW = 0x70;
-constexpr int ATTR_BAR = 0x30;
 constexpr int TOP = 2; // the window's first row (a blank margin above the frame)
 
 // The window's place and the bar. Rows: TOP margin, TOP + 1 frame and title, TOP + 2 heading,
@@ -42,21 +41,21 @@ List place_list(const char* heading, const char* const* lines, int count) {
 }
 
 void draw_frame(const List& l, const char* title, const char* heading) {
-  fill_window(l.yb, l.xb, l.ye - 1, l.xe - 2, ' ', ATTR_WINDOW);
-  draw_border(l.yb + 1, l.xb + 2, l.ye - 2, l.xe - 4, ATTR_WINDOW, BORDER_DOUBLE);
+  fill_window(l.yb, l.xb, l.ye - 1, l.xe - 2, ' ', ATTR_WHITE);
+  draw_border(l.yb + 1, l.xb + 2, l.ye - 2, l.xe - 4, ATTR_WHITE, BORDER_DOUBLE);
   draw_shadow(l.yb, l.xb, l.ye - 1, l.xe - 2);
-  write_string_center(l.yb + 1, l.xb + 3, l.xe - 5, title, ATTR_WINDOW);
-  write_string(l.yb + 2, l.x0, heading, ATTR_WINDOW);
+  write_string_center(l.yb + 1, l.xb + 3, l.xe - 5, title, ATTR_WHITE);
+  write_string(l.yb + 2, l.x0, heading, ATTR_WHITE);
   int y = l.yb + 3;
-  write_char(y, l.xb + 2, '\xC7', ATTR_WINDOW);                                     // ╟
-  for (int x = l.xb + 3; x <= l.xe - 5; x++) write_char(y, x, '\xC4', ATTR_WINDOW); // ─
-  write_char(y, l.xe - 4, '\xB6', ATTR_WINDOW);                                     // ╢
+  write_char(y, l.xb + 2, '\xC7', ATTR_WHITE);                                     // ╟
+  for (int x = l.xb + 3; x <= l.xe - 5; x++) write_char(y, x, '\xC4', ATTR_WHITE); // ─
+  write_char(y, l.xe - 4, '\xB6', ATTR_WHITE);                                     // ╢
 }
 
 // An entry's row: its text between a blank on each side, all in the bar's colour under the bar.
 void draw_entry(const List& l, int k) {
-  int i = l.top + k, y = l.y0 + k, attr = i == l.cur ? ATTR_BAR : ATTR_WINDOW;
-  fill_window(y, l.x0 - 1, y, l.x0 + l.width, ' ', i < l.count ? attr : ATTR_WINDOW);
+  int i = l.top + k, y = l.y0 + k, attr = i == l.cur ? ATTR_CYAN : ATTR_WHITE;
+  fill_window(y, l.x0 - 1, y, l.x0 + l.width, ' ', i < l.count ? attr : ATTR_WHITE);
   if (i >= l.count) return;
   char text[LIST_WIDTH + 1];
   int n = std::min(static_cast<int>(std::strlen(l.lines[i])), l.width);

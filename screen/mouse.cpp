@@ -97,6 +97,10 @@ int inmouse(int* y, int* x, int* work_button) {
   return result;
 }
 
+int m_held_buttons() {
+  return state;
+}
+
 void inmouse_reset() {
   oldy = oldx = state = 0;
   last_button_pressed = 3;

@@ -36,6 +36,10 @@ bool m_repeat_due(MOUSE_REPEAT* r);
 void m_draw_cursorg(int y, int x, unsigned int* picture);
 void cursors_list(int numb);
 int inmouse(int* y, int* x, int* work_button);
+// The buttons inmouse saw at its last call. A window opened by that press (the menu from the
+// top row) starts with them held, so that a release that came in the same read as the press
+// ends the click as a slower one would.
+int m_held_buttons();
 // Waits until the buttons are let go; the function key under the pointer then, or 0 when it
 // was let go off the grid.
 int mousefunkey(int y, int x);

@@ -2,11 +2,11 @@
 // into the text memory, and the few video BIOS services (mode, rows, cursor, clearing).
 #include "screen/video.h"
 #include "platform/console.h"
+#include "screen/palette.h"
 
 int rows = 24;
 
 namespace {
-constexpr int SHADOW_ATTR = 0x07;
 
 unsigned char* cell(int y, int x) {
   return vid_mem + (y * SCREEN_COLS + x) * 2;
@@ -48,10 +48,10 @@ void write_string(int y, int x, const char* p, int attr) {
 
 // The shadow falls one row below and two columns right of the box.
 void draw_shadow(int starty, int startx, int endy, int endx) {
-  for (int x = startx + 2; x <= endx + 2; x++) write_attr(endy + 1, x, SHADOW_ATTR);
+  for (int x = startx + 2; x <= endx + 2; x++) write_attr(endy + 1, x, ATTR_DARK);
   for (int y = starty + 1; y <= endy + 1; y++) {
-    write_attr(y, endx + 1, SHADOW_ATTR);
-    write_attr(y, endx + 2, SHADOW_ATTR);
+    write_attr(y, endx + 1, ATTR_DARK);
+    write_attr(y, endx + 2, ATTR_DARK);
   }
 }
 

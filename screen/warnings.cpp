@@ -2,6 +2,7 @@
 // report a limit, each a red window answered with " Ok ".
 #include "screen/warnings.h"
 #include "screen/choices.h"
+#include "screen/palette.h"
 #include "screen/windows.h"
 
 namespace {
@@ -21,14 +22,14 @@ constexpr int warning_count = sizeof warnings / sizeof warnings[0];
 // A window drawn as the warnings are, answered with " Ok ".
 void answer_ok(WINDW* ws) {
   const char* ok[] = {" Ok ", ""};
-  get_chc(ws, ok, 0x70);
+  get_chc(ws, ok, ATTR_WHITE);
   clear_msg(ws);
 }
 } // namespace
 
 void message(int num, long limit) {
   if (num < 0 || num >= warning_count) return;
-  WINDW ws = msg_window(5, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
   if (num == 0)
@@ -40,7 +41,7 @@ void message(int num, long limit) {
 }
 
 void warn_torn_catalog(long bytes) {
-  WINDW ws = msg_window(5, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   draw_msg(
       &ws,
       " Warning \nBASE.FBD ends in a record cut short\n(%li bytes, left by an interrupted write).\n"
@@ -50,7 +51,7 @@ void warn_torn_catalog(long bytes) {
 }
 
 void warn_damaged_help() {
-  WINDW ws = msg_window(5, 1, 0x4F);
+  WINDW ws = msg_window(5, 1, ATTR_RED);
   draw_msg(&ws, " Warning \nThe help file TAVORN.HLP is damaged:\nit has no first page.\n%12c\n",
            ' ');
   answer_ok(&ws);

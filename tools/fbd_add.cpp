@@ -4,21 +4,25 @@
 // with the reason and passed over, and a write that fails stops the run with what was stored
 // reported.
 #include "tools/fbd_add.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_name.h"
-#include "commands/part_name.h"
-#include "disk/volume_label.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
-#include "platform/fat_directory.h"
-#include "platform/image_files.h"
+#include "catalog/catalog_rules.h"
+#include "catalog/part_name.h"
+#include "diskette/drives.h"
+#include "diskette/fat_directory.h"
+#include "diskette/image_files.h"
+#include "diskette/volume_label.h"
 #include "tools/fbd_add_image.h"
+#include "tools/fbd_options.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,9 +31,6 @@ namespace {
 
 constexpr int DRIVE = 0; // every image is read in drive A, one after the other
 constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
-
-const char* const USAGE =
-    "usage: tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART IMAGE_OR_FOLDER...\n";
 
 struct IMAGE {
   std::string path;
@@ -50,9 +51,10 @@ void put_place(char* path, const std::string& place) {
   std::memcpy(path, place.data(), std::min<size_t>(place.size(), PATH_LEN));
 }
 
-int usage_error(const std::string& what) {
-  std::fprintf(stderr, "tavorn-fbd: %s\n%s", what.c_str(), USAGE);
-  return 2;
+// A text for the terminal: a name's control characters (an ESC from a zip member's name) are
+// written \x1b, never sent as they are.
+std::string shown(const std::string& text) {
+  return escaped_text(text.data(), text.size());
 }
 
 // Text in code page 866, or false when it holds a character that code page 866 has not.
@@ -137,37 +139,44 @@ bool add_images(const std::string& arg, const std::string* box, ARGS* a, std::st
   return true;
 }
 
-// 0 when the command line is sound, else the usage error's status.
-int read_args(int argc, char** argv, ARGS* a) {
-  std::vector<const char*> plain;
+// The usage error of add: 2.
+int usage_error(const FBD_COMMAND& c, const std::string& what) {
+  return fbd_usage_error(&c, shown("add: " + what).c_str());
+}
+
+// 0 when the command line is sound, 2 after a usage error, or -1 after the help.
+int read_args(const FBD_COMMAND& c, int argc, char** argv, ARGS* a) {
+  static const option LONG[] = {{"box", required_argument, nullptr, 'x'},
+                                {"flat", no_argument, nullptr, 'f'},
+                                {"label", no_argument, nullptr, 'l'},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
   std::string box;
-  bool box_given = false, options = true;
-  for (int i = 0; i < argc; i++) {
-    std::string s = argv[i];
-    if (options && s == "--") {
-      options = false;
-    } else if (options && (s == "--box" || s.rfind("--box=", 0) == 0)) {
-      if (s == "--box" && ++i >= argc) return usage_error("--box needs a name");
-      std::string name = s == "--box" ? std::string(argv[i]) : s.substr(6), text;
+  bool box_given = false;
+  opterr = 0;
+  optind = 0;
+  for (int o; (o = getopt_long(argc, argv, ":h", LONG, nullptr)) != -1;) {
+    std::string name = optarg ? optarg : "", text;
+    switch (o) {
+    case 'h': return fbd_command_help(c) == 0 ? -1 : 1;
+    case 'x':
       if (!to_cp866(name, &text) || text.size() > 6 || text.empty())
-        return usage_error("--box " + name + ": a box name has 1 to 6 characters");
+        return usage_error(c, "--box " + name + ": a box name has 1 to 6 characters");
       box = box_name(name), box_given = true;
-    } else if (options && s == "--flat") {
-      a->flat = true;
-    } else if (options && s == "--label") {
-      a->label = true;
-    } else if (options && s.size() > 1 && s[0] == '-') {
-      return usage_error("unknown option " + s);
-    } else {
-      plain.push_back(argv[i]);
+      break;
+    case 'f': a->flat = true; break;
+    case 'l': a->label = true; break;
+    case ':': return usage_error(c, std::string(refused_option(argv)) + " needs a name");
+    default: return usage_error(c, std::string("unknown option ") + refused_option(argv));
     }
   }
-  if (plain.size() < 3) return usage_error("add needs the catalog, the part and an image");
+  std::vector<const char*> plain(argv + optind, argv + argc);
+  if (plain.size() < 3) return usage_error(c, "add needs the catalog, the part and an image");
   a->base = plain[0];
   std::string err;
-  if (!parse_part(plain[1], &a->part, &err)) return usage_error(err);
+  if (!parse_part(plain[1], &a->part, &err)) return usage_error(c, err);
   for (size_t k = 2; k < plain.size(); k++)
-    if (!add_images(plain[k], box_given ? &box : nullptr, a, &err)) return usage_error(err);
+    if (!add_images(plain[k], box_given ? &box : nullptr, a, &err)) return usage_error(c, err);
   return 0;
 }
 
@@ -181,9 +190,9 @@ void progress_show(const PROGRESS& p, size_t done, const std::string& name) {
   if (!p.on) return;
   constexpr size_t WIDTH = 30;
   size_t full = done * WIDTH / std::max<size_t>(p.total, 1);
-  std::string shown = name.size() > 28 ? "..." + name.substr(name.size() - 25) : name;
+  std::string cut = name.size() > 28 ? "..." + name.substr(name.size() - 25) : name;
   std::fprintf(stderr, "\r[%s%s] %zu/%zu %s\033[K", std::string(full, '#').c_str(),
-               std::string(WIDTH - full, '.').c_str(), done, p.total, shown.c_str());
+               std::string(WIDTH - full, '.').c_str(), done, p.total, shown(cut).c_str());
   std::fflush(stderr);
 }
 
@@ -220,7 +229,7 @@ bool image_part(const std::string& part, const char* label, const IMAGE& img, in
 // A line of the run, on standard output between two showings of the bar.
 void say(const PROGRESS& p, const std::string& line) {
   progress_clear(p);
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", shown(line).c_str());
   std::fflush(stdout);
 }
 
@@ -231,7 +240,8 @@ int write_failed(const std::string& file, int err) {
   return 1;
 }
 
-// The label an image without one gets: the box of its argument, the disk by its place.
+// The label an image without one gets: the box of its argument, the disk by its place (with
+// --label, by the number after the box's highest).
 void given_label(const IMAGE& img, int place, char* label) {
   char number[8];
   std::snprintf(number, sizeof number, "%05d", place % 100000);
@@ -281,15 +291,60 @@ std::string image_line(const IMAGE& img, const char* label, const std::string& w
   return line;
 }
 
+int make_part_path(int fd, const ARGS& a);
+
+// What the run keeps between images: whether S:\PART is there yet (it is made with the first
+// image that is catalogued, so that a run that catalogues nothing makes nothing), and for
+// --label the highest disk number each box has.
+struct RUN_STATE {
+  bool part_made = false;
+  std::map<std::string, long> numbers; // box (6, blank-padded) -> highest disk number
+};
+
+// The disk number of a label's disk name of five digits, else -1.
+long disk_number(const char* disk) {
+  long n = 0;
+  for (int i = 0; i < 5; i++) {
+    if (disk[i] < '0' || disk[i] > '9') return -1;
+    n = n * 10 + (disk[i] - '0');
+  }
+  return n;
+}
+
+// The highest disk number of each box, from the catalog's records and the labels already on
+// the run's images: a diskette labelled now is numbered after them all, so that it never gets
+// the label of one already in the box.
+void read_numbers(int fd, const ARGS& a, RUN_STATE* run) {
+  auto take = [&](const char* box, const char* disk) {
+    long n = disk_number(disk);
+    long& high = run->numbers[std::string(box, 6)];
+    if (n > high) high = n;
+  };
+  CAT_SCAN sc;
+  FILE_ZAP rec;
+  scan_open(&sc, fd);
+  while (scan_next(&sc, &rec))
+    if (rec.deleted != '*') take(rec.box, rec.disk);
+  scan_close(&sc);
+  for (const IMAGE& img : a.images) {
+    drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
+    char label[11];
+    if (read_disk_label(DRIVE, label)) take(label, label + 6);
+  }
+}
+
 // One image: 1 catalogued, 0 not (the reason in *why), -1 when the catalog could not be
-// written (what was stored is in *got and *line, the error in *err).
-int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* line,
+// written (what was stored is in *got and *line, the error in *err), -2 when S:\PART could not
+// be made (said already).
+int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run, std::string* line,
               std::string* why, IMAGE_STORED* got, int* err) {
   drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
   unsigned char sector[SECTOR_BYTES];
   if (abs_read(DRIVE, 1, sector) != 0) return *why = drive_error_text(drive_error()), 0;
   char label[11], name[8];
   bool labelled = read_disk_label(DRIVE, label);
+  mend_label(label); // a control character would go into its part's name and every record
+  if (!labelled && a.label) place = static_cast<int>(++run->numbers[img.box]);
   if (!labelled) given_label(img, place, label);
   std::string where = a.part;
   if (!a.flat) {
@@ -300,6 +355,8 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, std::string* l
   }
   IMAGE_PLAN plan;
   if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
+  if (!run->part_made && make_part_path(fd, a) != 0) return -2;
+  run->part_made = true;
   if (!labelled && a.label && !write_label(label, why)) return 0;
   if (!a.flat) {
     int made = make_image_part(fd, a, name, where, plan, why);
@@ -319,14 +376,14 @@ void summary(const TOTALS& t, size_t images) {
               images, images == 1 ? "image" : "images", t.catalogued, t.failed.size(), t.items,
               t.items == 1 ? "item" : "items", t.fresh, t.changed, t.skipped.size());
   if (!t.skipped.empty()) std::printf("Skipped:\n");
-  for (const std::string& s : t.skipped) std::printf("  %s\n", s.c_str());
+  for (const std::string& s : t.skipped) std::printf("  %s\n", shown(s).c_str());
   if (!t.failed.empty()) std::printf("Not catalogued:\n");
-  for (const std::string& s : t.failed) std::printf("  %s\n", s.c_str());
+  for (const std::string& s : t.failed) std::printf("  %s\n", shown(s).c_str());
 }
 
 // The catalog named, or the one file beside it whose name differs only in case (a catalog
 // copied from a DOS diskette as base.fbd), as tavorn takes it; made empty when there is none.
-int open_catalog(const std::string& given, std::string* opened) {
+int open_catalog(const std::string& given, std::string* opened, bool* fresh) {
   size_t slash = given.rfind('/');
   std::string folder = slash == std::string::npos ? "." : given.substr(0, slash + 1);
   std::string prefix = slash == std::string::npos ? "" : folder;
@@ -338,6 +395,7 @@ int open_catalog(const std::string& given, std::string* opened) {
   std::string& file = *opened = prefix + name;
   if (file != given)
     std::fprintf(stderr, "tavorn-fbd: %s is missing; adding to %s\n", given.c_str(), file.c_str());
+  *fresh = access(file.c_str(), F_OK) != 0;
   int fd = openf(file.c_str());
   if (fd >= 0) return fd;
   if (std::strcmp(openf_error(), "in use") == 0)
@@ -373,16 +431,34 @@ int make_part_path(int fd, const ARGS& a) {
 
 } // namespace
 
-int fbd_add(int argc, char** argv) {
+const char* fbd_add_usage() {
+  return "add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART IMAGE_OR_FOLDER...";
+}
+
+const char* fbd_add_about() {
+  return "Catalogues a box of diskette images into the part S:\\PART of BASE.FBD (made when\n"
+         "missing): each image gets a part of its own in it, named for its disk name, with its\n"
+         "files as F5 from a DISK table stores them and its directories as parts. A folder\n"
+         "stands for its images in natural order. Run again, it updates the items in place.\n\n"
+         "  --box NAME  the box of an image without a label (else the folder's name); its\n"
+         "              disk is its place in the list, 00001, 00002, ...\n"
+         "  --flat      every image's files into S:\\PART itself\n"
+         "  --label     also write that box and disk onto an image without a label\n"
+         "  -h, --help  this text\n";
+}
+
+int fbd_add(const FBD_COMMAND& c, int argc, char** argv) {
   ARGS a;
-  if (int status = read_args(argc, argv, &a)) return status;
-  int fd = open_catalog(a.base, &a.file);
+  if (int status = read_args(c, argc, argv, &a)) return status < 0 ? 0 : status;
+  // Past a file-size limit a write then fails with EFBIG and says so, instead of the signal
+  // ending the run without a word and with a record half written.
+  signal(SIGXFSZ, SIG_IGN);
+  bool fresh = false;
+  int fd = open_catalog(a.base, &a.file, &fresh);
   if (fd < 0) return 1;
-  int status = make_part_path(fd, a);
-  if (status != 0) {
-    closef(fd);
-    return status;
-  }
+  int status = 0;
+  RUN_STATE run;
+  if (a.label) read_numbers(fd, a, &run);
   TOTALS t;
   PROGRESS bar{isatty(2) == 1, a.images.size()};
   size_t done = 0;
@@ -392,7 +468,11 @@ int fbd_add(int argc, char** argv) {
     std::string line, why;
     IMAGE_STORED got;
     int err = 0;
-    int r = add_image(fd, a, img, static_cast<int>(done + 1), &line, &why, &got, &err);
+    int r = add_image(fd, a, img, static_cast<int>(done + 1), &run, &line, &why, &got, &err);
+    if (r == -2) {
+      status = 1;
+      break;
+    }
     if (r == 0) {
       t.failed.push_back(base_name(img.path) + "  " + why);
       say(bar, base_name(img.path) + "  not catalogued: " + why);
@@ -408,6 +488,7 @@ int fbd_add(int argc, char** argv) {
   drive_map(static_cast<char>('A' + DRIVE), "");
   errno = 0;
   if (!flushf(fd) && status == 0) status = write_failed(a.file, errno);
+  if (fresh && catalog_slots(fd) == 0) unlink(a.file.c_str()); // nothing was catalogued
   closef(fd);
   summary(t, done);
   return status != 0 || !t.failed.empty() ? 1 : 0;

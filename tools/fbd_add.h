@@ -2,7 +2,12 @@
 // made into records as Copy from a DISK table makes them, its directories into parts.
 #pragma once
 
-// The arguments after "add": [--box NAME] [--flat] [--label] BASE.FBD S:\PART IMAGE_OR_FOLDER...
-// The exit status: 0, 1 when an image was not catalogued or the catalog could not be written
-// (or is in use), 2 on a usage error.
-int fbd_add(int argc, char** argv);
+#include "tools/fbd_options.h"
+
+// The command line from "add" on: add [--box NAME] [--flat] [--label] BASE.FBD S:\PART
+// IMAGE_OR_FOLDER... The exit status: 0, 1 when an image was not catalogued or the catalog
+// could not be written (or is in use), 2 on a usage error.
+int fbd_add(const FBD_COMMAND& c, int argc, char** argv);
+// Its usage line and what it does, for the tool's help.
+const char* fbd_add_usage();
+const char* fbd_add_about();

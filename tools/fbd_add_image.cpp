@@ -3,14 +3,13 @@
 // record_from_item), and so are the part and its ".." (part_record, insert_part), so that a
 // box catalogued here is exactly what cataloguing it by hand would give.
 #include "tools/fbd_add_image.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
-#include "commands/command_panels.h"
-#include "commands/part_name.h"
-#include "panels/disk_notes.h"
-#include "panels/panel_model.h"
-#include "platform/cp866.h"
-#include "platform/drives.h"
+#include "catalog/disk_notes.h"
+#include "catalog/item_record.h"
+#include "catalog/part_name.h"
+#include "diskette/drives.h"
 
 #include <cerrno>
 #include <cstring>
@@ -87,7 +86,8 @@ bool list_dir(int drive, const std::string& dir, const char* label, IMAGE_PLAN* 
       *why = "damaged: its directories lead back into each other";
       return false;
     }
-    if (f.name[0] == '.') continue; // "." and "..": a part gets its own ".."
+    if (std::strcmp(f.name, ".") == 0 || std::strcmp(f.name, "..") == 0)
+      continue; // a part gets its own ".."
     items->emplace_back();
     disk_item(&items->back(), f, label);
     found->push_back(f);

@@ -1,5 +1,5 @@
 // Word-at-a-time tests on the bytes of fixed-width fields, for the checks that load runs on
-// every row: where the first blank is, whether only blanks follow, whether a byte below 0Bh
+// every row: where the first blank is, whether only blanks follow, whether a control character
 // occurs. The width is a constant, so that every load is of a size known when compiling.
 #pragma once
 
@@ -41,8 +41,11 @@ template <int W> int first_byte(const char* p, unsigned char c) {
   return at;
 }
 
-template <int W> bool any_below_0b(const char* p) {
-  return any_word<W>(p, ~0ull, [](uint64_t w, int) { return bytes_below(w, 0x0B) != 0; });
+// Whether a control character (00h to 1Fh, 7Fh) is among the W bytes at p.
+template <int W> bool any_control(const char* p) {
+  return any_word<W>(p, ~0ull, [](uint64_t w, int) {
+    return (bytes_below(w, 0x20) | bytes_below(w ^ 0x7F * BYTE_ONES, 1)) != 0;
+  });
 }
 
 // Whether the W bytes at p are blank from byte `from` on.

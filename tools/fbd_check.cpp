@@ -8,9 +8,9 @@
 // stretch's end is two runs, and so is read again). Faults are listed in UTF-8 on standard
 // output, in the order of the records, then by path, then by slot.
 #include "tools/fbd_check.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
 #include "catalog/catalog_file.h"
-#include "platform/cp866.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_check_tables.h"
 #include "tools/fbd_faults.h"

@@ -3,8 +3,8 @@
 // asked for on every row of a load.
 #pragma once
 
+#include "base/cp866.h"
 #include "catalog/record.h"
-#include "platform/cp866.h"
 #include "tools/fbd_csv.h"
 
 #include <array>

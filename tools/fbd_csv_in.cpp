@@ -2,12 +2,14 @@
 // bytes at a time and looked over for what the catalog cannot hold on the way; other texts go
 // character by character from UTF-8 to code page 866. Numbers are digits only, with a minus
 // for the size: no blanks, no plus sign.
+#include "base/cp866.h"
+#include "catalog/catalog_rules.h"
 #include "catalog/record.h"
-#include "platform/cp866.h"
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 #include "tools/fbd_bytes.h"
 #include "tools/fbd_csv.h"
 #include "tools/fbd_csv_fields.h"
+#include "tools/fbd_faults.h"
 
 #include <algorithm>
 #include <array>
@@ -61,12 +63,12 @@ bool text_in_slow(const CSV_FIELD& s, char* f, int width, const char* what, std:
 namespace {
 
 // What the copy of a text looks for on the way, so that a sound row needs no second look (see
-// record_fault): a byte below 0Bh (NUL, TAB, newline and a few harmless ones), and for names a
+// record_fault): a control character, and for names a
 // blank with text after it, or a backslash.
 enum { ANY_TEXT = 0, BLANK_ENDS = 1, NO_BACKSLASH = 2 };
 
 template <int W, int RULES> bool looks_sound(const char* f) {
-  return !any_below_0b<W>(f) && (!(RULES & BLANK_ENDS) || blank_ended<W>(f)) &&
+  return !any_control<W>(f) && (!(RULES & BLANK_ENDS) || blank_ended<W>(f)) &&
          (!(RULES & NO_BACKSLASH) || first_byte<W>(f, '\\') == W);
 }
 
@@ -124,11 +126,12 @@ bool text_in(const CSV_FIELD& s, char* f, const char* what, std::string* err, bo
     for (int i = 0; i + 16 <= W; i += 16) put_chunk(f + i, blanks);
     put_chunk(f + W - 16, blanks);
   }
-  unsigned odd = 0; // bytes above 7Fh, below 0Bh, or against the rules
+  unsigned odd = 0; // bytes above 7Eh, below 20h, or against the rules
   bool blank_seen = false;
   for (int i = 0; i < static_cast<int>(s.n); i += 16) {
     __m128i t = text_chunk(s, i);
-    odd |= mask_of(_mm_or_si128(t, _mm_cmplt_epi8(t, _mm_set1_epi8(0x0B))));
+    odd |= mask_of(_mm_or_si128(_mm_or_si128(t, _mm_cmplt_epi8(t, _mm_set1_epi8(0x20))),
+                                _mm_cmpeq_epi8(t, _mm_set1_epi8(0x7F))));
     unsigned in_text = (1u << std::min(static_cast<int>(s.n) - i, 16)) - 1;
     if (RULES & BLANK_ENDS) {
       unsigned b = mask_of(_mm_cmpeq_epi8(t, blanks)) & in_text;
@@ -173,6 +176,12 @@ bool stamp_in(const CSV_FIELD& date, const CSV_FIELD& time, FILE_ZAP* rec, std::
   if (!(dump_time(time, t) ? in_ranges(t, tlo, thi) : triple_in(time, ':', tlo, thi, t)) ||
       t[2] % 2)
     return *err = "time not HH:MM:SS with even seconds: " + shown(time), false;
+  bool no_date = d[0] == 1980 && d[1] == 0 && d[2] == 0; // what dump writes for a date word of 0
+  if (!no_date &&
+      !date_possible(static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2])))
+    return *err = "date " + shown(date) + " is no day of the calendar", false;
+  if (!time_possible(static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])))
+    return *err = "time " + shown(time) + " is no time of day", false;
   rec->date.w =
       dos_pack_date(static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2]));
   rec->time.w =
@@ -196,7 +205,7 @@ bool csv_to_record(const CSV_FIELD* f, FILE_ZAP* rec, std::string* err, bool* so
       !text_in<5, ANY_TEXT>(f[8], rec->disk, "disk", err, sound) ||
       !text_in<60, ANY_TEXT>(f[10], rec->info, "note", err, sound))
     return false;
-  *sound &= rec->name[0] != ' ' && rec->name[0] != '.'; // an empty name, "..": asked again
+  *sound &= rec->name[0] != ' ' && rec->name[0] != '.' && path_sound(rec->path); // asked again
   if (!kind_in(f[3], &rec->attr))
     return *err = "kind not part, file, hidden or hex: " + shown(f[3]), false;
   if (!number_in(f[6].p, f[6].n, INT32_MIN, INT32_MAX, &size))

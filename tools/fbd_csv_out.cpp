@@ -3,7 +3,7 @@
 // only texts with other characters, commas or quotes go byte by byte. Dates, times and kinds
 // are written readably but so that any value a record can hold comes back unchanged (month 0,
 // kind 07h and so on).
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tools/fbd_csv.h"
 
 #include <array>

@@ -126,9 +126,9 @@ WINDOW window_sse2(const char* b) {
 #define AVX2 __attribute__((target("avx2")))
 
 AVX2 uint64_t bits_avx2(__m256i lo, __m256i hi, char c) {
-  auto half = [](__m256i v, char c) AVX2 {
+  auto half = [](__m256i v, char ch) AVX2 {
     return static_cast<uint64_t>(
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)))));
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(ch)))));
   };
   return half(lo, c) | half(hi, c) << 32;
 }

@@ -1,10 +1,12 @@
 // The faults of a record and the key of a record. A sound record is passed with word tests
 // only, since load asks this of every row; the message is made only for a fault.
 #include "tools/fbd_faults.h"
-#include "catalog/blank_strings.h"
-#include "platform/cp866.h"
+#include "base/blank_strings.h"
+#include "base/cp866.h"
+#include "catalog/catalog_rules.h"
 #include "tools/fbd_bytes.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
 
@@ -20,20 +22,29 @@ std::string shown(const char* f, int width) {
 }
 
 template <int W> const char* breaker(const char* p) {
-  if (!any_below_0b<W>(p)) return nullptr;
+  if (!any_control<W>(p)) return nullptr;
   if (first_byte<W>(p, '\0') < W) return "a NUL";
   if (first_byte<W>(p, '\t') < W) return "a TAB";
   if (first_byte<W>(p, '\n') < W) return "a newline";
-  return nullptr;
+  return "a control character";
 }
 
 } // namespace
 
+bool path_sound(const char* path) {
+  int n = blnlen(path, 79);
+  if (n == 0) return true;
+  if (path[0] != '\\' || path[n - 1] == '\\') return false;
+  for (int i = 0; i + 1 < n; i++)
+    if (path[i] == '\\' && (path[i + 1] == '\\' || path[i + 1] == '.')) return false;
+  return true;
+}
+
 bool record_sound_words(const FILE_ZAP& r) {
-  return !any_below_0b<90>(r.path) && !any_below_0b<11>(r.box) && !any_below_0b<60>(r.info) &&
-         blank_ended<79>(r.path) && r.name[0] != ' ' && blank_ended<8>(r.name) &&
-         blank_ended<3>(r.ext) && first_byte<8>(r.name, '\\') == 8 &&
-         !(r.name[0] == '.' && r.name[1] == '.');
+  return !any_control<90>(r.path) && !any_control<11>(r.box) && !any_control<60>(r.info) &&
+         stamp_possible(r.date.w, r.time.w) && path_sound(r.path) && blank_ended<79>(r.path) &&
+         r.name[0] != ' ' && blank_ended<8>(r.name) && blank_ended<3>(r.ext) &&
+         first_byte<8>(r.name, '\\') == 8 && !(r.name[0] == '.' && r.name[1] == '.');
 }
 
 namespace {
@@ -49,6 +60,14 @@ template <int W> std::string text_fault(const char* what, const char* f, bool na
   return s;
 }
 
+std::string stamp_shown(const FILE_ZAP& r) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%04u-%02u-%02u %02u:%02u:%02u", r.date.x.yer + 1980u,
+                unsigned{r.date.x.mon}, unsigned{r.date.x.day}, unsigned{r.time.x.hou},
+                unsigned{r.time.x.min}, r.time.x.sec * 2u);
+  return t;
+}
+
 std::string text_upto_blank(const char* f, int width) {
   return std::string(f, static_cast<size_t>(blnlen(f, width)));
 }
@@ -62,10 +81,13 @@ std::string record_fault(const FILE_ZAP& r) {
         text_fault<3>("extension", r.ext, true), text_fault<6>("box", r.box, false),
         text_fault<5>("disk", r.disk, false), text_fault<60>("note", r.info, false)})
     if (!f.empty()) return f;
+  if (!path_sound(r.path))
+    return "path " + shown(r.path, 79) + " is not \\ and the parts' names between backslashes";
   if (r.name[0] == ' ') return "name is empty";
   if (first_byte<8>(r.name, '\\') < 8) return "name " + shown(r.name, 8) + " holds a backslash";
   if (blnlen(r.name, 8) == 2 && r.name[0] == '.' && r.name[1] == '.' && r.attr != ATTR_PART)
     return "name \"..\" on a record that is not a part";
+  if (!stamp_possible(r.date.w, r.time.w)) return "date or time that can't be: " + stamp_shown(r);
   return "";
 }
 

@@ -1,6 +1,6 @@
 // What a catalog record can hold, for load (which refuses the rest) and check (which reports it
-// in a catalog): names the catalog reads back as they were written, texts without the bytes
-// that end or break a line of text, and one live record for each path, name and extension.
+// in a catalog): names the catalog reads back as they were written, texts without control
+// characters, and one live record for each path, name and extension.
 #pragma once
 
 #include "catalog/record.h"
@@ -11,8 +11,12 @@
 // "" for a sound record; else its first fault, naming the field, as in `name "MY FILE" has a
 // blank inside`. A blank ends a name in the catalog, so a name or path with a blank inside or
 // in front reads back as something else; a name may not be empty or hold a backslash; only a
-// part's back-link is named ".."; no text may hold a NUL, a TAB or a newline.
+// part's back-link is named ".."; no text may hold a control character; the path is the root's
+// or \A\B; the date and time are ones a calendar and a clock have (a date word of 0 is none).
 std::string record_fault(const FILE_ZAP& rec);
+// A path (79) that is blank (the root's) or \A\B: no empty level, none that begins with a dot,
+// no backslash at its end.
+bool path_sound(const char* path);
 // Whether record_fault finds nothing, without saying what: the test nearly every record passes.
 bool record_sound(const FILE_ZAP& rec);
 // The same a word at a time, where the processor has no AVX2.

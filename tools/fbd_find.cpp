@@ -42,11 +42,10 @@ int fbd_find(const char* base, const char* mask, const char* text) {
   search_open(&s, fd, &q);
   FILE_ZAP rec;
   long found = 0;
+  out_text(&out, CSV_HEADER); // also when nothing matches: a CSV with no rows
+  out_text(&out, "\n");
   while (out.err == 0 && search_next(&s, &rec)) {
-    if (found++ == 0) {
-      out_text(&out, CSV_HEADER);
-      out_text(&out, "\n");
-    }
+    found++;
     out_wrote(&out, record_to_csv(rec, out_room(&out, CSV_ROW_MAX)));
   }
   bool read_failed = s.scan.failed;

@@ -10,6 +10,7 @@
 #include "tools/fbd_faults.h"
 #include "tools/fbd_key_set.h"
 #include "tools/fbd_new_file.h"
+#include "tools/fbd_part_tally.h"
 #include "tools/fbd_row_quick.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ struct LOAD {
   bool batch_sound[BATCH]; // known sound as the row was read
   uint64_t batch_hash[BATCH];
   KEY_SET keys;
+  PART_TALLY tally;
   std::string err;
   long err_line = 0;
   int out_errno = 0; // why the new file could not be written or read back
@@ -146,8 +148,10 @@ bool check_batch(LOAD* l) {
     if (!fault.empty()) return fail_row(l, l->batch_line[k], fault);
     if (key_set_full(&l->keys) && !grow_keys(l, slot)) return false;
     if (!key_is_new(l, slot, l->batch_hash[k], l->batch_line[k])) return false;
+    tally_record(&l->tally, *block_record(*l, slot), slot);
   }
-  for (long k = 0; k < n; k++) crypt(l->block.get() + (l->scrambled + k - l->written) * 175, 175);
+  for (long k = 0; k < n; k++)
+    scramble(l->block.get() + (l->scrambled + k - l->written) * 175, 175);
   l->scrambled = l->slots;
   return true;
 }
@@ -245,6 +249,14 @@ int read_rows(LOAD* l) {
   if (got < 0) return row_fault(l, l->in.row_line, err);
   if (got == 1) return row_fault(l, blank_line, "empty line");
   if (!check_batch(l)) return batch_fault(*l);
+  std::string orphan;
+  PART_TALLY::PLACE at;
+  if (tally_orphans(l->tally, &orphan, &at)) {
+    fail_row(l, line_of(at.first_slot),
+             std::to_string(at.records) + (at.records == 1 ? " record" : " records") + " in " +
+                 orphan + ", a part that does not exist");
+    return ROW_FAULT;
+  }
   return write_block(l) ? ROWS_DONE : WRITE_FAULT;
 }
 

@@ -4,8 +4,10 @@
 // record 16 bytes at a time (or converted a character at a time when it is not all ASCII), and
 // the names' rules are read from the finished record.
 #include "tools/fbd_row_quick.h"
-#include "platform/fat_layout.h"
+#include "catalog/catalog_rules.h"
+#include "diskette/fat_layout.h"
 #include "tools/fbd_csv_fields.h"
+#include "tools/fbd_faults.h"
 
 #include <algorithm>
 #include <immintrin.h>
@@ -15,7 +17,7 @@ namespace {
 __extension__ typedef unsigned __int128 BITS; // bit k for byte k of the row
 
 struct MASKS {
-  BITS nl, comma, quote, high, control; // control: a byte below 0Bh
+  BITS nl, comma, quote, high, control; // control: a byte below 20h, or 7Fh
 };
 
 BITS low_bits(int n) { // n from 0 to 127
@@ -28,7 +30,7 @@ int lowest(BITS b) { // b not 0
 }
 
 // The masks from the bits of each part, the part of a high byte taken out of the control codes
-// (the signed comparison counts it below 0Bh).
+// (the signed comparison counts it below 20h).
 MASKS joined(const uint64_t m[5][2]) {
   auto join = [&](int k) { return static_cast<BITS>(m[k][1]) << 64 | m[k][0]; };
   MASKS r{join(0), join(1), join(2), join(3), join(4)};
@@ -48,7 +50,8 @@ MASKS masks_sse2(const char* p) {
     put(1, _mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
     put(2, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
     put(3, v);
-    put(4, _mm_cmplt_epi8(v, _mm_set1_epi8(0x0B)));
+    put(4, _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))));
   }
   return joined(m);
 }
@@ -68,7 +71,9 @@ AVX2 MASKS masks_avx2(const char* p) {
     m[1][h] |= bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(','))) << at;
     m[2][h] |= bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"'))) << at;
     m[3][h] |= bits32(v) << at;
-    m[4][h] |= bits32(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x0B), v)) << at;
+    m[4][h] |= bits32(_mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v),
+                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7F))))
+               << at;
   }
   return joined(m);
 }
@@ -169,7 +174,7 @@ template <int W> bool convert(const char* text, int n, char* f) {
     if (c >= 0x80) {
       if (c < 0xC2 || c > 0xDF || i == n || (s[i] & 0xC0) != 0x80) return false;
       c = cp866_of(static_cast<char32_t>((c & 0x1F) << 6 | (s[i++] & 0x3F)));
-      if (c < 0x0B) return false;
+      if (c < 0x20 || c == 0x7F) return false;
     }
     if (k == W) return false;
     f[k] = static_cast<char>(c);
@@ -216,7 +221,7 @@ bool names_sound(const FILE_ZAP& r) {
   unsigned backslash =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk(r.name), _mm_set1_epi8('\\'))));
   return path_ok && blanks_trail(names & 0xFF, 8) && blanks_trail(names >> 8 & 7, 3) &&
-         !(names & 1) && r.name[0] != '.' && !(backslash & 0xFF);
+         !(names & 1) && r.name[0] != '.' && !(backslash & 0xFF) && path_sound(r.path);
 }
 
 bool stamp_of(const char* p, const FIELDS& f, FILE_ZAP* rec) {
@@ -226,8 +231,10 @@ bool stamp_of(const char* p, const FIELDS& f, FILE_ZAP* rec) {
   CSV_FIELD date{p + f.at[4], static_cast<size_t>(f.n[4])};
   CSV_FIELD time{p + f.at[5], static_cast<size_t>(f.n[5])};
   if (!dump_date(date, d) || !in_ranges(d, dlo, dhi) || !dump_time(time, t) ||
-      !in_ranges(t, tlo, thi) || t[2] % 2)
-    return false;
+      !in_ranges(t, tlo, thi) || t[2] % 2 ||
+      !date_possible(static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2])) ||
+      !time_possible(static_cast<int>(t[0]), static_cast<int>(t[1]), static_cast<int>(t[2])))
+    return false; // the full way says why, or takes the date word 0
   rec->date.w =
       dos_pack_date(static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2]));
   rec->time.w =
@@ -267,7 +274,9 @@ size_t quick_row(const char* p, const char* end, FILE_ZAP* rec) {
   if (!m.nl) return 0;
   int nl = lowest(m.nl);
   BITS before = low_bits(nl);
-  if (nl >= end - p || m.control & before) return 0;
+  BITS control = m.control & before;
+  if (nl > 0 && p[nl - 1] == '\r') control &= ~(static_cast<BITS>(1) << (nl - 1)); // CR LF
+  if (nl >= end - p || control) return 0;
   FIELDS f;
   bool split = m.quote & before ? quoted_fields(p, (m.comma | m.quote) & before, nl, &f)
                                 : plain_fields(m.comma & before, nl, &f);

@@ -9,6 +9,7 @@
 #include "tools/fbd_dump.h"
 #include "tools/fbd_find.h"
 #include "tools/fbd_load.h"
+#include "tools/fbd_options.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,33 +17,96 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: tavorn-fbd dump BASE.FBD\n"
-               "       tavorn-fbd load FILE.csv BASE.FBD   (FILE.csv - for standard input)\n"
-               "       tavorn-fbd check BASE.FBD\n"
-               "       tavorn-fbd find BASE.FBD MASK [TEXT]\n"
-               "       tavorn-fbd add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART "
-               "IMAGE_OR_FOLDER...\n");
-  return 2;
+constexpr const char* VERSION = TAVORN_VERSION;
+
+enum { DUMP, LOAD, CHECK, FIND, ADD, COMMANDS };
+
+const FBD_COMMAND COMMAND[COMMANDS] = {
+    {"dump", "dump BASE.FBD",
+     "Writes the catalog's live records as CSV on standard output, a header line first.\n", 1, 1},
+    {"load", "load FILE.csv BASE.FBD",
+     "Makes the new catalog BASE.FBD from FILE.csv (- for standard input), all of it or\n"
+     "nothing; a faulty row is named by its line and field, and BASE.FBD must not exist.\n",
+     2, 2},
+    {"check", "check BASE.FBD",
+     "Lists the catalog's faults on standard output: a torn tail, parts without their \"..\",\n"
+     "records whose part is missing, fields a record cannot hold, repeated keys.\n",
+     1, 1},
+    {"find", "find BASE.FBD MASK [TEXT]",
+     "Writes the records whose name fits MASK (* for any characters, in any case) and whose\n"
+     "box, disk or note holds TEXT (in any case), as dump writes them. Exit status 0 when\n"
+     "any was found, 1 when none was.\n",
+     2, 3},
+    {"add", fbd_add_usage(), fbd_add_about(), 3, -1},
+};
+
+int tool_help() {
+  std::printf("usage: tavorn-fbd [-h|--help] [-V|--version] COMMAND [ARGUMENT]...\n\n"
+              "The catalog tool of tavorn: the catalog BASE.FBD as CSV and back, its faults,\n"
+              "its search, and a box of diskette images catalogued in one run.\n\n");
+  for (const FBD_COMMAND& c : COMMAND) std::printf("  tavorn-fbd %s\n", c.usage);
+  std::printf(
+      "\n'tavorn-fbd COMMAND --help' says more of one command; man tavorn-fbd has it all.\n");
+  return fbd_output_status(0);
+}
+
+const FBD_COMMAND* command_named(const char* name) {
+  for (const FBD_COMMAND& c : COMMAND)
+    if (std::strcmp(c.name, name) == 0) return &c;
+  return nullptr;
+}
+
+int run_plain(int which, char** arg) {
+  switch (which) {
+  case DUMP:
+  case CHECK: {
+    std::string file = catalog_to_read(arg[0]);
+    if (file.empty()) return 1;
+    return which == DUMP ? dump_catalog(file.c_str()) : check_catalog(file.c_str());
+  }
+  case LOAD: {
+    std::string target = catalog_to_make(arg[1]);
+    return target.empty() ? 1 : load_catalog(arg[0], target);
+  }
+  default: return fbd_find(arg[0], arg[1], arg[2] ? arg[2] : "");
+  }
+}
+
+// The tool's own options, before the command.
+int tool_options(int argc, char** argv, int* status) {
+  static const option LONG[] = {{"help", no_argument, nullptr, 'h'},
+                                {"version", no_argument, nullptr, 'V'},
+                                {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  optind = 0;
+  for (int c; (c = getopt_long(argc, argv, "+:hV", LONG, nullptr)) != -1;) {
+    if (c == 'h') return *status = tool_help(), -1;
+    if (c == 'V') {
+      std::printf("tavorn-fbd %s\n", VERSION);
+      return *status = fbd_output_status(0), -1;
+    }
+    std::string what = std::string("unknown option ") + refused_option(argv);
+    return *status = fbd_usage_error(nullptr, what.c_str()), -1;
+  }
+  if (optind >= argc) return *status = fbd_usage_error(nullptr, "no command given"), -1;
+  return optind;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "add") == 0) return fbd_add(argc - 2, argv + 2);
-  bool dump = argc == 3 && std::strcmp(argv[1], "dump") == 0;
-  bool check = argc == 3 && std::strcmp(argv[1], "check") == 0;
-  if (dump || check) {
-    std::string file = catalog_to_read(argv[2]);
-    if (file.empty()) return 1;
-    return dump ? dump_catalog(file.c_str()) : check_catalog(file.c_str());
+  int status = 0;
+  int at = tool_options(argc, argv, &status);
+  if (at < 0) return status;
+  const FBD_COMMAND* c = command_named(argv[at]);
+  if (!c) {
+    std::string what = std::string("unknown command ") + argv[at];
+    return fbd_usage_error(nullptr, what.c_str());
   }
-  if (argc == 4 && std::strcmp(argv[1], "load") == 0) {
-    std::string target = catalog_to_make(argv[3]);
-    return target.empty() ? 1 : load_catalog(argv[2], target);
-  }
-  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "find") == 0)
-    return fbd_find(argv[2], argv[3], argc == 5 ? argv[4] : "");
-  return usage();
+  int cargc = argc - at;
+  char** cargv = argv + at;
+  if (c == &COMMAND[ADD]) return fbd_output_status(fbd_add(*c, cargc, cargv));
+  int first = fbd_plain_options(*c, cargc, cargv, &status);
+  if (first < 0) return status;
+  return fbd_output_status(run_plain(static_cast<int>(c - COMMAND), cargv + first));
 }

@@ -3,6 +3,7 @@
 // help in any folder and has its manual page.
 #include "tests/e2e/tavorn_screen_texts.h"
 #include "tests/e2e/vterm_terminal.h"
+#include "tests/support/fat_images.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +73,12 @@ TEST_F(MenuHelp, TheMenuRunsThePanelItemByKeysAndByTheMouse) {
   t->click(2, 8);
   ASSERT_TRUE(t->wait_for_gone("Commands")) << describe_screen(*t);
   EXPECT_TRUE(t->wait_until([&] { return panel_shown(); })) << describe_screen(*t);
+
+  // A quick click on the bar, its press and release in one write, opens the pad all the same.
+  t->send("\x1b[<0;8;1M\x1b[<0;8;1m");
+  ASSERT_TRUE(t->wait_for_text("│  Panel       │")) << describe_screen(*t);
+  t->send_key("Esc");
+  ASSERT_TRUE(t->wait_for_gone("Commands")) << describe_screen(*t);
 }
 
 // F9, Right, Enter, m, Enter: Make part from the Files pad, as F7 would; the part is in the
@@ -99,8 +106,8 @@ TEST_F(MenuHelp, TheInstalledProgramFindsItsHelpAndHasItsManualPage) {
   std::string prefix = dir.file("prefix"), out;
   ASSERT_EQ(0, run("cmake --install '" TAVORN_BUILD_DIR "' --prefix '" + prefix + "'", &out))
       << out;
-  for (const char* f :
-       {"bin/tavorn", "bin/tavorn-fbd", "share/tavorn/tavorn.hlp", "share/man/man1/tavorn.1"})
+  for (const char* f : {"bin/tavorn", "bin/tavorn-fbd", "share/tavorn/tavorn.hlp",
+                        "share/man/man1/tavorn.1", "share/man/man1/tavorn-fbd.1"})
     EXPECT_TRUE(std::filesystem::exists(prefix + "/" + f)) << f << "\n" << out;
 
   std::filesystem::create_directory(dir.file("work"));
@@ -113,15 +120,54 @@ TEST_F(MenuHelp, TheInstalledProgramFindsItsHelpAndHasItsManualPage) {
   t->send_key("Esc");
   ASSERT_TRUE(t->wait_for_gone("1 of 9"));
 
-  out.clear();
-  std::string page = prefix + "/share/man/man1/tavorn.1";
-  EXPECT_EQ(0, run("groff -man -Tutf8 -ww -z '" + page + "'", &out));
-  EXPECT_EQ(out, "") << "groff warnings";
-  out.clear();
-  ASSERT_EQ(0, run("MANWIDTH=80 man -l '" + page + "'", &out)) << out;
-  for (const char* s : {"OPTIONS", "-a image", "-b image", "--help", "--version", "KEYS", "F10",
-                        "FILES", "BASE.FBD", "tavorn.hlp", "EXIT STATUS"})
-    EXPECT_NE(out.find(s), std::string::npos) << s;
+  // Both manual pages format without a warning, carry the version the programs tell, and say
+  // what they must: every option, command and section a Debian user looks for.
+  std::string version = shell_output(std::string(TAVORN_BIN) + " --version");
+  version = version.substr(version.find(' ') + 1, version.find('\n') - version.find(' ') - 1);
+  struct Page {
+    const char* name;
+    std::vector<const char*> says;
+  } pages[] = {
+      {"tavorn",
+       {"OPTIONS", "-a image", "-b image", "-h, --help", "-V, --version", "KEYS", "F10",
+        "ENVIRONMENT", "TERM", "LANG", "FILES", "BASE.FBD", "tavorn.hlp", "EXIT STATUS", "EXAMPLES",
+        "tavorn-fbd(1)"}},
+      {"tavorn-fbd",
+       {"SYNOPSIS",
+        "OPTIONS",
+        "-h, --help",
+        "-V, --version",
+        "COMMANDS",
+        "dump catalog",
+        "load csv catalog",
+        "check catalog",
+        "find catalog mask [text]",
+        "add catalog part",
+        "--box name",
+        "--flat",
+        "--label",
+        "CSV FORMAT",
+        "ENVIRONMENT",
+        "FILES",
+        "EXIT STATUS",
+        "EXAMPLES",
+        "tavorn-fbd add --box BOX1",
+        "tavorn-fbd find BASE.FBD",
+        "tavorn-fbd dump BASE.FBD > catalog.csv",
+        "tavorn-fbd load catalog.csv",
+        "tavorn(1)"}},
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.name);
+    std::string page = prefix + "/share/man/man1/" + p.name + ".1";
+    out.clear();
+    EXPECT_EQ(0, run("groff -man -Tutf8 -ww -z '" + page + "'", &out));
+    EXPECT_EQ(out, "") << "groff warnings";
+    out.clear();
+    ASSERT_EQ(0, run("MANWIDTH=200 man -l '" + page + "' | col -b", &out)) << out;
+    EXPECT_NE(out.find("tavorn " + version), std::string::npos) << version;
+    for (const char* s : p.says) EXPECT_NE(out.find(s), std::string::npos) << s;
+  }
 }
 
 } // namespace

@@ -97,18 +97,31 @@ TEST_F(TavornStart, EmptyFolderGetsACatalogAndTheRightPanel) {
   EXPECT_EQ(0x30, pc_attr(t->cell(24, 1))); // "Help"
 }
 
-// Frames and the notice are drawn the same whatever locale the user's shell has.
-TEST_F(TavornStart, FramesDrawnUnderEveryLocale) {
-  const std::vector<std::string> locales[] = {
-      {"LC_ALL=C"}, {"LC_ALL", "LC_CTYPE", "LANG=C"}, {"LC_ALL", "LC_CTYPE", "LANG"}};
-  for (const auto& env : locales) {
-    SCOPED_TRACE(env[0]);
+// The locale's set is the one the environment names, LC_ALL before LC_CTYPE before LANG: the
+// C locale's frames come through the terminal's line-drawing set (single lines), a UTF-8
+// locale's as code page 866 has them.
+TEST_F(TavornStart, FramesInTheSetTheEnvironmentNames) {
+  struct Case {
+    std::vector<std::string> env;
+    const char *corner, *side, *joint;
+  } cases[] = {
+      {{"LC_ALL=C", "LC_CTYPE=C.UTF-8"}, "┌", "│", "┴"},
+      {{"LC_ALL", "LC_CTYPE", "LANG=C"}, "┌", "│", "┴"},
+      {{"LC_ALL", "LC_CTYPE", "LANG"}, "┌", "│", "┴"},
+      {{"LC_ALL", "LC_CTYPE=C.UTF-8", "LANG=C"}, "╔", "║", "┴"},
+      {{"LC_ALL=", "LC_CTYPE", "LANG=C.UTF-8"}, "╔", "║", "┴"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env[0] + " " + c.env[1]);
     TermOptions opt;
-    opt.env = env;
+    opt.env = c.env;
     auto t = start(opt);
     ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
-    expect_right_panel_only(*t);
-    EXPECT_EQ("┴", t->cell(16, 53).text);
+    EXPECT_EQ(c.corner, t->cell(0, 40).text) << describe_screen(*t);
+    for (int row = 1; row <= 21; row++) EXPECT_EQ(c.side, t->cell(row, 79).text) << row;
+    EXPECT_EQ(c.joint, t->cell(16, 53).text);
+    EXPECT_TRUE(blank_cells(*t, 23, 0, 79));
+    EXPECT_EQ(0x1B, pc_attr(t->cell(0, 40)));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iconv.h>
 #include <map>
 #include <poll.h>
 #include <pty.h>
@@ -136,6 +137,8 @@ std::string env_name(const std::string& entry) {
 std::vector<std::string> child_environment(const TermOptions& opt) {
   std::vector<std::string> given = opt.env;
   given.push_back("TERM=" + opt.term);
+  if (std::none_of(given.begin(), given.end(), [](auto& g) { return env_name(g) == "LC_ALL"; }))
+    given.push_back("LC_ALL=" + opt.locale);
   std::vector<std::string> env;
   for (char** e = environ; *e; e++) {
     std::string name = env_name(*e);
@@ -145,6 +148,29 @@ std::vector<std::string> child_environment(const TermOptions& opt) {
   for (const auto& g : given)
     if (g.find('=') != std::string::npos) env.push_back(g);
   return env;
+}
+
+// Text from one set to another through iconv; what the target lacks becomes '?'.
+std::string convert(const std::string& to, const std::string& from, std::string_view text) {
+  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv knows no " + from);
+  std::string out;
+  char* in = const_cast<char*>(text.data());
+  size_t left = text.size();
+  while (left > 0) {
+    char buf[256];
+    char* o = buf;
+    size_t room = sizeof buf;
+    size_t r = iconv(cd, &in, &left, &o, &room);
+    out.append(buf, size_t(o - buf));
+    if (r == size_t(-1) && errno != E2BIG) { // a character the other set lacks, or a stray byte
+      out += '?';
+      in++;
+      left--;
+    }
+  }
+  iconv_close(cd);
+  return out;
 }
 
 } // namespace
@@ -186,6 +212,9 @@ std::string split_private_modes(std::string& carry, std::string_view in) {
 }
 
 VtermTerminal::VtermTerminal(const std::vector<std::string>& argv, const TermOptions& opt) {
+  charset = opt.charset;
+  for (int b = 0x80; !charset.empty() && b < 0x100; b++)
+    high_utf8.push_back(convert("UTF-8", charset, std::string(1, char(b))));
   vt = vterm_new(opt.rows, opt.cols);
   vterm_set_utf8(vt, 1);
   vterm_output_set_callback(vt, on_output, this);
@@ -239,7 +268,13 @@ VtermTerminal::~VtermTerminal() {
 void VtermTerminal::feed(const char* bytes, size_t n) {
   bytes_read += n;
   if (keep_output) output.append(bytes, n);
-  std::string fixed = split_private_modes(carry, std::string_view(bytes, n));
+  std::string text(bytes, n);
+  if (!charset.empty()) { // one byte a character: each read converts on its own
+    std::string utf8;
+    for (unsigned char c : text) utf8 += c < 0x80 ? std::string(1, char(c)) : high_utf8[c - 0x80];
+    text = utf8;
+  }
+  std::string fixed = split_private_modes(carry, text);
   vterm_input_write(vt, fixed.data(), fixed.size());
 }
 
@@ -375,6 +410,10 @@ std::string VtermTerminal::screen_image() const {
 
 void VtermTerminal::send(std::string_view bytes) {
   on_output(bytes.data(), bytes.size(), this);
+}
+
+void VtermTerminal::send_text(std::string_view utf8) {
+  send(charset.empty() ? std::string(utf8) : convert(charset, "UTF-8", utf8));
 }
 
 void VtermTerminal::send_key(std::string_view name) {

@@ -17,6 +17,12 @@ struct TermOptions {
   int rows = 25, cols = 80;
   bool separate_stderr = false;   // the child's standard error goes to a pipe, not the pty
   std::vector<std::string> env{}; // NAME=VALUE entries for the child; a bare NAME unsets it
+  // LC_ALL for the child unless env names LC_ALL itself: a UTF-8 locale, whatever the shell
+  // that runs the tests has.
+  std::string locale = "C.UTF-8";
+  // The 8-bit set the terminal speaks (iconv's name, "KOI8-R"), "" for UTF-8: what the program
+  // writes is read in that set, and send_text types in it.
+  std::string charset{};
 };
 
 // One screen cell. fg and bg are palette indices, or -1 for the terminal's default colour and
@@ -50,8 +56,10 @@ struct VtermTerminal {
   size_t bytes_read = 0; // everything the program wrote to the terminal
   bool keep_output = false; // when set, output collects what the program wrote, as written
   std::string output;
-  std::string carry;    // an escape sequence cut by a read, completed by the next one
-  std::string err_text; // the child's standard error when separate_stderr is set
+  std::string carry;                  // an escape sequence cut by a read, completed by the next one
+  std::string err_text;               // the child's standard error when separate_stderr is set
+  std::string charset;                // as in TermOptions
+  std::vector<std::string> high_utf8; // the set's bytes 80h-FFh in UTF-8, when charset is set
 
   explicit VtermTerminal(const std::vector<std::string>& argv, const TermOptions& opt = {});
   ~VtermTerminal();
@@ -78,6 +86,8 @@ struct VtermTerminal {
   int cols() const;
 
   void send(std::string_view bytes);
+  // Types UTF-8 text as the terminal's set encodes it ('?' for what the set lacks).
+  void send_text(std::string_view utf8);
   // "F1".."F10", "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del",
   // "Enter", "Esc", "Tab", "Backspace", with "Shift+", "Ctrl+", "Alt+" prefixes; encoded as
   // xterm would in the modes the program has set.

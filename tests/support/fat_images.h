@@ -3,7 +3,7 @@
 // an image, for comparing the program's listings and labels with theirs.
 #pragma once
 
-#include "platform/fat_layout.h"
+#include "diskette/fat_layout.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // and golden screen comparison against tests/golden/NAME.txt.
 #pragma once
 
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/memory_console.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "app/tavorn.h"
 #include "catalog/catalog_file.h"
 #include "commands/commands.h"
-#include "disk/drive_choice.h"
+#include "drive_ui/drive_choice.h"
 #include "panels/panel_model.h"
 #include "platform/memory_console.h"
 #include "screen/keyboard.h"

@@ -1,6 +1,6 @@
 // The blank-padded text operations and the 8.3 name split and merge, as tables of cases: a
 // blank ends a text, NUL is an ordinary byte, case matters.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

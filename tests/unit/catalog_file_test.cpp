@@ -255,7 +255,7 @@ TEST_F(Catalog, FailedWriteIsReportedAndLeavesNoMisalignedRecord) {
   struct {
     rlim_t limit;
     size_t size_after_failure;
-  } cases[] = {{350, 350}, {400, 400}}; // refused whole; cut after 50 bytes
+  } cases[] = {{350, 350}, {400, 350}}; // refused whole; cut after 50 bytes, then cut off
   for (const auto& c : cases) {
     write_records(base, {make_rec("", "A"), make_rec("", "B")});
     open_base();
@@ -263,7 +263,9 @@ TEST_F(Catalog, FailedWriteIsReportedAndLeavesNoMisalignedRecord) {
     {
       FileSizeLimit limit(c.limit);
       FILE_ZAP scratch;
+      errno = 0;
       EXPECT_EQ(0, insert(fd, &scratch, &n, 175));
+      EXPECT_EQ(EFBIG, errno); // the system's reason, also for the write cut short
     }
     EXPECT_EQ(c.size_after_failure, read_file(base).size());
     EXPECT_EQ(0, find(fd, &got, &n, 175)); // the index does not claim what the file lacks

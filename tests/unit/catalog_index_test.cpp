@@ -3,6 +3,7 @@
 // checked against the sequential rule applied to the file's bytes. Below it, the index's parts:
 // the slot sets against a plain set, the hash table's deletion across its end, and the work a
 // catalog whose records share one key costs, counted rather than timed.
+#include "base/work_counts.h"
 #include "catalog/catalog_index.h"
 #include "catalog_fixture.h"
 
@@ -283,10 +284,10 @@ uint64_t work_for(const SHAPE& shape, uint32_t n) {
   std::vector<FILE_ZAP> recs, stored;
   for (uint32_t k = 0; k < n; k++) recs.push_back(shape.record(k));
   stored = recs;
-  for (FILE_ZAP& r : stored) crypt(reinterpret_cast<unsigned char*>(&r), 175);
+  for (FILE_ZAP& r : stored) scramble(reinterpret_cast<unsigned char*>(&r), 175);
   uint32_t first_live = recs[0].deleted == '*' ? 1 : 0;
   CAT_INDEX idx;
-  idx_steps = 0;
+  uint64_t before = counted_work().index_steps;
   EXPECT_EQ(1, idx_reserve(&idx, n));
   idx_push_stored(&idx, reinterpret_cast<const unsigned char*>(stored.data()), static_cast<int>(n));
   idx_finish(&idx);
@@ -306,10 +307,11 @@ uint64_t work_for(const SHAPE& shape, uint32_t n) {
   idx_set(&idx, n + 1, nullptr, &recs[0]);
   EXPECT_EQ(n, idx_key_from(&idx, key_hash(&other), 0));
   EXPECT_EQ(n + 1, idx_key_from(&idx, key, n));
-  return idx_steps;
+  return counted_work().index_steps - before;
 }
 
 TEST(CatalogIndexWork, RecordsSharingOneKeyCostWorkInProportion) {
+  if (!work_counted) GTEST_SKIP() << "built without TAVORN_COUNT_WORK";
   const SHAPE shapes[] = {{"one key", one_key},
                           {"all zeros", all_zeros},
                           {"one key, half deleted", one_key_half_deleted}};

@@ -13,7 +13,7 @@ std::string random_bytes(std::mt19937& rng, size_t n) {
 }
 
 std::string scramble_copy(std::string s) {
-  crypt(reinterpret_cast<unsigned char*>(s.data()), static_cast<long>(s.size()));
+  scramble(reinterpret_cast<unsigned char*>(s.data()), static_cast<long>(s.size()));
   return s;
 }
 

@@ -1,6 +1,6 @@
 // Button rows and the field with buttons, answered by scripted keys and mouse states, and the
 // pick list with its disabled items, hot keys and mouse.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/memory_console.h"
 #include "screen/choices.h"
 #include "screen/mouse.h"

@@ -5,7 +5,7 @@
 
 #include "app/startup.h"
 #include "app/tavorn.h"
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog_fixture.h"
 #include "panel_fixture.h"
 #include "platform/memory_console.h"

@@ -282,7 +282,7 @@ TEST_F(Copy, AWriteFailureStopsTheCopyAndTheCatalogHoldsExactlyWhatWasReportedSt
   struct {
     rlim_t extra; // bytes the limit leaves for new records
     const char* reason;
-  } cases[] = {{2 * 175, "File too large"}, {2 * 175 + 50, "No space left on device"}};
+  } cases[] = {{2 * 175, "File too large"}, {2 * 175 + 50, "File too large"}};
   std::vector<FILE_ZAP> recs;
   for (const char* n : {"f1", "f2", "f3", "f4", "f5"})
     recs.push_back(item_rec("\\SRC", n, "", "B", "D"));
@@ -312,7 +312,8 @@ TEST_F(Copy, AWriteFailureStopsTheCopyAndTheCatalogHoldsExactlyWhatWasReportedSt
     EXPECT_EQ(live(""), (std::vector<std::string>{"f1", "f2"}));
     EXPECT_EQ(3, inf[0].sel);
     EXPECT_EQ("f1 f2", names(1));
-    // The catalog is sound: reopened, it lists the same.
+    // The catalog is sound: no part of a record is left, and reopened, it lists the same.
+    EXPECT_EQ(7u * 175, read_file(base).size());
     closef(fcfbd);
     fcfbd = openf("BASE.FBD");
     ASSERT_GE(fcfbd, 0) << openf_error();

@@ -1,6 +1,6 @@
 // Code page 866 and Unicode: every code has a glyph of width 1 that maps back to it, the PC's
 // symbols for the control codes, and text conversion in both directions.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// Delete (F8): selected items after the blue and the red confirmation, each shown for half a
-// second; one item after its question; a part only when empty, with its back-link; the bar and
-// the other panel after the refill.
+// Delete (F8): selected items after the blue and the red confirmation, each shown as it goes; one
+// item after its question; a part only when empty, with its back-link; the bar and the other panel
+// after the refill.
 #include "catalog/item_store.h"
 #include "commands_fixture.h"
 
@@ -22,7 +22,7 @@ struct Delete : CommandTest {
   }
 };
 
-TEST_F(Delete, ThreeSelectedItemsAfterTwoConfirmationsEachShownForHalfASecond) {
+TEST_F(Delete, ThreeSelectedItemsAfterTwoConfirmationsEachShownAsItGoes) {
   catalog();
   base_at(1, "\\GAMES"); // the other panel on the same part
   activate(0);
@@ -47,7 +47,6 @@ TEST_F(Delete, ThreeSelectedItemsAfterTwoConfirmationsEachShownForHalfASecond) {
   ASSERT_EQ(3u, memcon_pauses().size());
   const char* shown[] = {"a.txt", "c.txt", "e.txt"};
   for (int i = 0; i < 3; i++) {
-    EXPECT_EQ(500, memcon_pauses()[i].ms);
     EXPECT_NE(memcon_pauses()[i].screen.find("Deleting the item"), std::string::npos);
     EXPECT_NE(memcon_pauses()[i].screen.find(shown[i]), std::string::npos);
   }

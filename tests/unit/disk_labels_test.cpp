@@ -4,11 +4,11 @@
 // and the retry prompt that leads from an unreadable drive to another.
 #include "app/startup.h"
 #include "app/tavorn.h"
-#include "disk/drive_choice.h"
-#include "disk/volume_label.h"
+#include "diskette/drives.h"
+#include "diskette/volume_label.h"
+#include "drive_ui/drive_choice.h"
 #include "fat_images.h"
 #include "panels/panel_model.h"
-#include "platform/drives.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
 #include "test_support.h"
@@ -171,8 +171,48 @@ TEST_F(Labels, ABoxNameBeginningWithCyrillicKhaIsNotTakenForADeletedEntry) {
   work_disk_label(0, 0);
   char label[11];
   ASSERT_EQ(read_disk_label(0, label), 1);
-  EXPECT_EQ(std::string(label, 11), "\xE5     DSK1 ");
-  EXPECT_EQ(panel_label(0), "\xE5     DSK1 ");
+  // Written upper-cased, as DOS keeps names: Х (95h), never the mark of a deleted entry.
+  EXPECT_EQ(std::string(label, 11), "\x95     DSK1 ");
+  EXPECT_EQ(panel_label(0), "\x95     DSK1 ");
+}
+
+TEST_F(Labels, ALabelIsWrittenUpperCasedAndWhatDosRefusesIsRefused) {
+  struct {
+    const char* box;
+    const char* written; // "" when refused
+  } cases[] = {
+      {"arch", "ARCH  DSK1 "},
+      {"a*b", ""},
+      {"a?", ""},
+      {"a.b", ""},
+      {"a:b", ""},
+      {"a\\b", ""},
+      {"a|b", ""},
+      {"a+b", ""},
+      {"a\"b", ""},
+      {"a[b]", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    set_label(img, "BOX1@@DSK1@");
+    choose_a();
+    memcon_key(K_ENTER); // " Edit "
+    clear_field(6);
+    type(c.box);
+    memcon_key(K_ENTER); // the disk name as it was
+    memcon_snap();
+    if (!*c.written) memcon_key(K_ENTER); // " Ok " to the warning
+    work_disk_label(0, 0);
+    std::string want = *c.written ? c.written : "BOX1  DSK1 ";
+    char label[11];
+    ASSERT_EQ(read_disk_label(0, label), 1);
+    EXPECT_EQ(std::string(label, 11), want);
+    EXPECT_EQ(panel_label(0), want);
+    EXPECT_EQ("", fsck_complaints(img));
+    if (!*c.written) {
+      EXPECT_NE(memcon_snaps().back().find("A label can't hold"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(Labels, DeletingMarksTheEntryAndTheNextChoiceOffersANewLabel) {

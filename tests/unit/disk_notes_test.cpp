@@ -1,11 +1,11 @@
 // Notes read from the diskette itself: DESCRIPT.ION's lines and FILE_ID.DIZ's text given to the
 // items of a DISK table filled from a real image, their limits (a file over 64 KB, a chain that
 // loops), and Copy carrying them into the catalog, as the tool's dump shows.
+#include "catalog/disk_notes.h"
 #include "commands/commands.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
-#include "panels/disk_notes.h"
-#include "platform/drives.h"
 #include "screen/keyboard.h"
 
 #include <cstdlib>

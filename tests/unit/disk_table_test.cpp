@@ -2,9 +2,9 @@
 // names, its kinds, the items' box and disk from the label, "." left out and ".." first,
 // directories entered and left (also one whose name has an extension), the full table with
 // its warning, and the table as drawn.
+#include "diskette/drives.h"
 #include "fat_images.h"
 #include "panel_fixture.h"
-#include "platform/drives.h"
 
 namespace {
 

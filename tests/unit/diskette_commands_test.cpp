@@ -3,8 +3,8 @@
 // copies keep what the directory says of each file.
 #include "commands/commands.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
-#include "platform/drives.h"
 #include "screen/keyboard.h"
 
 namespace {

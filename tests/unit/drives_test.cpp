@@ -2,8 +2,10 @@
 // mdir and mattrib show of the same image, the volume label found as DOS finds it, the label
 // created as DOS's create call does (checked with mlabel and fsck.fat, byte for byte), sector
 // access and its limits, and damaged images that must neither crash, hang nor be written.
+#include "base/work_counts.h"
+#include "diskette/drive_media.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
-#include "platform/drives.h"
 #include "platform/memory_console.h"
 #include "platform/system.h"
 #include "test_support.h"
@@ -72,9 +74,11 @@ struct Drives : ::testing::Test {
   void SetUp() override {
     clock_set({1999, 12, 31, 23, 58, 46, 0});
     drive_map('B', "");
+    console_on_present(drives_release); // as the program's start-up does
   }
   void TearDown() override {
     drive_map('A', "");
+    console_on_present(nullptr);
     clock_real();
   }
   // The image is (re)made by the test: the drive takes it afresh.
@@ -188,13 +192,14 @@ TEST_F(DirListing, TwoSearchesRunAtOnce) {
 }
 
 TEST_F(DirListing, AListingOpensTheImageOnce) {
-  int before = drive_opens();
+  if (!work_counted) GTEST_SKIP() << "built without TAVORN_COUNT_WORK";
+  uint64_t before = counted_work().drive_opens;
   search("A:\\GAMES\\OLD\\*.*", 0x37);
   search("A:\\*.*", 0x08);
-  EXPECT_EQ(drive_opens() - before, 1);
+  EXPECT_EQ(counted_work().drive_opens - before, 1u);
   console_present(); // the program shows the screen: the image is let go
   search("A:\\*.*", 0x08);
-  EXPECT_EQ(drive_opens() - before, 2);
+  EXPECT_EQ(counted_work().drive_opens - before, 2u);
 }
 
 // ---- The volume label as the search finds it ----------------------------------------------
@@ -313,15 +318,17 @@ TEST_F(Drives, AReadOnlyImageFailsTheWriteAndStaysAsItWas) {
   put_file(img, "FILE.TXT");
   chmod(img.c_str(), 0444);
   std::vector<unsigned char> before = file_bytes(img);
-  int r = as_ordinary_user(dir.path.string(), [] {
+  auto tries = [] {
     drive_map('A', "a.img");
     unsigned char s[512];
     bool read_ok = abs_read(0, 19, s) == 0;
     bool refused = dos_create_label("A:\\BOX@@@D1.@@@") == -1 && drive_error() == DRIVE_READ_ONLY;
     bool refused_too = abs_write(0, 19, s) == -1 && drive_error() == DRIVE_READ_ONLY;
     return read_ok && refused && refused_too ? 0 : 1;
-  });
-  EXPECT_EQ(r, 0);
+  };
+  EXPECT_EQ(as_ordinary_user(dir.path.string(), tries), 0);
+  EXPECT_EQ(tries(), 0) << "as " << (getuid() == 0 ? "root" : "this user") << " too";
+  drive_map('A', "");
   EXPECT_EQ(file_bytes(img), before);
 }
 

@@ -5,9 +5,9 @@
 // a failing write, and the command lines it refuses.
 #include "commands/commands.h"
 #include "commands_fixture.h"
+#include "diskette/drives.h"
 #include "fat_images.h"
 #include "fbd_run.h"
-#include "platform/drives.h"
 #include "screen/keyboard.h"
 
 #include <algorithm>
@@ -220,16 +220,17 @@ TEST_F(FbdAdd, LabelWritesTheGivenLabelAsTheProgramCreatesIt) {
   auto before = images();
   RUN r = run_fbd("add --label --box arch BASE.FBD 'S:\\A' box1");
   EXPECT_EQ(1, r.status); // disk3
-  EXPECT_NE(r.out.find("disk2.img  ARCH  00002  S:\\A\\00002  2 items\n"), std::string::npos)
+  // The box ARCH has no diskette yet: the first number is its.
+  EXPECT_NE(r.out.find("disk2.img  ARCH  00001  S:\\A\\00001  2 items\n"), std::string::npos)
       << r.out;
-  EXPECT_EQ("ARCH@@00002", mlabel_of(img2));
+  EXPECT_EQ("ARCH@@00001", mlabel_of(img2));
   // fsck.fat finds nothing but the boot sector's old copy of the label, which mkfs.fat wrote
   // and the label creation, as DOS's, leaves alone.
   std::string fsck = shell_output("fsck.fat -n " + shq(img2) + " 2>&1"), other;
   std::istringstream lines(fsck);
   for (std::string l; std::getline(lines, l);)
     if (!l.empty() && l.rfind("fsck.fat ", 0) != 0 &&
-        l.rfind("There is no label in boot sector, but there is volume label 'ARCH@@00002'", 0) !=
+        l.rfind("There is no label in boot sector, but there is volume label 'ARCH@@00001'", 0) !=
             0 &&
         l.rfind("  Auto-copying volume label", 0) != 0 && l != "Leaving filesystem unchanged." &&
         l.find(": 3 files, ") == std::string::npos)
@@ -237,7 +238,7 @@ TEST_F(FbdAdd, LabelWritesTheGivenLabelAsTheProgramCreatesIt) {
   EXPECT_NE(fsck.find("There is no label in boot sector"), std::string::npos) << fsck;
   EXPECT_EQ("", other) << fsck;
   std::vector<long> changed = changed_bytes(before[1], file_bytes(img2));
-  long entry = root_entry(img2, "ARCH@@00002");
+  long entry = root_entry(img2, "ARCH@@00001");
   ASSERT_GE(entry, 0);
   for (long at : changed) EXPECT_TRUE(at >= entry && at < entry + 32) << "byte " << at;
   EXPECT_EQ(before[0], file_bytes(img1)); // labelled: untouched
@@ -268,19 +269,76 @@ TEST_F(FbdAdd, ACatalogThatArrivedAsBaseFbdInLowerCaseIsAddedTo) {
 }
 
 TEST_F(FbdAdd, AFailedWriteStopsTheRunAndWhatWasStoredStaysValid) {
-  RUN r;
-  {
-    FileSizeLimit limit(9 * 175); // BOX1 and DSK01 with their "..", then 5 records
-    r = run_fbd("add BASE.FBD 'S:\\BOX1' box1");
+  // BOX1 and DSK01 with their "..", then 5 records; the limit at a record's end, or in one.
+  for (rlim_t limit : {9 * 175, 9 * 175 + 50}) {
+    std::filesystem::remove(base);
+    RUN r;
+    {
+      FileSizeLimit lim(limit);
+      r = run_fbd("add BASE.FBD 'S:\\BOX1' box1");
+    }
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(r.err.find("BASE.FBD: can't write the catalog: File too large"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(0u, r.out.find("disk1.img  BOX1  DSK01  S:\\BOX1\\DSK01  4 items\n"
+                             "1 image: 0 catalogued, 0 not catalogued; 4 items"))
+        << r.out;
+    EXPECT_EQ(9u * 175, read_file(base).size()) << "no part of a record is left";
+    EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
   }
-  EXPECT_EQ(1, r.status);
-  EXPECT_NE(r.err.find("BASE.FBD: can't write the catalog: File too large"), std::string::npos)
+}
+
+// A disk that fills: a 16 KB tmpfs in a user and mount namespace of its own.
+TEST_F(FbdAdd, AFullDiskStopsTheRunAndLeavesTheCatalogValid) {
+  for (int k = 0; k < 120; k++) put_file(img10, "F" + std::to_string(k) + ".TXT", 1);
+  std::filesystem::create_directory(dir.file("small"));
+  std::string fbd = TAVORN_FBD_BIN;
+  int st = std::system(("unshare -rm sh -c 'mount -t tmpfs -o size=16k none small || exit 99; " +
+                        fbd + " add small/BASE.FBD \"S:\\\\B\" box1/disk10.img 2>add.err; s=$?; " +
+                        fbd + " check small/BASE.FBD >check.out; echo $? >>check.out; exit $s' " +
+                        "2>unshare.err")
+                           .c_str());
+  RUN r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, "", read_file("add.err") + read_file("unshare.err")};
+  if (r.status == 99 || r.err.find("unshare") != std::string::npos)
+    GTEST_SKIP() << "no user namespace with a tmpfs here: " << r.err;
+  EXPECT_EQ(1, r.status) << r.out << r.err;
+  EXPECT_NE(r.err.find("can't write the catalog: No space left on device"), std::string::npos)
       << r.err;
-  EXPECT_EQ(0u, r.out.find("disk1.img  BOX1  DSK01  S:\\BOX1\\DSK01  4 items\n"
-                           "1 image: 0 catalogued, 0 not catalogued; 4 items"))
-      << r.out;
-  EXPECT_EQ(9u, records().size());
-  EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
+  std::string check = read_file("check.out");
+  EXPECT_NE(check.find("no faults\n0\n"), std::string::npos) << check;
+}
+
+TEST_F(FbdAdd, ASecondLabelRunNumbersANewDisketteAfterTheBoxsHighest) {
+  std::string crate = dir.file("crate");
+  std::filesystem::create_directory(crate);
+  make_image(crate + "/n.img", 720);
+  put_file(crate + "/n.img", "N.TXT", 9);
+  ASSERT_EQ(0, run_fbd("add --label BASE.FBD 'S:\\C' crate").status);
+  EXPECT_EQ("CRATE@00001", mlabel_of(crate + "/n.img"));
+  make_image(crate + "/a.img", 720); // new, unlabelled, and first in the list
+  put_file(crate + "/a.img", "A.TXT", 16);
+  RUN r = run_fbd("add --label BASE.FBD 'S:\\C' crate");
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_EQ("CRATE@00002", mlabel_of(crate + "/a.img"));
+  EXPECT_EQ("CRATE@00001", mlabel_of(crate + "/n.img"));
+  EXPECT_NE(r.out.find("a.img  CRATE  00002  S:\\C\\00002  1 item\n"), std::string::npos) << r.out;
+  EXPECT_EQ(16, int(rec("\\C\\00002", "a", "txt").size));
+  EXPECT_EQ(9, int(rec("\\C\\00001", "n", "txt").size));
+  // A number the catalog holds for the box counts too, when no image carries it any more.
+  std::filesystem::remove(crate + "/n.img");
+  make_image(crate + "/b.img", 720);
+  EXPECT_EQ(0, run_fbd("add --label BASE.FBD 'S:\\C' crate").status);
+  EXPECT_EQ("CRATE@00003", mlabel_of(crate + "/b.img"));
+}
+
+TEST_F(FbdAdd, ARunThatCataloguesNothingMakesNoCatalogAndNoPart) {
+  RUN r = run_fbd("add BASE.FBD 'S:\\NEW\\PART' box1/disk3.img");
+  EXPECT_EQ(1, r.status);
+  EXPECT_FALSE(std::filesystem::exists(base));
+  write_records(base, {make_rec("", "OLD")});
+  r = run_fbd("add BASE.FBD 'S:\\NEW\\PART' box1/disk3.img");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(1u, records().size()) << "no part made";
 }
 
 TEST_F(FbdAdd, AWrongCommandLineWritesNothing) {

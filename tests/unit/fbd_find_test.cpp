@@ -82,7 +82,7 @@ std::string dump_filtered(const std::string& dump, const std::string& mask,
       continue;
     out += row + "\n";
   }
-  return out.empty() ? "" : header + out;
+  return header + out; // the header also when nothing matches
 }
 
 TEST(FbdFind, TheHitsAreTheDumpFilteredTheSameWay) {
@@ -126,7 +126,7 @@ TEST(FbdFind, TheHitsAreTheDumpFilteredTheSameWay) {
     std::string want = dump_filtered(dump.out, *c.mask ? c.mask : "*.*", c.text);
     EXPECT_EQ(r.out, want) << args;
     EXPECT_EQ(r.status, c.hits ? 0 : 1) << args << r.err;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.hits ? c.hits + 1 : 0) << args;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.hits + 1) << args;
     EXPECT_EQ(r.err, "") << args;
   }
 }

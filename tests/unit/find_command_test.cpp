@@ -1,11 +1,12 @@
 // Find on a real catalog, through the command table and the in-memory console: the Find window
 // with its fields and buttons, the list of hits with its keys and mouse, "Nothing found", the
 // cap of 10,000, and going to an item with ".." leading back up one part at a time.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "catalog_fixture.h"
 #include "commands/command_table.h"
 #include "panel_fixture.h"
+#include "screen/find_window.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 
@@ -56,7 +57,7 @@ struct Find : PanelFixture {
     put("\\GAMES", "doom.exe", ATTR_FILE, "BOX1", "DSK01", "Шутер от id Software");
     put("\\GAMES", "quake.exe", ATTR_FILE, "BOX1", "DSK02");
     part("\\GAMES", "OLD");
-    put("\\GAMES\\OLD", "doom.exe", ATTR_FILE, "BOX2", "DSK07", "the first release");
+    put("\\GAMES\\OLD", "doom.exe", ATTR_FILE, "BOX2", "DSK07", "the first release of 1993");
     for (int k = 1; k <= 50; k++) {
       char name[16];
       std::snprintf(name, sizeof name, "f%03d.txt", k);
@@ -65,6 +66,7 @@ struct Find : PanelFixture {
     put("\\GAMES\\OLD", "readme", ATTR_FILE, "BOX2", "DSK09", "TAX 1994 return");
     put("\\UTILS", "doom.exe", ATTR_FILE, "BOX3", "UTL01");
     put("\\UTILS", "pkunzip.exe", ATTR_FILE, "BOX3", "UTL01");
+    put("\\UTILS", "history", ATTR_FILE, "BOX3", "UTL02", "the first release of 1994");
     init_inf(1);
   }
 
@@ -85,7 +87,7 @@ struct Find : PanelFixture {
   void search_for(const std::string& mask, const std::string& utf8_text = "") {
     type_field(mask, 12);
     memcon_key(TAB);
-    type_field(utf8_to_cp866(utf8_text), 20);
+    type_field(utf8_to_cp866(utf8_text), FIND_TEXT_LEN);
     memcon_key(ENTER);
   }
 
@@ -235,6 +237,9 @@ TEST_F(Find, TextsAndPartsAreFoundAndEnterTakesADiskTableToTheCatalog) {
       {"*.*", "tax 1994", " 1 item found ",
        entry("S:\\GAMES\\OLD\\readme", "BOX2   DSK09 03/05/1994     12345"), "\\GAMES\\OLD",
        "readme"}, // only a note holds it, and its item lies beyond the first page
+      {"*.*", "first release of 1993", " 1 item found ", // past the field's 20 columns
+       entry("S:\\GAMES\\OLD\\doom.exe", "BOX2   DSK07 03/05/1994     12345"), "\\GAMES\\OLD",
+       "doom.exe"},
       {"*.*", "шутер ОТ ID", " 1 item found ",
        entry("S:\\GAMES\\doom.exe", "BOX1   DSK01 03/05/1994     12345"), "\\GAMES", "doom.exe"},
       {"OLD", "", " 1 item found ",

@@ -18,13 +18,14 @@ constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, TAB = 0x0F09, SHIFT_TAB = 0x0F0
 constexpr int MASK_ROW = 7, TEXT_ROW = 8, BUTTON_ROW = 10, FIND_COL = 33, CANCEL_COL = 41;
 
 struct FindWindow : ::testing::Test {
-  char mask[13], text[21];
+  char mask[13], text[FIND_TEXT_LEN + 1];
   void SetUp() override {
     memcon_install();
     inmouse_reset();
     rows = 24;
     std::memcpy(mask, "*.*         ", 13);
-    std::memcpy(text, "                    ", 21);
+    std::memset(text, ' ', FIND_TEXT_LEN);
+    text[FIND_TEXT_LEN] = 0;
   }
   int run() {
     WINDW ws;
@@ -62,10 +63,27 @@ TEST_F(FindWindow, KeysGoRoundTheFieldsAndButtons) {
     for (uint16_t k : c.keys) memcon_key(k);
     EXPECT_EQ(run(), c.result) << c.mask << " " << c.text;
     EXPECT_EQ(std::string(mask, 12), (c.mask + std::string(12, ' ')).substr(0, 12));
-    EXPECT_EQ(std::string(text, 20), (c.text + std::string(20, ' ')).substr(0, 20));
+    EXPECT_EQ(std::string(text, FIND_TEXT_LEN),
+              (c.text + std::string(FIND_TEXT_LEN, ' ')).substr(0, FIND_TEXT_LEN));
     EXPECT_FALSE(memcon_cursor_visible());
     EXPECT_EQ(memcon_keys_left(), 0);
   }
+}
+
+TEST_F(FindWindow, TheTextFieldTakesSixtyCharactersAndScrollsWithTheCursor) {
+  std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWX"; // 60
+  memcon_key(TAB);
+  for (char c : typed + "YZ") memcon_key(static_cast<uint16_t>(static_cast<unsigned char>(c)));
+  memcon_snap();
+  memcon_key(ENTER);
+  EXPECT_EQ(1, run());
+  EXPECT_EQ(typed.substr(0, 59) + "Z",
+            std::string(text, FIND_TEXT_LEN)); // the last one overwritten
+  // The field's 20 columns show the end of the text; the window is no wider than before.
+  const std::string& shown = memcon_snaps().back();
+  EXPECT_NE(dump_text_row(shown, TEXT_ROW).find(typed.substr(40, 19) + "Z"), std::string::npos)
+      << shown;
+  EXPECT_EQ(std::string::npos, dump_text_row(shown, TEXT_ROW).find("abc")) << shown;
 }
 
 TEST_F(FindWindow, TheFocusShowsAsTheCursorOrTheHighlightedButton) {

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_LEFT = 0x4B00, K_RIGHT = 0x4D00;
+constexpr uint16_t K_ENTER = 0x1C0D, K_ESC = 0x011B, K_LEFT = 0x4B00, K_RIGHT = 0x4D00,
+                   K_HOME = 0x4700, K_END = 0x4F00, K_PGUP = 0x4900, K_PGDN = 0x5100;
 
 // A help file of these pages, each a list of lines, with a preamble and FF page ends; every
 // byte stored as the text's byte plus the scrambling constant.
@@ -86,6 +87,19 @@ TEST_F(HelpViewer, PreviousStopsAtThePageOne) {
   EXPECT_EQ(line(shots[7], 0), "page two");
 }
 
+TEST_F(HelpViewer, PageKeysTurnThePagesAndKeepTheButton) {
+  pages({{"page one"}, {"page two"}, {"page three"}, {"page four"}});
+  // End, PgUp, PgUp, Home, PgUp (stays on 1), PgDn, End, PgDn (round to 1); Previous was current
+  // all along, so Enter then goes back from page 1 to page 1.
+  auto shots =
+      run({K_RIGHT, K_END, K_PGUP, K_PGUP, K_HOME, K_PGUP, K_PGDN, K_END, K_PGDN, K_ENTER, K_ESC});
+  const char* want[] = {"page one", "page one", "page four", "page three", "page two", "page one",
+                        "page one", "page two", "page four", "page one",   "page one"};
+  ASSERT_EQ(shots.size(), std::size(want));
+  for (size_t i = 0; i < shots.size(); i++) EXPECT_EQ(line(shots[i], 0), want[i]) << i;
+  EXPECT_EQ(dump_attr_row(shots.back(), 21).substr(33, 12), "HYHHHHHHHHYH") << "[ Previous ]";
+}
+
 TEST_F(HelpViewer, AHiddenLineTakesNoRowAndAnEmptyLineIsABlankRow) {
   pages({{"first", "-a note for the editors", "second", "", "third"}});
   auto shots = run({K_ESC});
@@ -156,6 +170,15 @@ TEST_F(HelpViewer, WithoutOneInTheCurrentDirectoryTheInstalledCopyIsRead) {
   pages({{"local help"}}); // the current directory's comes first
   shots = run({K_ESC});
   EXPECT_EQ(line(shots[0], 0), "local help");
+}
+
+// A help file copied from a DOS diskette as TAVORN.HLP is found as BASE.FBD is in another case.
+TEST_F(HelpViewer, AHelpFileInAnotherCaseIsRead) {
+  std::filesystem::create_directory("installed");
+  write_bytes(installed_help, help_bytes({{"installed help"}}));
+  write_bytes("TAVORN.HLP", help_bytes({{"upper-case help"}}));
+  auto shots = run({K_ESC});
+  EXPECT_EQ(line(shots[0], 0), "upper-case help");
 }
 
 // A file with no page 1 (no byte of that value, or nothing at all) has nothing to show: a

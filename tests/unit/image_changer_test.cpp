@@ -2,10 +2,10 @@
 // Ctrl+PgDn does to the panels: the other panel showing the same drive follows the new image,
 // a panel showing the catalog is left alone, and a drive of one image only beeps.
 #include "commands_fixture.h"
+#include "diskette/drive_images.h"
+#include "diskette/drives.h"
+#include "diskette/image_files.h"
 #include "fat_images.h"
-#include "platform/drive_images.h"
-#include "platform/drives.h"
-#include "platform/image_files.h"
 #include "screen/keyboard.h"
 
 #include <algorithm>

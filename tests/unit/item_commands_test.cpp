@@ -245,7 +245,7 @@ TEST_F(ItemCommands, MakePartRefusesATakenNameAPathTooLongAndANameThatWouldMisle
   struct {
     std::string path, typed, says;
   } cases[] = {
-      {"", "games", "Can't create the part\nGAMES"},
+      {"", "games", "because an item of that"}, // GAMES is an item here
       {deep, "ABCDEFGH", "because its path would be"},
       {"", ".x", "can't begin with a dot"},
       {"", "a\\b", "can't hold a \\"},

@@ -1,9 +1,11 @@
 // The terminal input decoder: byte sequences of each terminal type to PC keyboard words, the
 // timing of Esc against Alt, mouse reports, and resistance to arbitrary input.
 #include "platform/key_decoder.h"
+#include "platform/terminal_parts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -206,6 +208,35 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
   EXPECT_EQ(out[0].word, 0x2CEF);
 }
 
+// A terminal of an 8-bit set sends each Cyrillic letter as one byte of that set: the same PC
+// keyboard words as the letter in UTF-8, Alt with it too; a byte code page 866 has no character for
+// is dropped.
+TEST(KeyDecoder, EightBitSetsGiveTheSameWordsAsUtf8) {
+  struct Case {
+    const char* set;
+    std::string bytes;
+    std::vector<uint16_t> words;
+  } cases[] = {
+      {"KOI8-R", "\xc1\xf1\xa3\xb3", {0x21A0, 0x2C9F, 0x29F1, 0x29F0}}, // а Я ё Ё
+      {"KOI8-R", E + "\xc1", {0x2100}},                                 // Alt+а
+      {"KOI8-R", "\x9bx", {0x2D78}}, // ⌡: code page 866 has no such character
+      {"CP1251", "\xe0\xdf", {0x21A0, 0x2C9F}},
+      {"ISO-8859-5", "\xd0\x85\xcf", {0x21A0, 0x2C9F}}, // 85h is a C1 control there
+      {"IBM866", "\xa0\x9f", {0x21A0, 0x2C9F}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    KeyDecoder d;
+    ASSERT_TRUE(term_input_set(c.set, d.high));
+    d.eight_bit = true;
+    std::vector<TermInput> all = feed(&d, c.bytes);
+    for (const TermInput& t : quiet(&d, 100)) all.push_back(t);
+    std::vector<uint16_t> words;
+    for (const TermInput& t : all) words.push_back(t.word);
+    EXPECT_EQ(c.words, words);
+  }
+}
+
 TEST(KeyDecoder, LoneEscAfterQuietAltWhenTogether) {
   KeyDecoder d;
   EXPECT_TRUE(feed(&d, E).empty());
@@ -255,6 +286,26 @@ TEST(KeyDecoder, LoneEscAfterQuietAltWhenTogether) {
     EXPECT_EQ(out[0].word, 0x011B);
     EXPECT_EQ(more[0].word, plain) << key;
   }
+}
+
+TEST(KeyDecoder, TwoEscsInOneReadAreTwoEscsAtOnce) {
+  KeyDecoder d;
+  for (const std::string& read : {E + E, "x" + E + E, E + E + E + E}) {
+    SCOPED_TRACE(read.size());
+    std::vector<uint16_t> words;
+    for (const TermInput& t : feed(&d, read)) words.push_back(t.word);
+    size_t escs = read.size() - (read[0] == 'x');
+    EXPECT_EQ(std::count(words.begin(), words.end(), 0x011B), static_cast<long>(escs));
+    EXPECT_EQ(key_decoder_due_ms(&d), -1); // nothing left waiting for the quiet time
+  }
+  // Alt with a sequence in one read is still Alt with the key.
+  auto out = feed(&d, E + E + "[A");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].word, 0x9800);
+  // An Esc read on its own and another after it wait as a lone Esc does.
+  EXPECT_TRUE(feed(&d, E).empty());
+  EXPECT_TRUE(feed(&d, E).empty());
+  EXPECT_EQ(key_decoder_due_ms(&d), ESC_QUIET_MS);
 }
 
 TEST(KeyDecoder, UnfinishedSequencesAfterQuiet) {

@@ -55,7 +55,14 @@ const LineCase line_cases[] = {
      1,
      "PQRS",
      1},
-    {"Tab is a character", "PQRS", {TAB, ENTER}, 1, "\tPQR", 2},
+    // No control character goes into a field: Tab, Ctrl+letters, Ctrl+Enter, DEL.
+    {"Tab is no character of a field", "PQRS", {TAB, ENTER}, 1, "PQRS", 1},
+    {"control characters are not typed",
+     "PQRS",
+     {0x1E01, 0x2E03, 0x1C0A, 0x0E7F, 'x', ENTER},
+     1,
+     "xPQR",
+     2},
     {"a Cyrillic letter is inserted", "PQ  ", {0xA0, ENTER}, 1, "\xA0PQ ", 2},
 };
 
@@ -136,6 +143,12 @@ TEST_F(LongEditor, InsertingInTheFirstLinePushesItsLastCharacterDown) {
   EXPECT_EQ(memcon_row_text(10).substr(5, 30), "X" + std::string(29, 'A'));
   EXPECT_EQ(memcon_row_text(11).substr(5, 30), "A" + std::string(29, 'B'));
   EXPECT_EQ(memcon_cursor_x(), 6);
+}
+
+TEST_F(LongEditor, TabAndControlCharactersAreNotTyped) {
+  keys({TAB, 0x1C0A, 0x2E03, 'X', ENTER});
+  run();
+  EXPECT_EQ(std::string(field), "X" + std::string(30, 'A') + std::string(29, 'B'));
 }
 
 TEST_F(LongEditor, TypingAtTheEndOfTheFirstLineContinuesOnTheSecond) {

@@ -50,8 +50,8 @@ TEST_F(PanelDraw, HiddenItemAndA2003DateUnderTheBar) {
   inf[1].csp = 4; // setup.exe, dated 2003
   show_active(1);
   expect_golden("panel-draw-2003-under-bar");
-  // Year 103 makes the line 39 characters: the last digit of the minutes is cut.
-  EXPECT_EQ(cols(rows - 7, 41, 79), "setup.exe       345678  5/01/103  10:4║");
+  // The year by its last two digits: the minutes are shown whole.
+  EXPECT_EQ(cols(rows - 7, 41, 79), "setup.exe       345678  5/01/03  10:47║");
   EXPECT_EQ(cols(4, 41, 52), "Io      ▒sys");
 }
 

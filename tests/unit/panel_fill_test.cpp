@@ -1,6 +1,7 @@
 // Filling a panel from a real catalog written with the catalog store's own operations, sorting
 // it, and entering and leaving parts with the bar coming back to where it was.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
+#include "base/work_counts.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_handle.h"
 #include "catalog_fixture.h"
@@ -253,13 +254,14 @@ long bytes_read_so_far() {
   std::string key;
   long value = 0;
   while (io >> key >> value)
-    if (key == "rchar:") return value + static_cast<long>(mapped_bytes_read);
+    if (key == "rchar:") return value + static_cast<long>(counted_work().mapped_bytes);
   return -1;
 }
 
 // Start-up reads the catalog once, for the index, and then only the root's own records for the
 // first panel, which shows what a full scan would give it.
 TEST_F(PanelFill, StartUpReadsTheCatalogOnceAndShowsTheFirstPanelAsBefore) {
+  if (!work_counted) GTEST_SKIP() << "built without TAVORN_COUNT_WORK";
   closef(fcfbd);
   std::vector<FILE_ZAP> recs;
   for (int k = 0; k < 6000; k++) {

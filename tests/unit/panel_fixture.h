@@ -2,7 +2,7 @@
 // item tables of 576 entries and the two save areas allocated, rows 24; items built directly.
 #pragma once
 
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "commands/command_table.h"
 #include "panels/panel_draw.h"

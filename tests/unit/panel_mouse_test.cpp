@@ -1,7 +1,7 @@
 // What a mouse press does on the panels, on a real catalog and on tables built directly:
 // selecting, moving the bar, entering by double click, switching panels, scrolling while held;
 // and the pointer picture over each place.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
 #include "panel_fixture.h"
 #include "panels/panel_mouse.h"

@@ -1,8 +1,8 @@
 // Moving the focus between the panels, hiding and showing them, and choosing a panel's source
 // through the drive question, on a small catalog as the program starts with it.
-#include "catalog/blank_strings.h"
+#include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
-#include "disk/panel_source.h"
+#include "drive_ui/panel_source.h"
 #include "panel_fixture.h"
 
 namespace {

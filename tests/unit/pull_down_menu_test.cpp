@@ -1,10 +1,11 @@
 // The pull-down menu driven by scripted keys and mouse states on a small catalog: the bar and its
 // pads as the screen shows them, moving along them, hot keys that mark without running, the
 // mouse's press and release, and the command each item runs through the command table.
+#include "app/tavorn.h"
 #include "commands/commands.h"
 #include "commands/help_file.h"
 #include "commands/menus.h"
-#include "disk/panel_source.h"
+#include "drive_ui/panel_source.h"
 #include "panel_fixture.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -112,6 +113,11 @@ TEST_F(PullDown, EachPadShowsItsItemsAsListed) {
         {"  MkPart         F7 ", 'M'},
         {"  Delete         F8 ", 'D'}}},
       {2, 24, {{"  Select     ", 'S'}, {"  uNselect   ", 'N'}}},
+      {3,
+       37,
+       {{"  Next image  Ctrl+PgDn ", 'N'},
+        {"  pRev image  Ctrl+PgUp ", 'R'},
+        {"  fInd           Alt+F7 ", 'I'}}},
       {4, 49, {{"  Panel      ", 'P'}, {"  On/Off     ", 'O'}, {"  Driver...  ", 'D'}}},
   };
   for (const Pad& pad : pads) {
@@ -210,16 +216,36 @@ TEST_F(PullDown, TheWheelMovesAnOpenPadsMark) {
   EXPECT_EQ(choice_of({K_RIGHT, K_ENTER, 'x', K_ENTER}), command_for_key(KC_F1 + 4));
 }
 
-TEST_F(PullDown, OptionsAndEscCloseTheMenuRunningNothingAndPutTheScreenBack) {
+TEST_F(PullDown, EscClosesTheMenuRunningNothingAndPutsTheScreenBack) {
   std::string before = memcon_dump();
-  // Options has no pad: Enter opens nothing to show, Enter again closes the menu.
-  std::string shown = screen_after({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER});
-  EXPECT_EQ(dump_attrs(shown, 0, 37, 11), "HHHHHHHHHHH");
-  EXPECT_EQ(dump_cells(shown, 1, 40, 40), dump_cells(before, 1, 40, 40));
-  EXPECT_EQ(choice_of({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, K_ENTER}), nullptr);
+  EXPECT_EQ(choice_of({K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER, K_ESC}), nullptr);
   EXPECT_EQ(memcon_dump(), before);
   EXPECT_EQ(choice_of({K_ENTER, K_DOWN, K_ESC}), nullptr);
   EXPECT_EQ(memcon_dump(), before);
+}
+
+// The Options pad's rows are the command table's: each runs the command of its key.
+TEST_F(PullDown, TheOptionsPadRunsEachOfItsRows) {
+  const uint16_t to_options[] = {K_RIGHT, K_RIGHT, K_RIGHT, K_ENTER};
+  struct Case {
+    std::initializer_list<uint16_t> then;
+    int key;
+  } cases[] = {{{K_ENTER}, KC_CTRL_PGDN},
+               {{K_DOWN, K_ENTER}, KC_CTRL_PGUP},
+               {{'i', K_ENTER}, KC_ALT_F7},
+               {{K_UP, K_ENTER}, KC_ALT_F7}};
+  for (const Case& c : cases) {
+    for (uint16_t k : to_options) memcon_key(k);
+    EXPECT_EQ(choice_of(c.then), command_for_key(c.key)) << c.key;
+  }
+  // Run from the menu, fInd opens the Find window, as Alt+F7 does.
+  for (uint16_t k : to_options) memcon_key(k);
+  keys({'I', K_ENTER});
+  memcon_snap();
+  keys({K_ESC});
+  EXPECT_EQ(key_f9(1), 1);
+  ASSERT_EQ(memcon_snaps().size(), 1u);
+  EXPECT_NE(memcon_snaps()[0].find(" Find "), std::string::npos) << memcon_snaps()[0];
 }
 
 // Help in the Files pad runs the help viewer, as F1 does: here with no help file, warning 8.
@@ -262,6 +288,27 @@ TEST_F(PullDown, PressAndReleaseOnABarItemOpensItsPadAndOnAPadItemRunsIt) {
   memcon_mouse(0, 2, 5 + 13);
   EXPECT_EQ(key_f9(1), 1);
   EXPECT_TRUE(inf[1].flagm & PF_HIDDEN_BY_O) << "Panel ran";
+}
+
+// A click whose press and release come in one read: the main loop takes the press on the top
+// row for F9, and the menu takes the release as the end of that click, as it does a slower one.
+TEST_F(PullDown, AClickOnTheBarInOneReadOpensThePad) {
+  memcon_mouse(1, 0, 16); // "  Files  "
+  memcon_mouse(0, 0, 16);
+  memcon_mouse(1, 5, 20); // "  EdtItm         F4 ", pressed and let go in one read as well
+  memcon_mouse(0, 5, 20);
+  int y, x, working = 1;
+  ASSERT_EQ(1, inmouse(&y, &x, &working)); // the main loop's read of the press
+  EXPECT_EQ(pull_down(), command_for_key(KC_F1 + 3));
+}
+
+// Left past the first bar item with the pad open, in the same poll as a button held off the
+// bar: the bar comes round before the mouse is looked at (else the pad table is read at -1).
+TEST_F(PullDown, LeftPastTheFirstItemWhileAButtonIsHeldComesRound) {
+  memcon_mouse(1, 12, 60); // held below the pad
+  keys({K_ENTER, K_LEFT, K_ESC});
+  EXPECT_EQ(pull_down(), nullptr);
+  memcon_mouse(0, 12, 60);
 }
 
 TEST_F(PullDown, AReleaseOverNothingClosesTheMenu) {

@@ -1,7 +1,7 @@
 // The decoding child under its system call filter: every call that would reach outside it (a
 // file opened or made, a program run, a socket, a signal to the program) ends the child before
 // it has any effect, while what decoding does (memory, its output, its verdict) still works.
-#include "platform/image_sandbox.h"
+#include "diskette/image_sandbox.h"
 #include "test_support.h"
 
 #include <csignal>

@@ -4,6 +4,7 @@
 // disk from a small tmpfs in a user namespace, a file-size limit, signals, and filesystems
 // without unnamed files (a seccomp filter that refuses O_TMPFILE as they do).
 #include "catalog_fixture.h"
+#include "diskette/fat_layout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,16 +198,17 @@ TEST(TavornFbd, DumpLoadDumpGivesTheSameCsvAndTheLiveRecordsByteForByte) {
   EXPECT_EQ(first.out, piped.out);
 }
 
-// Random records of every byte a sound record may hold (each code page 866 glyph, commas,
-// quotes, leading blanks in notes) come back byte for byte from dump and load, and their CSV
-// from a second dump.
+// Random records of every byte a sound record may hold (each code page 866 glyph but the control
+// characters, commas, quotes, leading blanks in notes, every date and time there can be) come
+// back byte for byte from dump and load, and their CSV from a second dump. Each record lies in
+// a part of a random name, which is there too.
 TEST(TavornFbd, RandomSoundRecordsRoundTrip) {
   TempDir dir;
   std::mt19937 rng(1994);
   auto any_byte = [&] {
     for (;;) {
       unsigned char c = static_cast<unsigned char>(rng());
-      if (c != 0 && c != '\t' && c != '\n') return static_cast<char>(c);
+      if (c >= 0x20 && c != 0x7F) return static_cast<char>(c);
     }
   };
   auto text = [&](char* f, int width, bool name) {
@@ -220,20 +222,30 @@ TEST(TavornFbd, RandomSoundRecordsRoundTrip) {
   };
   std::vector<FILE_ZAP> recs;
   for (int k = 0; k < 3000; k++) {
-    FILE_ZAP r = make_rec("", "");
+    FILE_ZAP part = make_rec("", "", "", ATTR_PART), r = make_rec("", "");
     char key[8];
     std::snprintf(key, sizeof key, "K%05d", k); // a unique name keeps the keys apart
+    text(part.name, 8, true);
+    part.name[0] = 'P';
+    std::memcpy(part.name + 1, key + 1, 5);
     std::memcpy(r.name, key, 6);
-    text(r.path, 79, true);
+    r.path[0] = '\\';
+    std::memcpy(r.path + 1, part.name, 8);
     text(r.ext, 3, true);
     text(r.box, 6, false);
     text(r.disk, 5, false);
     text(r.info, 60, false);
     r.attr = static_cast<unsigned char>(rng());
-    r.date.w = static_cast<uint16_t>(rng()); // every date and time word has its CSV form
-    r.time.w = static_cast<uint16_t>(rng());
+    if (r.attr == ATTR_PART) r.attr = ATTR_FILE; // a part named K00001 would need its own
+    r.date.w = rng() % 8 ? dos_pack_date(1980 + static_cast<int>(rng() % 128),
+                                         1 + static_cast<int>(rng() % 12),
+                                         1 + static_cast<int>(rng() % 28))
+                         : 0;
+    r.time.w = dos_pack_time(static_cast<int>(rng() % 24), static_cast<int>(rng() % 60),
+                             static_cast<int>(rng() % 30 * 2));
     r.size = static_cast<int32_t>(rng());
     r.ndsk = static_cast<uint16_t>(rng());
+    recs.push_back(part);
     recs.push_back(r);
   }
   write_records("BASE.FBD", recs);
@@ -284,6 +296,29 @@ TEST(TavornFbd, BadCsvIsNamedByItsLineAndFieldAndWritesNothing) {
       {HEADER + row("", "A", "", "file", std::string("a\0b", 3)), "line 2: note holds a NUL"},
       {HEADER + ROW + row("", "A", "", "file", "\"x\ny\"") + ROW, "line 3: note holds a newline"},
       {HEADER + ",A,,file,1994-05-03,14:37:52,1,BOX\t1,,1,\n", "line 2: box holds a TAB"},
+      {HEADER + row("", "A", "", "file", "a\x1b[2Jb"), "line 2: note holds a control character"},
+      {HEADER + row("", "A", "", "file", "a←b"), "line 2: note holds a control character"},
+      {HEADER + row("", "A", "", "file", "a\x7f"), "line 2: note holds a control character"},
+      {HEADER + row("", "A\rB", ""), "line 2: name holds a control character"},
+      {HEADER + ",A,,file,1994-05-03,14:37:52,1,B\x1b,,1,\n", "line 2: box holds a control"},
+      // Days no calendar has and times no clock shows, in either form of the date.
+      {HEADER + ROW + ",C,,file,1994-13-01,14:37:52,1,,,1,\n", "line 3: date 1994-13-01 is no"},
+      {HEADER + ",C,,file,1994-02-30,14:37:52,1,,,1,\n", "line 2: date 1994-02-30 is no day"},
+      {HEADER + ",C,,file,1994-2-29,14:37:52,1,,,1,\n", "line 2: date 1994-2-29 is no day"},
+      {HEADER + ",C,,file,1994-00-10,14:37:52,1,,,1,\n", "line 2: date 1994-00-10 is no day"},
+      {HEADER + ",C,,file,1994-05-00,14:37:52,1,,,1,\n", "line 2: date 1994-05-00 is no day"},
+      {HEADER + ",C,,file,1994-05-03,24:00:00,1,,,1,\n", "line 2: time 24:00:00 is no time"},
+      {HEADER + ",C,,file,1994-05-03,12:60:00,1,,,1,\n", "line 2: time 12:60:00 is no time"},
+      {HEADER + ",C,,file,1994-05-03,12:00:60,1,,,1,\n", "line 2: time 12:00:60 is no time"},
+      // Paths as the catalog makes them, and records only in parts the CSV holds.
+      {HEADER + row("GAMES", "A", ""), "line 2: path \"GAMES\" is not \\"},
+      {HEADER + row("\\", "A", ""), "line 2: path \"\\\" is not \\"},
+      {HEADER + row("\\GAMES\\", "A", ""), "line 2: path \"\\GAMES\\\" is not"},
+      {HEADER + row("\\A\\\\B", "A", ""), "line 2: path \"\\A\\\\B\" is not"},
+      {HEADER + row("\\A\\..", "A", ""), "line 2: path \"\\A\\..\" is not"},
+      {HEADER + row("", "GAMES", "", "part") + row("\\GAMES", "..", "", "part") +
+           row("\\GAMES", "DOOM", "") + row("\\games", "A", "") + row("\\games", "B", ""),
+       "line 5: 2 records in \\games, a part that does not exist"},
       // Both lines of a repeated key, compared as the catalog compares (case counts).
       {HEADER + row("\\G", "DOOM", "EXE") + row("\\G", "doom", "EXE") + row("\\G", "DOOM", "EXE"),
        "line 4: \\G\\DOOM.EXE is already on line 2"},
@@ -338,14 +373,35 @@ TEST(TavornFbd, CsvFormsThatLoad) {
   EXPECT_EQ(HEADER + ",A,,file,1994-05-03,04:07:02,7,,,1,\n", run_fbd("dump BASE.FBD").out);
 }
 
-// The bytes of the one record a CSV of one row loads, or "" when it does not load.
-std::string loaded_record(const std::string& row) {
+// The bytes of the record the last row loads, after the rows of the parts it lies in (`parts`),
+// or "" when the CSV does not load.
+std::string loaded_record(const std::string& row, const std::string& parts = "") {
   TempDir dir;
-  write_text("a.csv", HEADER + row);
+  write_text("a.csv", HEADER + parts + row);
   RUN r = run_fbd("load a.csv BASE.FBD");
   if (r.status != 0) return "";
   auto recs = file_records(dir.file("BASE.FBD"));
-  return recs.size() == 1 ? std::string(reinterpret_cast<const char*>(&recs[0]), 175) : "";
+  return recs.empty() ? "" : std::string(reinterpret_cast<const char*>(&recs.back()), 175);
+}
+
+// The rows of the parts that make the path \A\B (CSV text, its commas quoted).
+std::string part_rows(const std::string& path) {
+  std::string rows, at;
+  for (size_t i = 1; i <= path.size(); i++) {
+    if (i < path.size() && path[i] != '\\') continue;
+    std::string name = path.substr(at.size() + 1, i - at.size() - 1);
+    rows += "\"" + at + "\",\"" + name + "\",,part,1994-05-03,14:37:52,0,,,0,\n";
+    at = path.substr(0, i);
+  }
+  return rows;
+}
+
+// A path of n characters (2 or more) of parts named with P, none longer than 8.
+std::string long_path(size_t n) {
+  std::string p;
+  while (p.size() < n) p += p.size() % 9 == 0 ? '\\' : 'P';
+  if (p.back() == '\\') p[p.size() - 2] = '\\', p.back() = 'P'; // no empty level at the end
+  return p;
 }
 
 // A row in the form dump writes takes the quick way; the same row with its date written short
@@ -365,7 +421,7 @@ TEST(TavornFbd, RowsTakeTheSameRecordTheQuickWayAndTheFullWay) {
       row("", "A", "", "1,,,1,\"x, y\"\r\n"),
       row("", "A", "", "1,,,1,\"x, y\"\n"),
       "\"\",\"A\",\"\",\"file\",\"1994-05-03\",\"14:37:52\",\"1\",\"\",\"\",\"1\",\"\"\n",
-      row("\"\\P,Q\"", "\"B,C\"", "\"D\"", "1,\"E,\",\"F\",2,\"G\"\n"),
+      part_rows("\\P,Q") + row("\"\\P,Q\"", "\"B,C\"", "\"D\"", "1,\"E,\",\"F\",2,\"G\"\n"),
       row("", "A ", "E  ", "1,,,1,\n"), // trailing blanks
       row("", "A", "", "-2147483648,BOX123,DSK45,65535,n\n"),
       row("", "A", "", "2147483647,,,0,n\n"),
@@ -373,24 +429,27 @@ TEST(TavornFbd, RowsTakeTheSameRecordTheQuickWayAndTheFullWay) {
       ",A,,2f,1994-05-03,14:37:52,1,,,1,\n",
       ",A,,hidden,1994-05-03,14:37:52,1,,,1,\n",
       ",A,,part,1994-05-03,14:37:52,0,,,0,\n",
-      row("\\" + cyr, cyr.substr(0, 16), "Ёё", "1," + cyr.substr(0, 12) + ",Ёёa,1," + cyr + "\n"),
+      part_rows("\\" + cyr.substr(0, 16)) + row("\\" + cyr.substr(0, 16), cyr.substr(0, 16), "Ёё",
+                                                "1," + cyr.substr(0, 12) + ",Ёёa,1," + cyr + "\n"),
       row("", "A", "", "1,,,1,°·¤ \n"),   // two-byte forms outside Cyrillic
-      row("", "A", "", "1,,,1,↑\n"),      // a three-byte one
+      row("", "A", "", "1,,,1,░\n"),      // a three-byte one
       row("", "A\"B", "", "1,,,1,x\"\n"), // quotes inside fields
   };
   for (size_t n : {1, 15, 16, 17, 31, 32, 33, 47, 48, 49, 59, 60})
     rows.push_back(row("", "A", "", "1,,,1," + text(n, 'n') + "\n"));
-  for (size_t n : {1, 15, 16, 17, 32, 33, 48, 49, 63, 64, 65, 78, 79})
-    rows.push_back(row("\\" + text(n - 1, 'P'), "N", "", "1,,,1,\n"));
+  for (size_t n : {2, 15, 16, 17, 32, 33, 48, 49, 63, 64, 65, 78, 79})
+    rows.push_back(part_rows(long_path(n)) + row(long_path(n), "N", "", "1,,,1,\n"));
   for (size_t n : {7, 8})
     rows.push_back(
         row("", text(n, 'N'), "EXT", "1," + text(n - 2, 'b') + "," + text(n - 3, 'd') + ",1,\n"));
-  for (const auto& quick : rows) {
-    std::string full = quick;
+  for (const auto& both : rows) {
+    size_t last = both.rfind('\n', both.size() - 2) + 1; // the row after the parts' rows
+    std::string parts = both.substr(0, last);            // npos + 1 is 0: no parts' rows
+    std::string quick = both.substr(parts.size()), full = quick;
     full.replace(full.find("1994-05-03"), 10, "1994-5-3");
-    std::string want = loaded_record(full);
+    std::string want = loaded_record(full, parts);
     EXPECT_NE("", want) << full;
-    EXPECT_EQ(want, loaded_record(quick)) << quick;
+    EXPECT_EQ(want, loaded_record(quick, parts)) << quick;
   }
   EXPECT_EQ("", loaded_record(row("", "N", "", "1,,,1," + text(61, 'n') + "\n")));
   EXPECT_EQ("", loaded_record(row("\\" + text(79, 'P'), "N", "", "1,,,1,\n")));

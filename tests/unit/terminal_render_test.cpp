@@ -1,7 +1,7 @@
 // The terminal renderer against the real terminfo entries: the exact bytes of small changes
 // (moves, SGR halves, no resets between frames), and many random frames decoded back by a small
 // terminal model that must then show the grid, colours and cursor the program asked for.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/terminal_parts.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 
 namespace {
 
-TermRender* rendered_for(const char* term) {
+TermRender* rendered_for(const char* term, const char* codeset = "UTF-8") {
   static TermRender r; // large: kept out of the stack
   if (!term_setup(term, -1)) return nullptr;
-  render_setup(&r, term_caps_load());
+  render_setup(&r, term_caps_load(), codeset);
   r.rows = SCREEN_ROWS;
   r.cols = SCREEN_COLS;
   return &r;
@@ -46,10 +46,14 @@ struct Model {
   struct Cell {
     char32_t ch = U' ';
     TermStyle style;
+    bool drawing = false; // written from the line-drawing set
   };
   Cell cells[SCREEN_ROWS][SCREEN_COLS];
   int y = 0, x = 0;
   bool pending = false, wrap = true, xenl = true, cursor_visible = true;
+  // An 8-bit terminal: each byte is a character. G0 and G1 may be the line-drawing set; SO
+  // shifts to G1, SI back to G0.
+  bool eight_bit = false, g0_drawing = false, g1_drawing = false, shifted = false;
   TermStyle pen;
   std::vector<std::string> unknown;
 
@@ -72,7 +76,7 @@ struct Model {
   }
   void print(char32_t ch) {
     if (pending) pending = false, next_line();
-    cells[y][x] = Cell{ch, pen};
+    cells[y][x] = Cell{ch, pen, shifted ? g1_drawing : g0_drawing};
     if (x < SCREEN_COLS - 1)
       x++;
     else if (wrap && xenl)
@@ -151,7 +155,8 @@ struct Model {
         if (!num.empty() || (!p.empty())) p.push_back(num.empty() ? 0 : std::stoi(num));
         csi(priv, p, s[j]);
         i = j + 1;
-      } else if (c == 0x1b && i + 2 < s.size() && s[i + 1] == '(') {
+      } else if (c == 0x1b && i + 2 < s.size() && (s[i + 1] == '(' || s[i + 1] == ')')) {
+        (s[i + 1] == '(' ? g0_drawing : g1_drawing) = s[i + 2] == '0';
         i += 3;
       } else if (c == 0x1b && i + 1 < s.size() &&
                  s[i + 1] == 'M') { // up; at the top it would scroll
@@ -162,10 +167,14 @@ struct Model {
         i += 2;
       } else if (c == 0x08) {
         moved(y, x - 1), i++;
-      } else if (c == 0x0f) {
+      } else if (c == 0x0e || c == 0x0f) {
+        shifted = c == 0x0e;
         i++;
       } else if (c < 0x20) {
         unknown.push_back("control " + std::to_string(c)), i++;
+      } else if (eight_bit) {
+        print(c);
+        i++;
       } else {
         int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         char32_t u = len == 1 ? c : c & (0x7F >> len);
@@ -186,9 +195,14 @@ void expect_shows(const Model& m, const TermRender& r, const Grid& g, bool visib
     for (int x = 0; x < SCREEN_COLS; x++) {
       const unsigned char* cell = g.cells + (y * SCREEN_COLS + x) * 2;
       const Model::Cell& shown = m.cells[y][x];
-      if ((shown.ch != cp866_to_unicode(cell[0]) || !(shown.style == r.styles[cell[1]])) &&
+      const std::string& glyph = r.charset.glyph[cell[0]];
+      char32_t want =
+          m.eight_bit ? static_cast<unsigned char>(glyph[0]) : cp866_to_unicode(cell[0]);
+      if ((shown.ch != want || shown.drawing != r.charset.line_drawing[cell[0]] ||
+           !(shown.style == r.styles[cell[1]])) &&
           wrong++ < 3)
-        ADD_FAILURE() << "cell " << y << "," << x;
+        ADD_FAILURE() << "cell " << y << "," << x << ": " << int(shown.ch) << " " << shown.drawing
+                      << " for " << int(cell[0]);
     }
   EXPECT_EQ(visible, m.cursor_visible);
   if (visible) {
@@ -261,6 +275,51 @@ TEST(TerminalRender, EightColoursBoldForBrightAndAResetOnlyToEndIt) {
   }
 }
 
+// Lines an ASCII or CP1251 locale lacks come from the line-drawing set, entered where a run of
+// them begins and left where it ends; a full reset (which ends the set too) is followed by the
+// set chosen again.
+TEST(TerminalRender, LineDrawingEnteredAndLeftAtTheEndsOfARun) {
+  struct Step {
+    int x;
+    unsigned char c, attr;
+    std::string bytes;
+  };
+  struct Case {
+    const char* term;
+    const char* codeset;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"xterm-256color",
+       "ANSI_X3.4-1968",
+       {{0, 0xC9, 0x1B, "\x1b[1;1H\x1b(0l"},
+        {1, 0xCD, 0x1B, "q"},
+        {2, 'A', 0x1B, "\x1b(BA"},
+        {3, 0xA0, 0x1B, "?"},
+        {4, 0xBB, 0x30, "\x1b[38;5;16;48;5;37m\x1b(0k"}}},
+      {"linux",
+       "CP1251",
+       {{0, 0xBA, 0x1F, "\x1b[1;1H\x1b[37m\x0ex"},
+        {1, 0xA0, 0x1F, "\x0f\xe0"},
+        {2, 0xC4, 0x1F, "\x0eq"},
+        {3, 0xC4, 0x17, "\x0f\x1b[0;37;44m\x0eq"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + c.codeset);
+    TermRender* r = rendered_for(c.term, c.codeset);
+    ASSERT_NE(r, nullptr);
+    Grid g(0x1B);
+    render_clear(r);
+    render_frame(r, g.cells, false, 0, 0);
+    take(r);
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(s.x);
+      g.put(0, s.x, s.c, s.attr);
+      render_frame(r, g.cells, false, 0, 0);
+      EXPECT_EQ(s.bytes, take(r));
+    }
+  }
+}
+
 // Random frames: single cells, runs, whole rows, the cursor, forgetting everything; under every
 // TERM, and for a terminal that wraps at once at an 80 x 25 size (its bottom right cell).
 TEST(TerminalRender, RandomFramesDecodeToTheGrid) {
@@ -268,21 +327,33 @@ TEST(TerminalRender, RandomFramesDecodeToTheGrid) {
     const char* term;
     bool wraps_at_once;
     bool no_margin_switch;
-  } cases[] = {{"xterm-256color", false, false}, {"tmux-256color", false, false},
-               {"xterm", false, false},          {"linux", false, false},
-               {"xterm-256color", true, false},  {"xterm-256color", true, true}};
+    const char* codeset = "UTF-8";
+  } cases[] = {{"xterm-256color", false, false},
+               {"tmux-256color", false, false},
+               {"xterm", false, false},
+               {"linux", false, false},
+               {"xterm-256color", true, false},
+               {"xterm-256color", true, true},
+               {"xterm-256color", false, false, "ANSI_X3.4-1968"},
+               {"xterm", false, false, "CP1251"},
+               {"linux", false, false, "KOI8-R"},
+               {"linux", false, false, "ISO-8859-5"},
+               {"tmux-256color", false, false, "ANSI_X3.4-1968"},
+               {"xterm-256color", true, false, "KOI8-R"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term) + (c.wraps_at_once ? " wrapping at once" : "") +
-                 (c.no_margin_switch ? " without rmam" : ""));
-    TermRender* r = rendered_for(c.term);
+                 (c.no_margin_switch ? " without rmam" : "") + " " + c.codeset);
+    TermRender* r = rendered_for(c.term, c.codeset);
     ASSERT_NE(r, nullptr);
     if (c.wraps_at_once) r->caps.eats_newline = false;
     if (c.no_margin_switch) r->caps.rmam.clear();
     Model m;
     m.xenl = !c.wraps_at_once;
+    m.eight_bit = !r->charset.utf8;
+    m.feed(r->caps.enacs);
     std::mt19937 rng(7);
     const unsigned char attrs[] = {0x1B, 0x1E, 0x30, 0x07, 0x4F, 0x0F, 0x00, 0x70};
-    const unsigned char chars[] = {' ', 'A', 0xCD, 0xBA, 0xB0, 0xE0, 0x01, 0x00};
+    const unsigned char chars[] = {' ', 'A', 0xCD, 0xBA, 0xB0, 0xE0, 0x01, 0x00, 0xC9, 0x10, 0xDB};
     auto pick = [&](auto& table) { return table[rng() % sizeof table]; };
     Grid g(0x1B);
     bool visible = false;
@@ -310,7 +381,8 @@ TEST(TerminalRender, RandomFramesDecodeToTheGrid) {
       m.feed(take(r));
       if (c.no_margin_switch) { // that cell cannot be written: the model keeps its own
         const unsigned char* last = g.cells + SCREEN_BYTES - 2;
-        m.cells[SCREEN_ROWS - 1][SCREEN_COLS - 1] = {cp866_to_unicode(last[0]), r->styles[last[1]]};
+        m.cells[SCREEN_ROWS - 1][SCREEN_COLS - 1] = {cp866_to_unicode(last[0]), r->styles[last[1]],
+                                                     r->charset.line_drawing[last[0]]};
       }
       expect_shows(m, *r, g, visible, cy, cx);
       if (HasFailure()) return;

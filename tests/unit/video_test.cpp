@@ -1,6 +1,6 @@
 // The text video layer on the in-memory screen: cells, strings, frames, shadows, fills and
 // saved rectangles.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/memory_console.h"
 #include "screen/video.h"
 #include "test_support.h"

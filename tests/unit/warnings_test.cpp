@@ -1,5 +1,5 @@
 // The warnings table shown in a red window with " Ok ", and the upper-casing of part names.
-#include "commands/part_name.h"
+#include "catalog/part_name.h"
 #include "panels/panel_model.h"
 #include "platform/memory_console.h"
 #include "screen/video.h"

@@ -1,6 +1,6 @@
 // Message windows: geometry from the text, what is drawn where, nesting, and windows cut to fit
 // the screen; the centred and recoloured strings.
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "platform/memory_console.h"
 #include "screen/video.h"
 #include "screen/windows.h"

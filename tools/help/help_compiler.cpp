@@ -5,8 +5,8 @@
 // The text: "#" lines are notes for its editors and are left out; "==" starts a page (the rest
 // of that line is a note too); a line that starts with "-" goes into the file but is not shown.
 // Empty lines at the end of a page are left out.
+#include "base/cp866.h"
 #include "commands/help_file.h"
-#include "platform/cp866.h"
 
 #include <cstdio>
 #include <fstream>

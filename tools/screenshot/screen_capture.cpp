@@ -4,7 +4,7 @@
 //
 // Steps, one a line: "key NAME" (a key as the tests name them: F5, Alt+F1, Enter, Down, ...),
 // "type TEXT" (the bytes of TEXT), "wait TEXT" (until the screen shows TEXT), "settle".
-#include "platform/cp866.h"
+#include "base/cp866.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <cstdio>

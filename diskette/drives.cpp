@@ -1,0 +1,153 @@
+// The DOS calls on a drive: absolute sector read and write, find-first and find-next, and the
+// create call with the volume-label attribute. Each checks the boot sector first, so an image
+// that is no usable FAT volume reads as a drive that cannot be read, and writes only ever land
+// on a root-directory sector inside the image.
+#include "diskette/drives.h"
+#include "base/clock.h"
+#include "diskette/drive_media.h"
+
+#include <cstring>
+
+namespace {
+
+// The boot sector of the drive and what it says of the volume; 0 or -1.
+int read_volume(int drive, unsigned char* boot, FAT_GEOMETRY* g) {
+  if (medium_read(drive, 0, boot) != 0) return -1;
+  return fat_geometry(boot, g) ? 0 : drive_fail(DRIVE_NOT_FAT);
+}
+
+// "A:" at the start of a path: the drive number, or -1.
+int path_drive(const char* path) {
+  unsigned char c = path ? static_cast<unsigned char>(path[0]) : 0;
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
+  if (c < 'A' || c > 'Z' || path[1] != ':') return -1;
+  return c - 'A';
+}
+
+// DOS hands hidden, system and directory entries out only when they are asked for, and the
+// volume label only to a search for the label alone.
+bool wanted(unsigned char attr, unsigned char mask) {
+  if (is_long_name_piece(attr)) return false;
+  if (mask == FA_LABEL) return attr & FA_LABEL;
+  if (attr & FA_LABEL) return false;
+  return (attr & ~mask & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) == 0;
+}
+
+void report(const DIR_SLOT& e, FIND_RESULT* found) {
+  found->attrib = e.entry[DIR_ATTR];
+  found->time = le16(e.entry + DIR_TIME);
+  found->date = le16(e.entry + DIR_DATE);
+  found->size = le32(e.entry + DIR_SIZE);
+  found->cluster = le16(e.entry + DIR_CLUSTER);
+  dos_name_text(e.entry, found->name);
+}
+
+// The first free root entry (unused or deleted) into *free; a live label there fails the call.
+int free_root_entry(int drive, const FAT_GEOMETRY& g, DIR_SLOT* free) {
+  DIR_POS pos = dir_root();
+  DIR_SLOT e;
+  bool have = false;
+  for (;;) {
+    int r = dir_next(drive, g, &pos, &e);
+    if (r < 0) return -1;
+    if (r == 0) break;
+    bool unused = e.entry[0] == DIR_END;
+    if (!have && (unused || e.entry[0] == DIR_DELETED)) *free = e, have = true;
+    if (unused) break;
+    if (is_live_label(e.entry)) return drive_fail(DRIVE_LABEL_EXISTS);
+  }
+  return have ? 0 : drive_fail(DRIVE_DIR_FULL);
+}
+
+void label_entry(const unsigned char* name, unsigned char* entry) {
+  std::memset(entry, 0, DIR_ENTRY);
+  std::memcpy(entry + DIR_NAME, name, 11);
+  if (entry[0] == DIR_DELETED) entry[0] = DIR_E5_NAME;
+  entry[DIR_ATTR] = FA_LABEL;
+  DOS_DATE_TIME now;
+  dos_date_time(&now);
+  store_le16(entry + DIR_TIME, dos_pack_time(now.hour, now.minute, now.second));
+  store_le16(entry + DIR_DATE, dos_pack_date(now.year, now.month, now.day));
+}
+
+} // namespace
+
+int abs_read(int drive, long sector, unsigned char* buff) {
+  SECTOR_BUFF boot;
+  FAT_GEOMETRY g;
+  if (read_volume(drive, boot.buff, &g) != 0) return -1;
+  if (sector < 0 || sector >= static_cast<long>(g.total_sectors))
+    return drive_fail(DRIVE_OUT_OF_RANGE);
+  if (sector == 0) {
+    std::memcpy(buff, boot.buff, SECTOR_BYTES);
+    return 0;
+  }
+  return medium_read(drive, sector, buff);
+}
+
+int abs_write(int drive, long sector, const unsigned char* buff) {
+  SECTOR_BUFF boot;
+  FAT_GEOMETRY g;
+  if (read_volume(drive, boot.buff, &g) != 0) return -1;
+  if (sector < static_cast<long>(g.root_start) ||
+      sector >= static_cast<long>(g.root_start + g.root_sectors))
+    return drive_fail(DRIVE_OUT_OF_RANGE);
+  return medium_write(drive, sector, buff);
+}
+
+int dos_findfirst(const char* pattern, int attr, FIND_RESULT* found) {
+  FIND_STATE& s = found->state;
+  s.drive = path_drive(pattern);
+  if (s.drive < 0) return drive_fail(DRIVE_NOT_FOUND);
+  SECTOR_BUFF boot;
+  if (read_volume(s.drive, boot.buff, &s.geometry) != 0) return -1;
+  const char* rest = pattern + 2;
+  const char* name = std::strrchr(rest, '\\');
+  name = name ? name + 1 : rest;
+  size_t dir_len = name > rest ? static_cast<size_t>(name - rest - 1) : 0;
+  if (dir_find_path(s.drive, s.geometry, rest, dir_len, &s.pos) != 0) return -1;
+  dos_name_form(name, std::strlen(name), s.pattern, true);
+  s.mask = static_cast<unsigned char>(attr);
+  return dos_findnext(found);
+}
+
+int dos_findnext(FIND_RESULT* found) {
+  FIND_STATE& s = found->state;
+  DIR_SLOT e;
+  for (;;) {
+    int r = dir_next(s.drive, s.geometry, &s.pos, &e);
+    if (r < 0) return -1;
+    if (r == 0 || e.entry[0] == DIR_END) return drive_fail(DRIVE_NOT_FOUND);
+    if (e.entry[0] == DIR_DELETED || !wanted(e.entry[DIR_ATTR], s.mask)) continue;
+    if (!dos_name_matches(s.pattern, e.entry)) continue;
+    report(e, found);
+    return 0;
+  }
+}
+
+long dos_read_file(const char* path, unsigned char* out, size_t limit) {
+  FIND_RESULT f;
+  if (dos_findfirst(path, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return -1;
+  const FIND_STATE& s = f.state;
+  if (f.size > limit) return drive_fail(DRIVE_OUT_OF_RANGE);
+  if (fat_read_chain(s.drive, s.geometry, f.cluster, f.size, out) != 0) return -1;
+  return static_cast<long>(f.size);
+}
+
+int dos_create_label(const char* path) {
+  int drive = path_drive(path);
+  if (drive < 0 || path[2] != '\\' || std::strchr(path + 3, '\\'))
+    return drive_fail(DRIVE_NOT_FOUND);
+  if (!dos_name_valid(path + 3)) return drive_fail(DRIVE_BAD_NAME);
+  SECTOR_BUFF sector;
+  FAT_GEOMETRY g;
+  if (read_volume(drive, sector.buff, &g) != 0) return -1;
+  DIR_SLOT free{};
+  if (free_root_entry(drive, g, &free) != 0) return -1;
+  unsigned char name[11];
+  dos_name_form(path + 3, std::strlen(path + 3), name, false);
+  if (medium_read(drive, free.sector, sector.buff) != 0) return -1;
+  label_entry(name, sector.buff + free.slot * DIR_ENTRY);
+  if (abs_write(drive, free.sector, sector.buff) != 0) return -1;
+  return 5; // the first handle DOS gives a program
+}
