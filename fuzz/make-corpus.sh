@@ -34,6 +34,7 @@ cp "$tmp/six.fbd" "$d/six-records"
 printf '*' | dd of="$tmp/six.fbd" bs=1 seek=350 conv=notrunc 2>/dev/null
 head -c 800 "$tmp/six.fbd" >"$d/deleted-slot-torn-tail"
 head -40 "$here/../tools/demo-catalog.csv" >"$tmp/forty.csv"
+rm -f "$d/forty-records"
 "$fbd" load "$tmp/forty.csv" "$d/forty-records" >/dev/null
 
 # Diskettes: a label, a folder two levels deep, notes files, a hidden file.
