@@ -2,12 +2,12 @@
 // program reads a diskette: the label, every directory walked down to a few levels with the
 // notes of DESCRIPT.ION and FILE_ID.DIZ given to its items, each file's contents read, and a
 // label created where there is none.
-#include "diskette/volume_label.h"
-#include "fuzz/fuzz_support.h"
 #include "catalog/disk_notes.h"
 #include "catalog/item_record.h"
 #include "diskette/drive_media.h"
 #include "diskette/image_formats.h"
+#include "diskette/volume_label.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
 // Open addressing for both tables of check: linear probing, grown to twice the size when half
-// and three quarters full (the paths) or half full (the keys of a run), so that a catalog of a few large parts and one of many small ones both stay small.
+// and three quarters full (the paths) or half full (the keys of a run), so that a catalog of a few
+// large parts and one of many small ones both stay small.
 #include "tools/fbd_check_tables.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The quick test of a whole record, as check asks it of every record of a catalog: bit masks of
-// its blanks, control characters, backslashes and dots, made 32 bytes at a time, held against masks of
-// where each field lies. The word-at-a-time test (fbd_bytes.h) serves processors without AVX2.
-#include "tools/fbd_faults.h"
+// its blanks, control characters, backslashes and dots, made 32 bytes at a time, held against masks
+// of where each field lies. The word-at-a-time test (fbd_bytes.h) serves processors without AVX2.
 #include "catalog/catalog_rules.h"
+#include "tools/fbd_faults.h"
 
 #include <cstddef>
 #include <cstring>
@@ -48,9 +48,9 @@ __attribute__((target("avx2"))) inline uint64_t bits(__m256i eq, int at, int dro
 __attribute__((target("avx2"))) inline void chunk(const unsigned char* p, int at, int drop,
                                                   MASKS* m) {
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  __m256i control = _mm256_or_si256(
-      _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v),
-      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7F)));
+  __m256i control =
+      _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1F)), v),
+                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x7F)));
   m->blanks.w[at / 64] |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')), at, drop);
   m->controls.w[at / 64] |= bits(control, at, drop);
   m->slashes.w[at / 64] |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\')), at, drop);
