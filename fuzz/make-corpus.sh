@@ -11,7 +11,7 @@ export MTOOLS_SKIP_CHECK=1 PATH="$PATH:/usr/sbin:/sbin"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$corpus"/key_decoder "$corpus"/catalog_open "$corpus"/fat_image "$corpus"/image_format \
-         "$corpus"/csv_reader "$corpus"/help_file
+         "$corpus"/image_message "$corpus"/notes "$corpus"/csv_reader "$corpus"/help_file
 
 # Keys, function keys, an Alt key, SGR and X10 mouse reports, a bracketed paste, a lone Esc.
 k=$corpus/key_decoder
@@ -61,10 +61,16 @@ printf 'TD\000\025' >"$i/teledisk"
 printf '\037\213\010\000' >"$i/gzip"
 printf 'PK\003\004\024\000' >"$i/zip"
 head -c 512 "$img" >"$i/boot-sector"
-printf '\000\004\000\000\000\000' >"$i/one-sector-message"
-head -c 1024 /dev/zero >>"$i/one-sector-message"
-printf '\003\000\000\000abc\000\002\000\000\000' >"$i/rewrite-answer"
-head -c 513 /dev/zero >>"$i/rewrite-answer"
+m=$corpus/image_message
+printf '\000\002\000\000\000' >"$m/one-sector-message"
+head -c 512 /dev/zero >>"$m/one-sector-message"
+printf '\003\000\000\000abc\000\002\000\000\000' >"$m/rewrite-answer"
+head -c 513 /dev/zero >>"$m/rewrite-answer"
+
+# Notes files as diskettes carry them.
+n=$corpus/notes
+printf 'README.TXT The first file\r\n"LONG NAME.TXT" quoted\r\nGAMES folder\004data\r\n' >"$n/descript"
+printf 'A package\r\nof  two\tlines\032after' >"$n/file-id"
 
 # Help files: the real one, one cut short, one without page 1.
 h=$corpus/help_file

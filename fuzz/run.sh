@@ -23,8 +23,7 @@ failed=0
 for entry in $pids; do
   pid=${entry%%:*} name=${entry#*:}
   if wait "$pid"; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/$name/log")
-    echo "fuzz $name: ${runs:-?} inputs, no failure"
+    echo "fuzz $name: $(grep -m 1 '^Done [0-9]* runs' "$findings/$name/log"), no failure"
   else
     failed=1
     echo "fuzz $name: FAILED on $(sed -n 's/.*Test unit written to //p' "$findings/$name/log")"
