@@ -3,6 +3,7 @@
 // item tables, the panels' save areas and the first panel.
 #include "app/startup.h"
 #include "app/tavorn.h"
+#include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_name.h"
 #include "commands/catalog_write.h"
@@ -51,6 +52,15 @@ void report_unusable_catalog(const char* name) {
   if (why != "in use" && why != std::strerror(ENOENT))
     std::fprintf(stderr, "tavorn: cannot open or create the catalog %s: %s\n", name, why.c_str());
 }
+
+// A rename of a box or a diskette that a crash left under way is finished before anything is
+// shown, so that the panels never show the catalog half renamed.
+void finish_rename() {
+  if (catalog_read_only(fcfbd) || !rename_pending(fcfbd)) return;
+  long changed = 0;
+  errno = 0;
+  store_written(rename_resume(fcfbd, &changed));
+}
 } // namespace
 
 // What can be checked comes before anything is created: a start without a usable terminal
@@ -89,6 +99,7 @@ int start_tavorn(int* mode) {
   inf[1].saptr = p2;
   setcursor(0);
   install_key_bar();
+  finish_rename();
   init_inf(1);
   if (long torn = torn_tail_bytes(fcfbd)) warn_torn_catalog(torn);
   if (catalog_read_only(fcfbd)) warn_read_only_catalog();

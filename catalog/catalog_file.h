@@ -36,6 +36,9 @@ void decrypt_record(unsigned char* out, const unsigned char* in);
 int readf(int fcn, char* buff, long len);
 // Bytes written (lbuff), or -1 when the record could not be written whole.
 int writef(int fcn, char* buff, long len);
+// Appends two records at the end in one write (a part and its ".."): 1, or 0 with errno set and
+// neither stored.
+int append_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second);
 int closef(int fcn);
 int gotop(int fcn);
 int gobot(int fcn);

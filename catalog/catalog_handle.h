@@ -3,6 +3,7 @@
 // index. Private to catalog/.
 #pragma once
 
+#include "catalog/catalog_file.h"
 #include "catalog/catalog_index.h"
 #include "catalog/record.h"
 

@@ -1,6 +1,7 @@
 // Searching the whole catalog: the live records whose name fits a mask (the rules of + and -)
 // and whose box, disk or note holds a text, matched without regard to case in code page 866.
-// Back-links ("..") are never found. One scan serves the Find window and the catalog tool:
+// Back-links ("..") and the program's own reserved records are never found. One scan serves the
+// Find window and the catalog tool:
 //   SEARCH s; search_open(&s, fcfbd, &q); while (search_next(&s, &rec)) ...; search_close(&s);
 #pragma once
 

@@ -124,3 +124,15 @@ int give_notes(int drive, const char* dir, size_t len, ITEM_STRU* items, int n, 
   if (dir_note) std::memcpy(dir_note, note, 60);
   return 1;
 }
+
+void note_with_long_name(char* note, const std::string& name) {
+  constexpr size_t NOTE = 60;
+  size_t used = NOTE;
+  while (used > 0 && note[used - 1] == ' ') used--;
+  if (used == 0) {
+    std::memset(note, ' ', NOTE);
+    std::memcpy(note, name.data(), std::min(name.size(), NOTE));
+  } else if (used + 1 + name.size() <= NOTE) {
+    std::memcpy(note + used + 1, name.data(), name.size());
+  }
+}

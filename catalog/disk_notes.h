@@ -7,6 +7,7 @@
 #include "catalog/item.h"
 
 #include <cstddef>
+#include <string>
 
 constexpr size_t NOTE_FILE_LIMIT = 65536;
 
@@ -24,3 +25,7 @@ int diz_note(const unsigned char* text, size_t n, char* note);
 // for a name winning; the description ends at the line's first control character (where other
 // programs keep data of their own after 04h).
 void descript_notes(const unsigned char* text, size_t n, ITEM_STRU* items, int count);
+
+// The note an item gets from its long name (60 characters, code page 866): the long name in a
+// blank note, or after the description in a note that has room for both with a blank between.
+void note_with_long_name(char* note, const std::string& name);

@@ -60,6 +60,10 @@ int store_delete(int fcn, FILE_ZAP* buff, long len) {
   return written(delete_rec(fcn, buff, len));
 }
 
+int store_written(int ok) {
+  return written(ok);
+}
+
 int store_part(int fcn, const FILE_ZAP& part) {
   errno = 0;
   return written(insert_part(fcn, part));

@@ -11,6 +11,9 @@
 int store_insert(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len);
 int store_change(int fcn, FILE_ZAP* buff, long len);
 int store_delete(int fcn, FILE_ZAP* buff, long len);
+// The outcome of a write made by the catalog layer's own operations (a rename): 1 when ok is
+// 1; 0 after the error window (errno says why).
+int store_written(int ok);
 // A part and its ".." (insert_part); when the ".." fails the part is taken back.
 int store_part(int fcn, const FILE_ZAP& part);
 // Makes what was written since the last flush survive a power cut; 0 after the error window.

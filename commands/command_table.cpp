@@ -4,6 +4,7 @@
 // text's hot key is the one capital letter of it that is that letter, so that it alone is
 // drawn in the hot key's colour ("uNselect", "fInd": the F of Alt+F7 stays plain).
 #include "commands/command_table.h"
+#include "commands/boxes_command.h"
 #include "commands/commands.h"
 #include "commands/find_command.h"
 #include "drive_ui/panel_source.h"
@@ -99,6 +100,8 @@ const COMMAND command_table[] = {
      PAD_RIGHT},
     {KC_ALT_F7, KC_CTRL_F, 0, {}, "  fInd           Alt+F7 ", 'I', "Alt+F7 Ctrl+F",
      "find items in the whole catalog by name, box, disk and note", alt_F7, PAD_OPTIONS},
+    {KC_CTRL_B, 0, 0, {}, "  boXes          Ctrl+B ", 'X', "Ctrl+B",
+     "what each box and diskette holds; rename them, find duplicates", ctrl_B, PAD_OPTIONS},
 };
 // clang-format on
 const int command_count = sizeof command_table / sizeof command_table[0];

@@ -6,7 +6,7 @@
 
 // The pads of the pull-down menu, one under each bar item from the left (bar item pad - 1); a
 // pad lists its rows in the order of the table. Options holds the commands of no other pad
-// (Find, the image changer), each with its key shown.
+// (Find, the image changer, the Boxes window), each with its key shown.
 enum { PAD_NONE, PAD_LEFT, PAD_FILES, PAD_COMMANDS, PAD_OPTIONS, PAD_RIGHT };
 
 struct COMMAND {

@@ -24,14 +24,22 @@ void draw_bar(const WINDW* ws, int full) {
 
 int ask_place(WINDW* ws, const char* title, const char* question, const char* button, int ant,
               char* place) {
-  if (refuse_read_only()) return 0;
+  const char* buttons[] = {button, " Cancel ", ""};
+  return ask_place_of(ws, title, question, buttons, ant, place) == 0;
+}
+
+int ask_place_of(WINDW* ws, const char* title, const char* question, const char** buttons, int ant,
+                 char* place) {
+  if (refuse_read_only()) return -1;
   place_field(place, 63, inf[ant].drive, inf[ant].path);
   *ws = msg_window(5, 0, ATTR_WHITE);
   draw_msg(ws, "%s\n%s\n%s\n%64c\n%64c\n", title, question, place, ' ', ' ');
-  const char* buttons[] = {button, " Cancel ", ""};
+  int n = 0;
+  while (buttons[n][0]) n++;
   int chc = get_str_chc(ws, buttons, place, ATTR_CYAN);
   clear_msg(ws);
-  return chc == 0 || chc == 2;
+  if (chc == n) return 0; // Enter in the field answers with the first button
+  return chc < 0 || chc == n - 1 ? -1 : chc;
 }
 
 int progress_store(WINDW* ws, const char* title, const char* verb, const char* name, int blank,

@@ -11,6 +11,10 @@
 // be read, which is said instead of asking.
 int ask_place(WINDW* ws, const char* title, const char* question, const char* button, int ant,
               char* place);
+// The same dialog over the buttons given (ended by an empty text, the last one cancelling): the
+// button chosen (Enter in the field is the first), or -1 when cancelled or refused.
+int ask_place_of(WINDW* ws, const char* title, const char* question, const char** buttons, int ant,
+                 char* place);
 // Opens the progress window (title, "verb the item", the item's name, "to", its destination in
 // panel ant's part, over a blank line of `blank` characters) and stores outbuff in copy mode:
 // mkfile's result. The window stays open for the caller to close.

@@ -4,8 +4,11 @@
 // and every ".." record it holds. Records are only marked deleted, and their slots are reused by
 // later items.
 #include "base/blank_strings.h"
+#include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
+#include "catalog/item_record.h"
 #include "catalog/item_store.h"
+#include "commands/archive_moves.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -29,10 +33,24 @@ void record_for_delete(const ITEM_STRU& it, const char* path) {
   std::memset(outbuff.info, ' ', sizeof outbuff.info);
 }
 
+// The records under the item (an archive's members), found before anything is deleted.
+std::vector<FILE_ZAP> members_under(const ITEM_STRU& it, const char* path) {
+  std::vector<FILE_ZAP> recs;
+  if (it.attr == ATTR_PART) return recs;
+  FILE_ZAP rec;
+  record_from_item(&rec, it, 'S', path);
+  records_under(fcfbd, rec, &recs);
+  return recs;
+}
+
 // The blue question and the red one drawn over it, which recolours DELETING in yellow on red.
-int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
+int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part, long members) {
   const char* word = count_word(sel);
-  draw_msg(ws, " Delete \nYou have selected %i %s\n%11c\n", sel, word, ' ');
+  if (members > 0)
+    draw_msg(ws, " Delete \nYou have selected %i %s\nand the %li archived %s in them\n%11c\n", sel,
+             word, members, members == 1 ? "member" : "members", ' ');
+  else
+    draw_msg(ws, " Delete \nYou have selected %i %s\n%11c\n", sel, word, ' ');
   if (get_chc(ws, answ, ATTR_CYAN) != 0) {
     clear_msg(ws);
     return 0;
@@ -52,28 +70,37 @@ int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part) {
 int gone; // selected items whose records had gone when their turn came
 
 // A selected item whose record is not found (changed meanwhile through the other panel) is
-// passed over and counted.
+// passed over and counted; an archive's members go with it.
 int delete_selected(WINDW* ws, int nt, ITEM_STRU& it) {
+  std::vector<FILE_ZAP> members = members_under(it, inf[nt].path);
   record_for_delete(it, inf[nt].path);
   if (!find(fcfbd, &inbuff, &outbuff, lbuff)) return gone++, ITEM_PASSED;
   char name[13];
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
-  if (!store_delete(fcfbd, &outbuff, lbuff)) return ITEM_FAILED;
+  if (!store_delete(fcfbd, &outbuff, lbuff) || !delete_records(members)) return ITEM_FAILED;
   item_pause(500);
   return ITEM_DONE;
 }
 
-// A file item after its question; 0 when the user declined (no refresh then).
+// A file item after its question, which names how many members an archive takes with it; 0
+// when the user declined (no refresh then).
 int delete_file(WINDW* ws, int nt, ITEM_STRU& it) {
   char name[13];
   item_name_text(name, it.name, it.ext);
-  draw_msg(ws, " Delete \nDo you wish to delete\n%s\n%11c\n", name, ' ');
+  std::vector<FILE_ZAP> members = members_under(it, inf[nt].path);
+  long count = members_of(members);
+  if (count > 0)
+    draw_msg(ws, " Delete \nDo you wish to delete the archive\n%s\nand the %li %s in it\n%11c\n",
+             name, count, count == 1 ? "member" : "members", ' ');
+  else
+    draw_msg(ws, " Delete \nDo you wish to delete\n%s\n%11c\n", name, ' ');
   int chc = get_chc(ws, answ, ATTR_CYAN);
   clear_msg(ws);
   if (chc != 0) return 0;
   record_for_delete(it, inf[nt].path);
-  if (find(fcfbd, &inbuff, &outbuff, lbuff) && store_delete(fcfbd, &outbuff, lbuff))
+  if (find(fcfbd, &inbuff, &outbuff, lbuff) && store_delete(fcfbd, &outbuff, lbuff) &&
+      delete_records(members))
     it.color = COLOR_PLAIN;
   return 1;
 }
@@ -129,7 +156,11 @@ void key_f8(int nt) {
   if (p.sel) {
     char part[WINDOW_LINE + 1];
     place_text(part, WINDOW_LINE, 'S', p.path);
-    if (refuse_read_only() || !confirm_selected(&ws, &wm, p.sel, part)) return;
+    long members = 0;
+    for (int i = 0; i < p.load; i++)
+      if (tab[nt][i].color == COLOR_SELECTED)
+        members += members_of(members_under(tab[nt][i], p.path));
+    if (refuse_read_only() || !confirm_selected(&ws, &wm, p.sel, part, members)) return;
     gone = 0;
     // A selection is deleted as far as it still exists, and never turns into the question
     // about the item under the bar.

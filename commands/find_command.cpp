@@ -59,17 +59,6 @@ std::string columns(const std::string& name, const std::string& box, const std::
   return line;
 }
 
-std::string list_line(const FILE_ZAP& r) {
-  char date[16], size[16];
-  std::snprintf(date, sizeof date, "%02d/%02d/%04d", r.date.x.day, r.date.x.mon,
-                r.date.x.yer + 1980);
-  if (r.attr == ATTR_PART)
-    std::snprintf(size, sizeof size, "%s", MARK_PART);
-  else
-    std::snprintf(size, sizeof size, "%9ld", static_cast<long>(r.size));
-  return columns(full_name(r), shown(r.box, 6), shown(r.disk, 5), date, size);
-}
-
 std::string list_title(long found, long listed) {
   char t[64];
   if (found > listed)
@@ -102,14 +91,29 @@ int choose_hit(const std::vector<SEARCH_HIT>& hits, long found) {
   std::vector<std::string> lines;
   std::vector<const char*> at;
   lines.reserve(hits.size());
-  for (const SEARCH_HIT& h : hits) lines.push_back(list_line(h.rec));
+  for (const SEARCH_HIT& h : hits) lines.push_back(find_list_line(h.rec));
   for (const std::string& s : lines) at.push_back(s.c_str());
-  std::string heading = columns("Name", "Box", "Disk", "Date", "Size");
+  std::string heading = find_list_heading();
   std::string title = list_title(found, static_cast<long>(hits.size()));
   return list_window(title.c_str(), heading.c_str(), at.data(), static_cast<int>(at.size()));
 }
 
 } // namespace
+
+std::string find_list_line(const FILE_ZAP& r) {
+  char date[16], size[16];
+  std::snprintf(date, sizeof date, "%02d/%02d/%04d", r.date.x.day, r.date.x.mon,
+                r.date.x.yer + 1980);
+  if (r.attr == ATTR_PART)
+    std::snprintf(size, sizeof size, "%s", MARK_PART);
+  else
+    std::snprintf(size, sizeof size, "%9ld", static_cast<long>(r.size));
+  return columns(full_name(r), shown(r.box, 6), shown(r.disk, 5), date, size);
+}
+
+std::string find_list_heading() {
+  return columns("Name", "Box", "Disk", "Date", "Size");
+}
 
 int alt_F7(int nt) {
   if (!(inf[nt].flagm & PF_SHOWN)) return nt;

@@ -1,9 +1,14 @@
 // F6, Move and rename, in the catalog only: the selected items, or the item under the bar, are
 // stored in the other panel's part and their old records marked deleted; or the item under the
-// bar gets the name typed for it, in its own part. Parts are never moved or renamed.
+// bar gets the name typed for it, in its own part. Parts are never moved or renamed; an
+// archive's members go with its item.
 #include "base/blank_strings.h"
+#include "catalog/archive_path.h"
+#include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
+#include "catalog/item_record.h"
 #include "catalog/item_store.h"
+#include "commands/archive_moves.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
@@ -16,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,14 +31,45 @@ bool same_part(int nt) {
   return blncmp(inf[nt].path, inf[nt ^ 1].path, PATH_LEN);
 }
 
-// outbuff, built for the other panel's part, stored there; then the old record is marked. -1
-// when a write failed, after which the item may be in both parts but is in at least one.
+// An archive item's members, under `from`, and the members' path `to` that the item's new
+// record (rec) gives them: false after the warning when they cannot all go there.
+bool members_go(const FILE_ZAP& old, const FILE_ZAP& rec, std::vector<FILE_ZAP>* members,
+                char* from, char* to) {
+  records_under(fcfbd, old, members);
+  if (members->empty()) return true;
+  bool fits = archive_members_path(old.path, old.name, old.ext, from) &&
+              archive_members_path(rec.path, rec.name, rec.ext, to) &&
+              records_fit_under(*members, from, to);
+  if (!fits) {
+    warn_members_unfit();
+    return false;
+  }
+  int from_len = blnlen(from, PATH_LEN);
+  bool inside = std::memcmp(to, from, static_cast<size_t>(from_len)) == 0 &&
+                (to[from_len] == '\\' || to[from_len] == ' ');
+  if (!inside) return true;
+  warn_members_unfit();
+  return false;
+}
+
+// outbuff, built for the other panel's part, stored there; then the old record is marked, and
+// an archive's members follow it (the members of an item it was stored over go). -1 when a
+// write failed, after which the item may be in both parts but is in at least one.
 int move_item(WINDW* ws, int nt, const char* name, int blank) {
+  FILE_ZAP old = outbuff;
+  old.drive = static_cast<char>(inf[nt].drive);
+  std::memcpy(old.path, inf[nt].path, sizeof old.path);
+  std::vector<FILE_ZAP> members, replaced;
+  char from[PATH_LEN], to[PATH_LEN];
+  if (!members_go(old, outbuff, &members, from, to)) return 0;
+  FILE_ZAP dest = outbuff;
   int stored = progress_store(ws, " Move ", "Moveing", name, blank, nt ^ 1);
   if (stored != 1) return stored;
-  outbuff.drive = static_cast<char>(inf[nt].drive);
-  std::memcpy(outbuff.path, inf[nt].path, sizeof outbuff.path);
+  records_under(fcfbd, dest, &replaced);
+  if (!delete_records(replaced)) return -1;
+  outbuff = old;
   if (find(fcfbd, &inbuff, &outbuff, lbuff) && !store_delete(fcfbd, &outbuff, lbuff)) return -1;
+  if (!move_records(members, from, to)) return -1;
   progress_stored(ws);
   return 1;
 }
@@ -60,11 +97,16 @@ void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
     return;
   }
   if (find(fcfbd, &inbuff, &outbuff, lbuff)) return;
+  FILE_ZAP renamed = outbuff;
   std::memcpy(outbuff.name, it.name, sizeof outbuff.name);
   std::memcpy(outbuff.ext, it.ext, sizeof outbuff.ext);
+  std::vector<FILE_ZAP> members;
+  char from[PATH_LEN], to[PATH_LEN];
+  if (!members_go(outbuff, renamed, &members, from, to)) return;
   int found = find(fcfbd, &inbuff, &outbuff, lbuff);
   namesplit(typed, outbuff.name, outbuff.ext);
-  if (found && store_change(fcfbd, &outbuff, lbuff)) flush_catalog(fcfbd);
+  if (found && store_change(fcfbd, &outbuff, lbuff) && move_records(members, from, to))
+    flush_catalog(fcfbd);
 }
 
 // The item under the bar; 0 when the command ends without a refresh. *show is cleared when the

@@ -181,7 +181,38 @@ int medium_read(int drive, long sector, unsigned char* buff) {
   return moved(n, false, sector);
 }
 
+int medium_read_run(int drive, long sector, long count, unsigned char* buff) {
+  if (count <= 0) return 0;
+  HELD* h = at_sector(drive, sector + count - 1, false);
+  if (!h || !at_sector(drive, sector, false)) return -1;
+  if (h->decoded) {
+    for (long k = 0; k < count; k++)
+      if (h->image.bad[static_cast<size_t>(sector + k)]) return drive_fail(DRIVE_BAD_SECTOR);
+    std::memcpy(buff, &h->image.bytes[static_cast<size_t>(sector) * FAT_SECTOR],
+                static_cast<size_t>(count) * FAT_SECTOR);
+    return 0;
+  }
+  size_t want = static_cast<size_t>(count) * FAT_SECTOR, got = 0;
+  while (got < want) {
+    ssize_t n = pread(h->fd, buff + got, want - got,
+                      static_cast<off_t>(sector) * FAT_SECTOR + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return drive_fail(n < 0 ? open_error(errno, false) : DRIVE_BAD_SECTOR);
+    got += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+namespace {
+bool protected_drive[26]; // drives whose writes are refused as a write-protected diskette's
+} // namespace
+
+void drive_write_protect(int drive, bool on) {
+  if (drive >= 0 && drive < 26) protected_drive[drive] = on;
+}
+
 int medium_write(int drive, long sector, const unsigned char* buff) {
+  if (drive >= 0 && drive < 26 && protected_drive[drive]) return drive_fail(DRIVE_READ_ONLY);
   HELD* h = at_sector(drive, sector, true);
   if (!h) return -1;
   if (h->decoded) return image_write(drive_image(drive), sector, buff, &h->image);

@@ -10,6 +10,9 @@
 
 // Sector `sector` of the drive's medium into buff (512 bytes); 0, or -1 with the reason set.
 int medium_read(int drive, long sector, unsigned char* buff);
+// count sectors from sector on, one after the other, into buff (count x 512 bytes), in one read
+// where the medium allows; 0, or -1 with the reason set.
+int medium_read_run(int drive, long sector, long count, unsigned char* buff);
 // Writes one sector in place, through to the medium, never beyond its end.
 int medium_write(int drive, long sector, const unsigned char* buff);
 // Lets go of every medium held open.

@@ -33,6 +33,13 @@ bool wanted(unsigned char attr, unsigned char mask) {
   return (attr & ~mask & (FA_HIDDEN | FA_SYSTEM | FA_DIREC)) == 0;
 }
 
+bool same_but_case(const char* a, const char* b) {
+  for (; *a && *b; a++, b++)
+    if (dos_upper(static_cast<unsigned char>(*a)) != dos_upper(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
 void report(const DIR_SLOT& e, FIND_RESULT* found) {
   found->attrib = e.entry[DIR_ATTR];
   found->time = le16(e.entry + DIR_TIME);
@@ -108,6 +115,7 @@ int dos_findfirst(const char* pattern, int attr, FIND_RESULT* found) {
   if (dir_find_path(s.drive, s.geometry, rest, dir_len, &s.pos) != 0) return -1;
   dos_name_form(name, std::strlen(name), s.pattern, true);
   s.mask = static_cast<unsigned char>(attr);
+  long_name_reset(&s.long_name);
   return dos_findnext(found);
 }
 
@@ -118,9 +126,21 @@ int dos_findnext(FIND_RESULT* found) {
     int r = dir_next(s.drive, s.geometry, &s.pos, &e);
     if (r < 0) return -1;
     if (r == 0 || e.entry[0] == DIR_END) return drive_fail(DRIVE_NOT_FOUND);
-    if (e.entry[0] == DIR_DELETED || !wanted(e.entry[DIR_ATTR], s.mask)) continue;
-    if (!dos_name_matches(s.pattern, e.entry)) continue;
+    if (e.entry[0] == DIR_DELETED) {
+      long_name_reset(&s.long_name);
+      continue;
+    }
+    if (is_long_name_piece(e.entry[DIR_ATTR])) {
+      long_name_piece(&s.long_name, e.entry);
+      continue;
+    }
+    char long_name[256];
+    bool has_long = long_name_for(&s.long_name, e.entry, long_name);
+    if (!wanted(e.entry[DIR_ATTR], s.mask) || !dos_name_matches(s.pattern, e.entry)) continue;
     report(e, found);
+    found->long_name[0] = 0;
+    if (has_long && !same_but_case(long_name, found->name))
+      std::strcpy(found->long_name, long_name);
     return 0;
   }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "diskette/fat_directory.h"
+#include "diskette/long_name_pieces.h"
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,7 @@ struct FIND_STATE {
   unsigned char pattern[11]; // the name pattern as a directory entry's name, '?' for any
   FAT_GEOMETRY geometry;
   DIR_POS pos;
+  LONG_NAME_RUN long_name; // the pieces read since the last entry
 };
 
 // A directory entry as find-first / find-next report it.
@@ -71,6 +73,9 @@ struct FIND_RESULT {
   uint32_t size;
   uint16_t cluster; // the first cluster of its contents
   char name[13];    // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
+  // The long name Windows gave it (code page 866), "" when it has none or one that only
+  // differs from name in case.
+  char long_name[256];
 };
 // pattern: "A:\*.*" or "A:\DIR\SUB\*.*", directories matched without regard to case; attr as
 // DOS takes it: hidden, system and directory entries only when asked for, and the volume label
@@ -86,3 +91,6 @@ int dos_create_label(const char* path);
 // Reads the file at path ("A:\DIR\DESCRIPT.ION", hidden and system files too) whole into out,
 // when it holds at most limit bytes: its size, or -1 (not found, too big, its chain damaged).
 long dos_read_file(const char* path, unsigned char* out, size_t limit);
+
+// Refuses (on) or allows again every write to the drive, as a write-protected diskette would.
+void drive_write_protect(int drive, bool on);

@@ -102,6 +102,22 @@ void form_field(const char* text, size_t len, unsigned char* field, size_t n, bo
   }
 }
 
+// The first `most` bytes of run clusters from cluster c on: whole sectors straight into out,
+// the last one through a sector of its own; 0 or -1.
+int read_run(int drive, const FAT_GEOMETRY& g, uint32_t c, uint32_t run, uint32_t most,
+             unsigned char* out) {
+  uint64_t bytes = std::min<uint64_t>(uint64_t{run} * g.cluster_sectors * FAT_SECTOR, most);
+  long sector = static_cast<long>(cluster_sector(g, c));
+  long whole = static_cast<long>(bytes / FAT_SECTOR);
+  if (medium_read_run(drive, sector, whole, out) != 0) return -1;
+  uint32_t rest = static_cast<uint32_t>(bytes % FAT_SECTOR);
+  if (rest == 0) return 0;
+  unsigned char buff[FAT_SECTOR];
+  if (medium_read(drive, sector + whole, buff) != 0) return -1;
+  std::memcpy(out + whole * FAT_SECTOR, buff, rest);
+  return 0;
+}
+
 bool is_subdir_entry(const unsigned char* e) {
   unsigned char a = e[DIR_ATTR];
   return e[0] != DIR_DELETED && !is_long_name_piece(a) && (a & FA_DIREC) && !(a & FA_LABEL);
@@ -156,25 +172,27 @@ int dir_next(int drive, const FAT_GEOMETRY& g, DIR_POS* pos, DIR_SLOT* e) {
   return 1;
 }
 
+// A run of clusters that lie one after the other is read in one go.
 int fat_read_chain(int drive, const FAT_GEOMETRY& g, uint16_t first, uint32_t size,
                    unsigned char* out) {
   std::bitset<65536> seen;
   FAT_CACHE cache;
+  const uint32_t per = g.cluster_sectors * FAT_SECTOR;
   uint32_t c = first, done = 0;
-  unsigned char buff[FAT_SECTOR];
   while (done < size) {
     if (!is_data_cluster(g, c) || seen.test(c)) return drive_fail(DRIVE_BAD_SECTOR);
     seen.set(c);
-    for (uint32_t s = 0; s < g.cluster_sectors && done < size; s++) {
-      if (medium_read(drive, static_cast<long>(cluster_sector(g, c) + s), buff) != 0) return -1;
-      uint32_t n = std::min<uint32_t>(FAT_SECTOR, size - done);
-      std::memcpy(out + done, buff, n);
-      done += n;
+    uint32_t run = 1, last = c, next = 0;
+    while (static_cast<uint64_t>(done) + uint64_t{run} * per < size) {
+      if (fat_next(drive, g, last, &next, &cache) <= 0) return drive_fail(DRIVE_BAD_SECTOR);
+      if (next != last + 1 || !is_data_cluster(g, next) || seen.test(next)) break;
+      seen.set(next);
+      last = next;
+      run++;
     }
-    if (done >= size) break;
-    uint32_t next = 0;
-    if (fat_next(drive, g, c, &next, &cache) <= 0) return drive_fail(DRIVE_BAD_SECTOR);
-    c = next;
+    if (read_run(drive, g, c, run, size - done, out + done) != 0) return -1;
+    done += static_cast<uint32_t>(std::min<uint64_t>(uint64_t{run} * per, size - done));
+    if (done < size) c = next;
   }
   return 0;
 }

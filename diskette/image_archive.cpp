@@ -4,6 +4,7 @@
 // alone, never by their names.
 #include "diskette/drives.h"
 #include "diskette/image_codecs.h"
+#include "diskette/zip_directory.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -125,24 +127,20 @@ int archive_unpack(const std::string& path, std::string* out) {
 
 namespace {
 
-// The zip last read from, left open just past the member read last: members asked for in the
-// zip's order (a box catalogued image by image) are each read on from there, so that the run
-// reads the zip once. The file is known again by its device, inode, size and time.
-struct ZIP_CURSOR {
-  archive* a = nullptr;
+// The members of the zip read last and where each begins, so that reading a box of images
+// from one zip costs each member what the first one costs. The file is known again by its
+// device, inode, size and time.
+struct ZIP_INDEX {
   std::string path;
   struct stat st {};
+  bool read = false; // the central directory gave the offsets
+  std::unordered_map<std::string, uint32_t> at;
 };
-ZIP_CURSOR cursor;
+ZIP_INDEX zip_index;
 
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-void cursor_close() {
-  if (cursor.a) archive_read_free(cursor.a);
-  cursor.a = nullptr;
 }
 
 int member_from(archive* a, const std::string& member, std::string* out) {
@@ -155,24 +153,41 @@ int member_from(archive* a, const std::string& member, std::string* out) {
       member.empty() ? nullptr : member.c_str());
 }
 
+// The member read from its own local header on, as a zip of that one member; -1 when the
+// central directory does not say where it is (the caller then walks the zip from its start).
+int member_at_its_place(const std::string& path, const struct stat& st, const std::string& member,
+                        std::string* out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (zip_index.path != path || !same_file(zip_index.st, st)) {
+    zip_index.path = path, zip_index.st = st;
+    zip_index.read = zip_member_offsets(fd, st.st_size, &zip_index.at);
+  }
+  auto found = zip_index.read ? zip_index.at.find(member) : zip_index.at.end();
+  int result = -1;
+  if (found != zip_index.at.end() && lseek(fd, found->second, SEEK_SET) >= 0) {
+    archive* a = archive_read_new();
+    // The streaming reader, which reads on from where the file stands; the one for seekable
+    // files would read the whole central directory again from the start.
+    archive_read_support_format_zip_streamable(a);
+    if (archive_read_open_fd(a, fd, BLOCK) == ARCHIVE_OK) result = member_from(a, member, out);
+    archive_read_free(a);
+  }
+  close(fd);
+  return result == DRIVE_OK ? result : -1;
+}
+
 } // namespace
 
 int archive_member(const std::string& path, const std::string& member, std::string* out) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? DRIVE_NOT_FOUND : DRIVE_NO_ACCESS;
-  if (cursor.a && !member.empty() && cursor.path == path && same_file(cursor.st, st)) {
-    int result = member_from(cursor.a, member, out);
-    if (result == DRIVE_OK) return result;
-  }
-  cursor_close();
+  if (!member.empty() && stat(path.c_str(), &st) == 0 &&
+      member_at_its_place(path, st, member, out) == DRIVE_OK)
+    return DRIVE_OK;
   archive* a = open_zip(path);
   if (!a) return DRIVE_BAD_IMAGE;
   int result = member_from(a, member, out);
-  if (result == DRIVE_OK) {
-    cursor.a = a, cursor.path = path, cursor.st = st;
-  } else {
-    archive_read_free(a);
-  }
+  archive_read_free(a);
   return result;
 }
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -44,6 +46,16 @@ void limit(int what, rlim_t n) {
   return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The character sets libarchive converts members' names from (DOS's Japanese code pages,
+// UTF-16 of RAR 5, 7-Zip and CAB, UTF-8) to UTF-8 and to the locale's set: the C library loads
+// their conversion modules (files it opens and maps as code) when a conversion is first opened,
+// so they are opened here, while the child still may, and kept for its life.
+void load_charsets() {
+  const char* locale_set = nl_langinfo(CODESET);
+  for (const char* from : {"CP932", "SJIS", "UTF-16LE", "UTF-16BE", "UTF-8", locale_set})
+    for (const char* to : {"UTF-8", locale_set}) iconv_open(to, from);
+}
+
 void become_sandbox() {
   for (int sig = 1; sig < NSIG; sig++)
     if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
@@ -58,10 +70,12 @@ void become_sandbox() {
 #if !defined(__SANITIZE_ADDRESS__)
   limit(RLIMIT_AS, mapped_bytes() + SPARE_MEMORY);
 #endif
-  // The time zone as a rule rather than a file, for the dates libdsk stamps; files in memory
-  // only; and then the filter, before the work sees a byte of its input.
+  // The time zone as a rule rather than a file, for the dates libdsk stamps; the character
+  // sets' modules loaded; files in memory only; and then the filter, before the work sees a
+  // byte of its input.
   setenv("TZ", "UTC0", 1);
   tzset();
+  load_charsets();
   memory_files_only();
   if (sandbox_confine() != 0) _exit(1);
 }
@@ -119,6 +133,10 @@ void run_child(SANDBOX_WORK work, const void* arg, size_t out_limit, char* share
 }
 
 } // namespace
+
+void sandbox_become_child() {
+  become_sandbox();
+}
 
 // The output comes back through memory shared with the child, which it fills before it gives
 // its verdict through a pipe: an image's megabytes are not pushed through the pipe's 64 KB.

@@ -13,3 +13,7 @@ using SANDBOX_WORK = int (*)(const void* arg, std::string* out);
 // streams on /dev/null; the child's output is at most out_limit bytes. The work's result, or -1
 // when the child crashed, ran too long or said too much.
 int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::string* out);
+// Makes the calling process, just forked, a decoding child as sandbox_run makes its children:
+// signals at their defaults, standard streams on /dev/null, its limits; for a child that
+// serves many jobs (archive_server.h).
+void sandbox_become_child();

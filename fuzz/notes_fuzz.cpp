@@ -6,8 +6,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const names[] = {"README  TXT", "GAMES      ", "..         ",
-                                      "A       B  ", "LONGNAMETXT"};
+  static const char* const names[] = {"README  TXT", "GAMES      ", "..         ", "A       B  ",
+                                      "LONGNAMETXT"};
   std::vector<ITEM_STRU> items(sizeof names / sizeof *names);
   for (size_t i = 0; i < items.size(); i++) {
     std::memset(&items[i], ' ', sizeof items[i]);

@@ -6,6 +6,7 @@
 #include "base/blank_strings.h"
 #include "base/cp866.h"
 #include "diskette/drive_images.h"
+#include "panels/archive_view.h"
 #include "panels/panel_model.h"
 #include "screen/palette.h"
 #include "screen/video.h"
@@ -30,10 +31,12 @@ int right_edge(int nt) {
   return inf[nt].xb + 39;
 }
 
-// The title: " X:\path " with a long path cut to its last 30 characters after three dots.
+// The title: " X:\path " with a long path cut to its last 30 characters after three dots;
+// inside an archive the path ends in a backslash, as the way into a directory of it.
 void build_title(int nt, char* title) {
   const INFO_STRU& p = inf[nt];
   int len = blnlen(p.path, sizeof p.path);
+  bool archive = inside_archive(nt);
   int n = 0;
   title[n++] = ' ';
   title[n++] = static_cast<char>(p.drive);
@@ -43,9 +46,10 @@ void build_title(int nt, char* title) {
   if (len > 34) {
     std::memcpy(title + n, "...", 3);
     n += 3;
-    from = len - 30;
+    from = len - (archive ? 29 : 30);
   }
   for (int i = from; i < len; i++) title[n++] = p.path[i];
+  if (archive) title[n++] = '\\';
   title[n++] = ' ';
   title[n] = '\0';
 }

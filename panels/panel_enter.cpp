@@ -3,6 +3,10 @@
 // level of its path, so the bar comes back to the part that was left; a 79-character path holds
 // at most 39 levels ("\A" each).
 #include "base/blank_strings.h"
+#include "catalog/archive_path.h"
+#include "catalog/catalog_file.h"
+#include "diskette/fat_directory.h"
+#include "panels/archive_view.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "panels/panel_navigation.h"
@@ -77,16 +81,53 @@ void leave_part(int nt) {
   activ_tabl(nt);
 }
 
-// A level of the path: the part's name; a drive's directory whose name has an extension keeps
-// it, since the name alone would not find that directory again.
+// A level of the path: the part's name; a drive's directory whose name has an extension, and
+// an archive, keep it, since the name alone would not find them again. A drive's levels are
+// upper case, as DOS shows a path.
 int level_name(const INFO_STRU& p, const ITEM_STRU& part, char* level /* 12 */) {
+  if (p.drive == 'S' && part.attr != ATTR_PART) return archive_level(part.name, part.ext, level);
   int n = blnlen(part.name, 8);
   std::memcpy(level, part.name, static_cast<size_t>(n));
   int x = p.drive == 'S' ? 0 : blnlen(part.ext, 3);
-  if (x == 0) return n;
-  level[n] = '.';
-  std::memcpy(level + n + 1, part.ext, static_cast<size_t>(x));
-  return n + 1 + x;
+  if (x > 0) {
+    level[n] = '.';
+    std::memcpy(level + n + 1, part.ext, static_cast<size_t>(x));
+    n += 1 + x;
+  }
+  if (p.drive != 'S')
+    for (int i = 0; i < n; i++)
+      level[i] = static_cast<char>(dos_upper(static_cast<unsigned char>(level[i])));
+  return n;
+}
+
+// The path of the panel with one more level, as a 79-character field; false when it would not
+// fit.
+bool path_with(const INFO_STRU& p, const ITEM_STRU& it, char* path /* 79 */) {
+  char level[12];
+  int n = path_length(p), name_len = level_name(p, it, level);
+  if (n + 1 + name_len > PATH_LEN) return false;
+  std::memset(path, ' ', PATH_LEN);
+  std::memcpy(path, p.path, static_cast<size_t>(n));
+  path[n] = '\\';
+  std::memcpy(path + n + 1, level, static_cast<size_t>(name_len));
+  return true;
+}
+
+// Whether a file item is an archive to enter: on a drive, a file whose bytes hold one; in the
+// catalog, an item whose members were stored under it.
+bool is_archive_item(int nt, const ITEM_STRU& it) {
+  char path[PATH_LEN];
+  if (!path_with(inf[nt], it, path)) return false;
+  if (inf[nt].drive != 'S') {
+    ARCHIVE_VIEW v;
+    if (archive_view(inf[nt].drive - 'A', path, blnlen(path, PATH_LEN), &v) != 1) return false;
+    archive_view_hold(nt, std::move(v), path);
+    return true;
+  }
+  PART_SCAN w;
+  FILE_ZAP rec;
+  part_open(&w, fcfbd, path);
+  return part_next(&w, &rec) == 1;
 }
 
 // A path that is full, or that the backslash and the name would overflow, takes no new level.
@@ -117,6 +158,15 @@ int item_named(int nt, const char* name, const char* ext, unsigned char attr) {
   return -1;
 }
 
+// The archive item whose members' level is level (len characters), or -1.
+int archive_named(int nt, const char* level, int len) {
+  for (int i = 0; i < inf[nt].load; i++) {
+    const ITEM_STRU& it = tab[nt][i];
+    if (it.attr != ATTR_PART && archive_level_is(level, len, it.name, it.ext)) return i;
+  }
+  return -1;
+}
+
 // The bar on item i, at the top of the page unless the page would then run past the last item.
 void bar_on(int nt, int i) {
   if (i < 0) i = 0;
@@ -134,7 +184,9 @@ void walk_down(int nt, const char* where, int len) {
     std::memset(level, ' ', sizeof level);
     std::memcpy(level, where + at + 1, static_cast<size_t>(std::min(end - at - 1, 8)));
     fill_buff(nt);
-    bar_on(nt, item_named(nt, level, blank_ext, ATTR_PART));
+    int i = item_named(nt, level, blank_ext, ATTR_PART);
+    if (i < 0) i = archive_named(nt, where + at + 1, end - at - 1);
+    bar_on(nt, i);
     push(nt);
     std::memcpy(inf[nt].path + at, where + at, static_cast<size_t>(end - at));
     at = end;
@@ -168,12 +220,16 @@ void clear_return_stack(int nt) {
   stacks[nt].depth = 0;
 }
 
-// Enter on a file does nothing; either way the panel's selection is dropped with the refill.
+// Enter on a file enters it when it is an archive; either way the panel's selection is dropped with
+// the refill.
 void enter(int nt) {
   INFO_STRU& p = inf[nt];
   if (p.load == 0 || !(p.flagm & PF_SHOWN)) return;
   ITEM_STRU part = tab[nt][p.cap + p.csp];
-  if (part.attr != ATTR_PART) return;
+  if (part.attr != ATTR_PART) {
+    if (is_archive_item(nt, part)) enter_part(nt, part);
+    return;
+  }
   if (part.name[0] == '.')
     leave_part(nt);
   else

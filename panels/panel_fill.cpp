@@ -7,6 +7,8 @@
 #include "catalog/disk_notes.h"
 #include "catalog/item_record.h"
 #include "diskette/drives.h"
+#include "panels/archive_view.h"
+#include "panels/long_names.h"
 #include "panels/panel_model.h"
 #include "screen/warnings.h"
 
@@ -63,6 +65,7 @@ void offer_way_up(int nt) {
 
 void fill_buff(int nt) {
   inf[nt].load = 0;
+  long_names_clear(nt);
   if (inf[nt].drive == 'S')
     fill_from_base(nt);
   else
@@ -95,13 +98,26 @@ void fill_from_disk(int nt) {
   std::memcpy(pattern + 2 + len, "\\*.*", 5);
   FIND_RESULT f;
   int got = dos_findfirst(pattern, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
+  // A path that is no directory of the diskette may run into an archive.
+  if (got != 0 && len > 0 && drive_error() == DRIVE_NOT_FOUND && fill_from_archive(nt)) return;
+  archive_left(nt);
   if (got == 0 && f.name[0] == '.') got = dos_findnext(&f); // "." of a subdirectory; ".." stays
+  int first_long = -1;
   for (; got == 0; got = dos_findnext(&f)) {
     if (p.load >= maxitems) {
       message(0, maxitems);
       break;
     }
-    disk_item(&tab[nt][p.load++], f, p.label);
+    ITEM_STRU& it = tab[nt][p.load++];
+    disk_item(&it, f, p.label);
+    if (f.long_name[0]) {
+      long_name_set(nt, it, f.long_name);
+      if (first_long < 0) first_long = p.load - 1;
+    }
   }
   give_notes(p.drive - 'A', p.path, static_cast<size_t>(len), tab[nt], p.load, nullptr);
+  // A long name goes into the note after what DESCRIPT.ION says, when both fit.
+  for (int i = first_long; i >= 0 && i < p.load; i++)
+    if (const std::string* name = long_name_of(nt, tab[nt][i]))
+      note_with_long_name(tab[nt][i].info, *name);
 }

@@ -2,6 +2,7 @@
 // table, the box-and-disk area below it: rows rows - 7 to rows - 3 (BASE) or rows - 3 (DISK),
 // text from column xb + 1, 38 characters wide.
 #include "base/blank_strings.h"
+#include "panels/long_names.h"
 #include "panels/panel_draw.h"
 #include "panels/panel_model.h"
 #include "screen/palette.h"
@@ -75,6 +76,16 @@ void draw_inf_line(int nt) {
   const ITEM_STRU& it = under_bar(nt);
   char name[13], text[96];
   display_name(it, name);
+  // A long name stands in the 8.3 name's place; one too long for the line takes all of it.
+  const std::string* long_name = inf[nt].drive == 'S' ? nullptr : long_name_of(nt, it);
+  if (long_name && long_name->size() > 12) {
+    write_line(nt, long_name->c_str(), COLOR_PLAIN);
+    return;
+  }
+  if (long_name) {
+    std::memset(name, ' ', 12);
+    std::memcpy(name, long_name->data(), long_name->size());
+  }
   int day = it.date.x.day, mon = it.date.x.mon, year = (it.date.x.yer + 80) % 100;
   int hou = it.time.x.hou, min = it.time.x.min;
   if (it.attr == ATTR_PART)

@@ -10,6 +10,7 @@ namespace {
 // Keys with a character code that the program acts on; every other character is 0.
 int character_code(signed char c) {
   switch (c) {
+  case 2: return KC_CTRL_B;
   case 6: return KC_CTRL_F;
   case 8: return KC_BACKSPACE;
   case 9: return KC_TAB;

@@ -13,6 +13,7 @@ union key {
 enum {
   KC_NONE = 0,
   KC_IDLE = 1,   // the main loop's "nothing to do"
+  KC_CTRL_B = 2, // Ctrl+B, character 2: the Boxes window
   KC_CTRL_F = 6, // Ctrl+F, character 6: Find where the desktop keeps Alt+F7
   KC_BACKSPACE = 22,
   KC_MINUS = 23,

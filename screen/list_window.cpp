@@ -27,6 +27,8 @@ struct List {
   int yb = 0, xb = 0, ye = 0, xe = 0; // the saved rectangle, shadow included
   int y0 = 0, x0 = 0;                 // the first entry's row and column
   int top = 0, cur = 0;
+  const int* keys = nullptr; // the caller's keys that choose, ended by 0
+  int key = 0;               // the key that chose
 };
 
 List place_list(const char* heading, const char* const* lines, int count) {
@@ -127,7 +129,9 @@ int list_mouse(List& l, int ev, int y, int x) {
   }
   if (where != 0) return -1;
   move_to(l, l.top + y - l.y0);
-  return ev == ME_DOUBLE && confirm(l, l.cur) ? l.cur : -1;
+  if (ev != ME_DOUBLE || !confirm(l, l.cur)) return -1;
+  l.key = KC_ENTER;
+  return l.cur;
 }
 
 // A key: the entry chosen, -2 for Esc, or -1 to go on.
@@ -139,10 +143,15 @@ int list_key(List& l, int code) {
   case KC_PGDN: page(l, 1); break;
   case KC_HOME: move_to(l, 0); break;
   case KC_END: move_to(l, l.count - 1); break;
-  case KC_ENTER: return l.cur;
+  case KC_ENTER: l.key = KC_ENTER; return l.cur;
   case KC_ESC: return -2;
   default: break;
   }
+  for (const int* k = l.keys; k && *k; k++)
+    if (*k == code) {
+      l.key = code;
+      return l.cur;
+    }
   return -1;
 }
 
@@ -164,8 +173,18 @@ int run_list(List& l) {
 } // namespace
 
 int list_window(const char* title, const char* heading, const char* const* lines, int count) {
+  int key;
+  return list_window_keys(title, heading, lines, count, 0, nullptr, &key);
+}
+
+int list_window_keys(const char* title, const char* heading, const char* const* lines, int count,
+                     int start, const int* keys, int* key) {
+  *key = 0;
   if (count <= 0) return -1;
   List l = place_list(heading, lines, count);
+  l.keys = keys;
+  l.cur = std::clamp(start, 0, count - 1);
+  l.top = std::max(0, l.cur - LIST_ROWS + 1);
   std::vector<char> saved;
   try {
     saved.resize(static_cast<size_t>((l.ye - l.yb + 1) * (l.xe - l.xb + 1) * 2));
@@ -176,6 +195,7 @@ int list_window(const char* title, const char* heading, const char* const* lines
   draw_frame(l, title, heading);
   draw_entries(l);
   int chosen = run_list(l);
+  *key = chosen >= 0 ? l.key : 0;
   cursors_list(0);
   restore_video(l.yb, l.xb, l.ye, l.xe, saved.data());
   return chosen;

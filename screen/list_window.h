@@ -12,3 +12,8 @@ constexpr int LIST_WIDTH = 66; // the widest heading and entries that fit
 // at the pace of a held key; a click puts the bar on an entry. Returns the entry chosen by Enter
 // or a left double click, or -1 on Esc.
 int list_window(const char* title, const char* heading, const char* const* lines, int count);
+// The same list with keys of the caller's: any key of `keys` (ended by 0) chooses the entry
+// under the bar as Enter does, and *key says which key chose it (KC_ENTER for Enter and a
+// double click). The bar starts on entry `start`.
+int list_window_keys(const char* title, const char* heading, const char* const* lines, int count,
+                     int start, const int* keys, int* key);

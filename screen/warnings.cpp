@@ -56,3 +56,21 @@ void warn_damaged_help() {
            ' ');
   answer_ok(&ws);
 }
+
+void warn_damaged_archive() {
+  WINDW ws = msg_window(5, 1, 0x4F);
+  draw_msg(&ws,
+           " Warning \nThe archive is damaged or goes on\non another diskette: only what could\n"
+           "be read of it is listed.\n%12c\n",
+           ' ');
+  answer_ok(&ws);
+}
+
+void warn_members_unfit() {
+  WINDW ws = msg_window(5, 1, 0x4F);
+  draw_msg(&ws,
+           " Warning \nThe archive can't go there with its\nmembers: their paths would be longer\n"
+           "than 79 characters, or lie in it\n%12c\n",
+           ' ');
+  answer_ok(&ws);
+}

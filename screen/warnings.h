@@ -10,3 +10,9 @@ void message(int num, long limit = 0);
 void warn_torn_catalog(long bytes);
 // Tells the user that the help file holds no page to show.
 void warn_damaged_help();
+// Tells the user that an archive could not be read whole (damaged, or going on on another
+// diskette): its listing shows what could be read.
+void warn_damaged_archive();
+// Tells the user that an archive item cannot be moved or renamed with its members: their
+// paths would be longer than a record holds, or would lie inside the archive itself.
+void warn_members_unfit();

@@ -8,13 +8,16 @@
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_name.h"
 #include "catalog/catalog_rules.h"
+#include "catalog/disk_identity_read.h"
 #include "catalog/part_name.h"
 #include "diskette/drives.h"
 #include "diskette/fat_directory.h"
 #include "diskette/image_files.h"
 #include "diskette/volume_label.h"
+#include "tools/fbd_add_follow.h"
 #include "tools/fbd_add_image.h"
 #include "tools/fbd_options.h"
+#include "tools/fbd_rename.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,7 +44,9 @@ struct ARGS {
   const char* base = nullptr;
   std::string file; // the catalog's file: base, or the one beside it in another case
   std::string part; // code page 866, "\A\B", or "" for the root
-  bool flat = false, label = false;
+  bool flat = false, label = false, archives = true;
+  bool keep = false;          // records of files gone from an image stay
+  bool same_label_ok = false; // a diskette whose labels another one carries is catalogued too
   std::vector<IMAGE> images;
 };
 
@@ -146,11 +151,11 @@ int usage_error(const FBD_COMMAND& c, const std::string& what) {
 
 // 0 when the command line is sound, 2 after a usage error, or -1 after the help.
 int read_args(const FBD_COMMAND& c, int argc, char** argv, ARGS* a) {
-  static const option LONG[] = {{"box", required_argument, nullptr, 'x'},
-                                {"flat", no_argument, nullptr, 'f'},
-                                {"label", no_argument, nullptr, 'l'},
-                                {"help", no_argument, nullptr, 'h'},
-                                {nullptr, 0, nullptr, 0}};
+  static const option LONG[] = {
+      {"box", required_argument, nullptr, 'x'},     {"flat", no_argument, nullptr, 'f'},
+      {"label", no_argument, nullptr, 'l'},         {"keep", no_argument, nullptr, 'k'},
+      {"same-label-ok", no_argument, nullptr, 's'}, {"no-archives", no_argument, nullptr, 'n'},
+      {"help", no_argument, nullptr, 'h'},          {nullptr, 0, nullptr, 0}};
   std::string box;
   bool box_given = false;
   opterr = 0;
@@ -166,6 +171,9 @@ int read_args(const FBD_COMMAND& c, int argc, char** argv, ARGS* a) {
       break;
     case 'f': a->flat = true; break;
     case 'l': a->label = true; break;
+    case 'k': a->keep = true; break;
+    case 's': a->same_label_ok = true; break;
+    case 'n': a->archives = false; break;
     case ':': return usage_error(c, std::string(refused_option(argv)) + " needs a name");
     default: return usage_error(c, std::string("unknown option ") + refused_option(argv));
     }
@@ -201,7 +209,7 @@ void progress_clear(const PROGRESS& p) {
 }
 
 struct TOTALS {
-  long catalogued = 0, items = 0, fresh = 0, changed = 0;
+  long catalogued = 0, items = 0, fresh = 0, changed = 0, removed = 0;
   std::vector<std::string> skipped, failed;
 };
 
@@ -287,6 +295,7 @@ std::string image_line(const IMAGE& img, const char* label, const std::string& w
   std::string line = base_name(img.path) + "  " + cp866_text_to_utf8(trimmed(label, 6)) + "  " +
                      cp866_text_to_utf8(trimmed(label + 6, 5)) + "  " + place_shown(where) + "  " +
                      std::to_string(got.items) + (got.items == 1 ? " item" : " items");
+  if (got.removed > 0) line += ", " + std::to_string(got.removed) + " removed";
   if (!got.skipped.empty()) line += ", " + std::to_string(got.skipped.size()) + " skipped";
   return line;
 }
@@ -353,7 +362,16 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run
     where += "\\" + trimmed(name, 8);
     if (part_blocked(fd, a, name)) return *why = place_shown(where) + " is an item, not a part", 0;
   }
+  DISK_ID id;
+  read_disk_identity(DRIVE, label, &id);
+  std::vector<DISK_ID> kept = identities_of(fd, id.box, id.disk);
+  int other = other_serial_at(kept, id);
+  if (other >= 0 && !a.same_label_ok)
+    return *why = other_serial_text(kept[static_cast<size_t>(other)], id) +
+                  " (--same-label-ok catalogues it all the same)",
+           0;
   IMAGE_PLAN plan;
+  plan.archives = a.archives;
   if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
   if (!run->part_made && make_part_path(fd, a) != 0) return -2;
   run->part_made = true;
@@ -365,16 +383,21 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run
   }
   got->skipped = plan.left_out;
   int stored = store_plan(fd, plan, got);
+  // Only this diskette's own records follow it: under labels that another diskette carries
+  // too, the records cannot tell the two apart.
+  if (stored && !a.keep && other < 0) stored = remove_gone(fd, plan, where, label, &got->removed);
+  if (stored && id.size >= 0) stored = store_identity(fd, id);
   *err = errno;
   *line = image_line(img, label, where, *got);
   return stored ? 1 : -1;
 }
 
 void summary(const TOTALS& t, size_t images) {
-  std::printf("%zu %s: %ld catalogued, %zu not catalogued; %ld %s (%ld new, %ld changed), %zu "
-              "skipped\n",
+  std::printf("%zu %s: %ld catalogued, %zu not catalogued; %ld %s (%ld new, %ld changed, %ld "
+              "removed, %ld unchanged), %zu skipped\n",
               images, images == 1 ? "image" : "images", t.catalogued, t.failed.size(), t.items,
-              t.items == 1 ? "item" : "items", t.fresh, t.changed, t.skipped.size());
+              t.items == 1 ? "item" : "items", t.fresh, t.changed, t.removed,
+              t.items - t.fresh - t.changed, t.skipped.size());
   if (!t.skipped.empty()) std::printf("Skipped:\n");
   for (const std::string& s : t.skipped) std::printf("  %s\n", shown(s).c_str());
   if (!t.failed.empty()) std::printf("Not catalogued:\n");
@@ -432,18 +455,27 @@ int make_part_path(int fd, const ARGS& a) {
 } // namespace
 
 const char* fbd_add_usage() {
-  return "add [--box NAME] [--flat] [--label] BASE.FBD S:\\PART IMAGE_OR_FOLDER...";
+  return "add [--box NAME] [--flat] [--label] [--keep] [--same-label-ok] [--no-archives] "
+         "BASE.FBD S:\\PART "
+         "IMAGE_OR_FOLDER...";
 }
 
 const char* fbd_add_about() {
   return "Catalogues a box of diskette images into the part S:\\PART of BASE.FBD (made when\n"
          "missing): each image gets a part of its own in it, named for its disk name, with its\n"
          "files as F5 from a DISK table stores them and its directories as parts. A folder\n"
-         "stands for its images in natural order. Run again, it updates the items in place.\n\n"
+         "stands for its images in natural order. Run again, it follows each diskette: changed\n"
+         "files updated in place, new ones added, the items of files gone from it removed.\n"
+         "A diskette whose box and disk another one carries under another serial is passed\n"
+         "over. An archive (ZIP, ARJ, LHA, ARC, PAK, CAB, RAR, 7-Zip, TAR) keeps its members\n"
+         "under its item.\n\n"
          "  --box NAME  the box of an image without a label (else the folder's name); its\n"
          "              disk is its place in the list, 00001, 00002, ...\n"
          "  --flat      every image's files into S:\\PART itself\n"
          "  --label     also write that box and disk onto an image without a label\n"
+         "  --keep      keep the items of files gone from an image\n"
+         "  --same-label-ok  catalogue a diskette whose labels another one carries as well\n"
+         "  --no-archives  an archive's item alone, without its members under it\n"
          "  -h, --help  this text\n";
 }
 
@@ -456,6 +488,10 @@ int fbd_add(const FBD_COMMAND& c, int argc, char** argv) {
   bool fresh = false;
   int fd = open_catalog(a.base, &a.file, &fresh);
   if (fd < 0) return 1;
+  if (!finish_pending_rename(fd, a.file.c_str())) {
+    closef(fd);
+    return 1;
+  }
   int status = 0;
   RUN_STATE run;
   if (a.label) read_numbers(fd, a, &run);
@@ -480,6 +516,7 @@ int fbd_add(const FBD_COMMAND& c, int argc, char** argv) {
     }
     t.catalogued += r == 1;
     t.items += got.items, t.fresh += got.fresh, t.changed += got.changed;
+    t.removed += got.removed;
     for (const std::string& s : got.skipped) t.skipped.push_back(base_name(img.path) + "  " + s);
     if (!line.empty()) say(bar, line);
     if (r < 0) status = write_failed(a.file, err);

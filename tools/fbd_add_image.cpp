@@ -5,10 +5,14 @@
 #include "tools/fbd_add_image.h"
 #include "base/blank_strings.h"
 #include "base/cp866.h"
+#include "catalog/archive_path.h"
+#include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
 #include "catalog/disk_notes.h"
 #include "catalog/item_record.h"
 #include "catalog/part_name.h"
+#include "diskette/archive_listing.h"
+#include "diskette/disk_file.h"
 #include "diskette/drives.h"
 
 #include <cerrno>
@@ -96,8 +100,50 @@ bool list_dir(int drive, const std::string& dir, const char* label, IMAGE_PLAN* 
   char* dir_note = dir.empty() ? plan->note : nullptr;
   int diz = give_notes(drive, dir.data(), dir.size(), items->data(),
                        static_cast<int>(items->size()), dir_note);
+  for (size_t i = 0; i < items->size(); i++)
+    if ((*found)[i].long_name[0]) note_with_long_name((*items)[i].info, (*found)[i].long_name);
   if (dir_note) plan->has_note = diz;
   return true;
+}
+
+// The file found as f, when its first sector says it may be an archive (most files are told
+// apart by it, so only archives and programs are read whole), kept to be listed with the
+// image's other archives.
+void plan_maybe_archive(const FIND_RESULT& f, const std::string& path, const FILE_ZAP& rec,
+                        IMAGE_PLAN* plan) {
+  std::string bytes;
+  if (!disk_file_start(f, SECTOR_BYTES, &bytes) || !archive_may_start(bytes)) return;
+  if (f.size > ARCHIVE_FILE_LIMIT) return;
+  if (f.size > bytes.size() && !disk_file_start(f, f.size, &bytes)) return;
+  plan->maybe_archives.push_back({rec, path, std::move(bytes)});
+}
+
+// The members of the image's archives, each under its archive's record.
+void plan_members(const char* label, IMAGE_PLAN* plan) {
+  std::vector<const std::string*> all;
+  for (const PLAN_ARCHIVE& a : plan->maybe_archives) all.push_back(&a.bytes);
+  std::vector<ARCHIVE_LISTING> listed;
+  std::vector<int> got;
+  archive_list_all(all, &listed, &got);
+  for (size_t i = 0; i < all.size(); i++) {
+    const PLAN_ARCHIVE& a = plan->maybe_archives[i];
+    char members[PATH_LEN];
+    if (got[i] != 1) continue;
+    if (!archive_members_path(a.rec.path, a.rec.name, a.rec.ext, members)) {
+      plan->left_out.push_back("the members of " + cp866_text_to_utf8(a.path) +
+                               " are left out because their path would be longer than 79 "
+                               "characters");
+      continue;
+    }
+    MEMBER_RECORDS m;
+    archive_records(listed[i], members, label, &m);
+    plan->recs.insert(plan->recs.end(), m.recs.begin(), m.recs.end());
+    for (const std::string& out : m.left_out)
+      plan->left_out.push_back("the member " + cp866_text_to_utf8(out) +
+                               " is left out because its path would be longer than 79 "
+                               "characters");
+  }
+  plan->maybe_archives.clear();
 }
 
 // dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
@@ -114,6 +160,7 @@ bool plan_dir(int drive, const std::string& dir, const std::string& place, const
     if (!(found[i].attrib & FA_DIREC)) {
       record_from_item(&rec, it, 'S', path);
       plan->recs.push_back(rec);
+      if (plan->archives) plan_maybe_archive(found[i], dir + "\\" + found[i].name, rec, plan);
       continue;
     }
     char name[8];
@@ -168,7 +215,9 @@ std::string record_shown(const FILE_ZAP& rec) {
 
 bool plan_image(int drive, const std::string& place, const char* label, IMAGE_PLAN* plan,
                 std::string* why) {
-  return plan_dir(drive, "", place, label, plan, why);
+  if (!plan_dir(drive, "", place, label, plan, why)) return false;
+  plan_members(label, plan);
+  return true;
 }
 
 int ensure_part(int fd, const char* path, const char* name, FILE_ZAP* blocker, const char* note) {

@@ -10,7 +10,16 @@
 
 // What an image becomes: its records, each part before what it holds, and the directories
 // that cannot be parts (UTF-8 lines saying which and why).
+// A file of the image whose first bytes may be an archive's, read whole, and the record it got.
+struct PLAN_ARCHIVE {
+  FILE_ZAP rec;
+  std::string path; // on the image, code page 866
+  std::string bytes;
+};
+
 struct IMAGE_PLAN {
+  bool archives = true; // archives' members are planned under the archives' records
+  std::vector<PLAN_ARCHIVE> maybe_archives;
   std::vector<FILE_ZAP> recs;
   std::vector<std::string> left_out;
   long entries = 0;      // directory entries read, against a directory tree that loops
@@ -29,6 +38,7 @@ struct IMAGE_STORED {
   long items = 0;                   // its files and directories now in the catalog
   long fresh = 0;                   // records written new
   long changed = 0;                 // records rewritten in place
+  long removed = 0;                 // records of files gone from the image, removed
   std::vector<std::string> skipped; // UTF-8 lines: what was not stored, and why
 };
 

@@ -10,6 +10,7 @@
 #include "tools/fbd_check.h"
 #include "base/blank_strings.h"
 #include "base/cp866.h"
+#include "catalog/archive_path.h"
 #include "catalog/catalog_file.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_check_tables.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -360,6 +362,29 @@ bool recheck_scattered(CHECK* c) {
   return true;
 }
 
+// Of the paths that no part makes, those whose last level is the NAME.EXT of a live item in the
+// path before it (an archive's members), found in a second scan made only when such paths are
+// there.
+std::set<uint64_t> archive_places(CHECK* c,
+                                  const std::vector<std::tuple<std::string, long, long>>& lost) {
+  std::set<uint64_t> wanted, found;
+  for (const auto& [path, first, count] : lost) wanted.insert(text_hash(path.data(), path.size()));
+  if (wanted.empty()) return found;
+  CAT_SCAN s;
+  scan_open(&s, c->fd);
+  FILE_ZAP r;
+  while (scan_next(&s, &r)) {
+    if (r.deleted == '*' || r.attr == ATTR_PART) continue;
+    char level[12];
+    int n = archive_level(r.name, r.ext, level);
+    std::string place = text(r.path, 79) + "\\" + std::string(level, static_cast<size_t>(n));
+    uint64_t h = text_hash(place.data(), place.size());
+    if (wanted.count(h)) found.insert(h);
+  }
+  scan_close(&s);
+  return found;
+}
+
 void report_structure(CHECK* c) {
   std::vector<std::pair<std::string, long>> lost_backlinks;
   std::vector<std::tuple<std::string, long, long>> lost_parts; // path, first record, count
@@ -375,9 +400,11 @@ void report_structure(CHECK* c) {
   for (const auto& [path, at] : lost_backlinks)
     fault(c, "part " + cp866_text_to_utf8(path) + " (record " + std::to_string(at) +
                  ") has no \"..\" record");
+  std::set<uint64_t> archives = archive_places(c, lost_parts);
   for (const auto& [path, first, count] : lost_parts)
-    fault(c, std::to_string(count) + " records in " + cp866_text_to_utf8(path) +
-                 ", a part that does not exist (first at record " + std::to_string(first) + ")");
+    if (!archives.count(text_hash(path.data(), path.size())))
+      fault(c, std::to_string(count) + " records in " + cp866_text_to_utf8(path) +
+                   ", a part that does not exist (first at record " + std::to_string(first) + ")");
 }
 
 void report_repeats(CHECK* c) {

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <emmintrin.h>
 #include <sys/mman.h>
 
 namespace {
@@ -31,12 +33,24 @@ template <int W> const char* breaker(const char* p) {
 
 } // namespace
 
+// Load asks it of every row: the backslashes and dots of the field as bit masks, 16 bytes at a
+// time (the last chunk runs one byte past the field, into the record's name, and is cut at the
+// text's end), and a backslash followed by either is a fault.
 bool path_sound(const char* path) {
   int n = blnlen(path, 79);
   if (n == 0) return true;
   if (path[0] != '\\' || path[n - 1] == '\\') return false;
-  for (int i = 0; i + 1 < n; i++)
-    if (path[i] == '\\' && (path[i + 1] == '\\' || path[i + 1] == '.')) return false;
+  unsigned carry = 0; // the last byte of the chunk before was a backslash
+  for (int i = 0; i < n; i += 16) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(path + i));
+    unsigned in_text = n - i >= 16 ? 0xFFFF : (1u << (n - i)) - 1;
+    auto slash = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('\\'))));
+    auto dot = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
+    slash &= in_text;
+    unsigned after = (slash | dot) & in_text; // bytes that may not follow a backslash
+    if ((slash & (after >> 1)) || (carry & after)) return false;
+    carry = slash >> 15;
+  }
   return true;
 }
 

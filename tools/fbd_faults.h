@@ -15,7 +15,7 @@
 // or \A\B; the date and time are ones a calendar and a clock have (a date word of 0 is none).
 std::string record_fault(const FILE_ZAP& rec);
 // A path (79) that is blank (the root's) or \A\B: no empty level, none that begins with a dot,
-// no backslash at its end.
+// no backslash at its end. It reads the byte after the field too: give it a record's path.
 bool path_sound(const char* path);
 // Whether record_fault finds nothing, without saying what: the test nearly every record passes.
 bool record_sound(const FILE_ZAP& rec);

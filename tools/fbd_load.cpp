@@ -5,6 +5,7 @@
 // a set of the prints of the keys taken; a print seen before is settled against the earlier
 // records themselves, read back from the block and the file.
 #include "tools/fbd_load.h"
+#include "catalog/archive_path.h"
 #include "catalog/catalog_file.h"
 #include "tools/fbd_csv_reader.h"
 #include "tools/fbd_faults.h"
@@ -22,6 +23,8 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -225,6 +228,27 @@ size_t keys_expected(const CSV_READER& r) {
   return static_cast<size_t>(static_cast<double>(st.st_size) / per_row * 1.2);
 }
 
+// The places that no part makes whose last level is the NAME.EXT of an item in the path before
+// them hold an archive's members: they are taken as parts of the tally. One more pass over the
+// records, made only when such places are there; false when they could not be read back.
+bool archives_backed(LOAD* l) {
+  std::unordered_map<std::string, size_t> orphans; // a place's path field, and its place
+  std::vector<PART_TALLY::PLACE>& places = l->tally.places;
+  for (size_t i = 0; i < places.size(); i++)
+    if (!places[i].part && places[i].records > 0)
+      orphans.emplace(std::string(places[i].path, 79), i);
+  if (orphans.empty()) return true;
+  bool read = each_earlier(*l, l->slots, [&](const FILE_ZAP& r, long) {
+    char members[79];
+    if (r.attr == ATTR_PART || !archive_members_path(r.path, r.name, r.ext, members)) return false;
+    auto found = orphans.find(std::string(members, sizeof members));
+    if (found != orphans.end()) places[found->second].part = true;
+    return false;
+  });
+  if (!read) l->out_errno = errno;
+  return read;
+}
+
 int read_rows(LOAD* l) {
   std::string err;
   int got = csv_read_row(&l->in, &err);
@@ -251,6 +275,7 @@ int read_rows(LOAD* l) {
   if (!check_batch(l)) return batch_fault(*l);
   std::string orphan;
   PART_TALLY::PLACE at;
+  if (!archives_backed(l)) return WRITE_FAULT;
   if (tally_orphans(l->tally, &orphan, &at)) {
     fail_row(l, line_of(at.first_slot),
              std::to_string(at.records) + (at.records == 1 ? " record" : " records") + " in " +

@@ -1,8 +1,9 @@
 // tavorn-fbd, the catalog tool for tests, benchmarks and users: dump BASE.FBD's live records
 // as CSV, load a new catalog from such a CSV, check a catalog for faults, find records as the
-// Find window does, and add the files of a box of diskette images. It reads a catalog beside a
-// running tavorn (saying so), makes only new catalogs with load, and adds only to a catalog that
-// no tavorn has open.
+// Find window does, add the files of a box of diskette images, give the boxes' figures and the
+// files kept on more than one diskette, and rename a box or a diskette. It reads a catalog
+// beside a running tavorn (saying so), makes only new catalogs with load, and adds to or renames
+// in only a catalog that no tavorn has open.
 #include "tools/fbd_add.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_check.h"
@@ -10,6 +11,8 @@
 #include "tools/fbd_find.h"
 #include "tools/fbd_load.h"
 #include "tools/fbd_options.h"
+#include "tools/fbd_rename.h"
+#include "tools/fbd_stats.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +22,7 @@ namespace {
 
 constexpr const char* VERSION = TAVORN_VERSION;
 
-enum { DUMP, LOAD, CHECK, FIND, ADD, COMMANDS };
+enum { DUMP, LOAD, CHECK, FIND, ADD, STATS, DUPS, RENAME, COMMANDS };
 
 const FBD_COMMAND COMMAND[COMMANDS] = {
     {"dump", "dump BASE.FBD",
@@ -38,12 +41,28 @@ const FBD_COMMAND COMMAND[COMMANDS] = {
      "any was found, 1 when none was.\n",
      2, 3},
     {"add", fbd_add_usage(), fbd_add_about(), 3, -1},
+    {"stats", "stats [--disks] BASE.FBD",
+     "Writes the figures of the Boxes window as CSV: a row a box (disks, files, parts, bytes,\n"
+     "the dates of the oldest and newest file), or with --disks a row a diskette, with its\n"
+     "serial number, size and free space where they are known and the first part it lies in.\n",
+     1, 1},
+    {"dups", "dups BASE.FBD",
+     "Lists the files of the same name, extension, size and date kept on two or more\n"
+     "diskettes, largest wasted bytes first, each copy with its place, box and disk. Exit\n"
+     "status 0 when there are any, 1 when there are none.\n",
+     1, 1},
+    {"rename", "rename BASE.FBD BOX[/DISK] NEW",
+     "Renames the box BOX (an empty BOX is the records without one), or its diskette DISK, to\n"
+     "NEW in every record that carries it, in one durable step: a rename cut short is\n"
+     "finished by the next rename or add.\n",
+     3, 3},
 };
 
 int tool_help() {
   std::printf("usage: tavorn-fbd [-h|--help] [-V|--version] COMMAND [ARGUMENT]...\n\n"
               "The catalog tool of tavorn: the catalog BASE.FBD as CSV and back, its faults,\n"
-              "its search, and a box of diskette images catalogued in one run.\n\n");
+              "its search, a box of diskette images catalogued in one run, the figures of its\n"
+              "boxes and diskettes, the files kept twice, and a box or a diskette renamed.\n\n");
   for (const FBD_COMMAND& c : COMMAND) std::printf("  tavorn-fbd %s\n", c.usage);
   std::printf(
       "\n'tavorn-fbd COMMAND --help' says more of one command; man tavorn-fbd has it all.\n");
@@ -68,6 +87,8 @@ int run_plain(int which, char** arg) {
     std::string target = catalog_to_make(arg[1]);
     return target.empty() ? 1 : load_catalog(arg[0], target);
   }
+  case DUPS: return fbd_dups(arg[0]);
+  case RENAME: return fbd_rename(arg[0], arg[1], arg[2]);
   default: return fbd_find(arg[0], arg[1], arg[2] ? arg[2] : "");
   }
 }
@@ -106,6 +127,7 @@ int main(int argc, char** argv) {
   int cargc = argc - at;
   char** cargv = argv + at;
   if (c == &COMMAND[ADD]) return fbd_output_status(fbd_add(*c, cargc, cargv));
+  if (c == &COMMAND[STATS]) return fbd_output_status(fbd_stats_command(*c, cargc, cargv));
   int first = fbd_plain_options(*c, cargc, cargv, &status);
   if (first < 0) return status;
   return fbd_output_status(run_plain(static_cast<int>(c - COMMAND), cargv + first));

@@ -182,8 +182,9 @@ void write_diskette(const std::string& dir, int n) {
 
 // A command run in tavorn: the keys that lead up to it ("?TEXT" waits for a text on the screen)
 // and the key that sets it going.
-// A command that stamps what it writes with the present time is compared without the date and
-// time; one that writes the diskette's label is judged by the image instead of the catalog.
+// A command that stamps what it writes with the present time (Edit the item, Copy the
+// diskette's own record) is compared without the date and time; one that writes the diskette's
+// label is judged by the image instead of the catalog.
 struct COMMAND {
   const char* name;
   std::vector<std::string> lead;
@@ -304,7 +305,8 @@ const COMMAND COPY_ITEMS{"Copy",
                           "Enter", "?S:\\GAMES", "Tab", "+", "?Select the items", "Enter", "F5",
                           "?Copy 120 selected items to", "Enter",
                           "?Do you wish to add info about the item", "Right"},
-                         "Enter"};
+                         "Enter",
+                         true};
 const COMMAND MOVE_ITEMS{"Move",
                          {"Alt+F1", "?Choose left drive", "Enter", "Tab", "Home", "Down", "Enter",
                           "?S:\\OLD", "Tab", "Home", "Enter", "?S:\\GAMES", "+",
@@ -345,8 +347,10 @@ TEST(CrashSuite, MakePartKilledAnywhereLeavesThePartWithItsBackLinkOrNone) {
 }
 
 // tavorn-fbd killed, or stopped by a full disk or the file size limit: `make` the command line.
-void tool_trials(const std::string& name, const std::string& line, bool catalog_appears) {
-  unstamped_rows = false;
+// A tool that stamps the parts it makes with the present time (add) is compared without it.
+void tool_trials(const std::string& name, const std::string& line, bool catalog_appears,
+                 bool stamps) {
+  unstamped_rows = stamps;
   ScratchDir dir;
   write_catalog(dir.path, 300);
   std::ofstream csv(dir.file("big.csv"));
@@ -455,10 +459,10 @@ TEST(CrashSuite, LabelWriteKilledAnywhereLeavesADisketteDosAccepts) {
 }
 
 TEST(CrashSuite, LoadKilledOrStoppedLeavesTheWholeCatalogOrNone) {
-  tool_trials("load", fbd("load big.csv NEW.FBD"), true);
+  tool_trials("load", fbd("load big.csv NEW.FBD"), true, false);
 }
 TEST(CrashSuite, AddKilledOrStoppedLeavesEachImageWholeOrAbsent) {
-  tool_trials("add", fbd("add BASE.FBD BOX3 box"), false);
+  tool_trials("add", fbd("add BASE.FBD BOX3 box"), false, true);
 }
 
 #endif

@@ -79,6 +79,11 @@ TEST_F(MenuHelp, TheMenuRunsThePanelItemByKeysAndByTheMouse) {
   ASSERT_TRUE(t->wait_for_text("│  Panel       │")) << describe_screen(*t);
   t->send_key("Esc");
   ASSERT_TRUE(t->wait_for_gone("Commands")) << describe_screen(*t);
+  // The same on the key bar: F7's label, pressed and let go in one write, asks for the part.
+  t->send("\x1b[<0;51;25M\x1b[<0;51;25m");
+  ASSERT_TRUE(t->wait_for_text("Create the part")) << describe_screen(*t);
+  t->send_key("Esc");
+  ASSERT_TRUE(t->wait_for_gone("Create the part")) << describe_screen(*t);
 }
 
 // F9, Right, Enter, m, Enter: Make part from the Files pad, as F7 would; the part is in the

@@ -4,6 +4,14 @@
 #include "commands_fixture.h"
 #include "screen/keyboard.h"
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct Copy : CommandTest {
@@ -327,5 +335,63 @@ TEST_F(Copy, AWriteFailureStopsTheCopyAndTheCatalogHoldsExactlyWhatWasReportedSt
     bios_set_mode(3);
   }
 }
+
+#ifdef TAVORN_FBD_BIN
+// A user and mount namespace of the child's own, uid and gid mapped to themselves, with a 16 KB
+// tmpfs over `folder`; false where the system allows none.
+bool small_disk_at(const std::string& folder) {
+  uid_t uid = getuid();
+  gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  auto put = [](const char* file, const std::string& text) {
+    int fd = open(file, O_WRONLY);
+    bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) close(fd);
+    return ok;
+  };
+  put("/proc/self/setgroups", "deny");
+  if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+      !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+    return false;
+  return mount("none", folder.c_str(), "tmpfs", 0, "size=16k") == 0;
+}
+
+// The catalog on a disk that fills during a Copy of 200 items: the window names the full disk,
+// the file ends with its last whole record, and tavorn-fbd check finds nothing wrong with it.
+TEST_F(Copy, ADiskThatFillsLeavesOnlyWholeRecordsAndASoundCatalog) {
+  std::string small = dir.file("small");
+  mkdir(small.c_str(), 0700);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!small_disk_at(small) || chdir(small.c_str()) != 0) _exit(99);
+    base = small + "/BASE.FBD";
+    start();
+    std::vector<std::string> files;
+    for (int k = 0; k < 200; k++) files.push_back("f" + std::to_string(k) + ".txt");
+    diskette(files);
+    base_at(1, "");
+    activate(0);
+    for (int i = 0; i < inf[0].load; i++) tab[0][i].color = COLOR_SELECTED;
+    inf[0].sel = inf[0].load;
+    keys({K_ENTER, K_RIGHT, K_ENTER}); // the destination; " All " to the note question
+    memcon_snap();
+    keys({K_ENTER}); // " Ok " to the error
+    run(KC_F5, 0);
+    bool said = memcon_snaps().back().find("No space left on device") != std::string::npos;
+    stop_tavorn(mode);
+    started = false;
+    struct stat st;
+    bool whole = stat("BASE.FBD", &st) == 0 && st.st_size > 0 && st.st_size % 175 == 0;
+    // Its output goes elsewhere: this disk is full.
+    bool checked = std::system(TAVORN_FBD_BIN " check BASE.FBD >/dev/null 2>&1") == 0;
+    _exit(said && whole && checked ? 0 : 1 + said + 2 * whole + 4 * checked);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "no user namespace with a tmpfs here";
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1 + said + 2 x whole records + 4 x check passed";
+}
+#endif
 
 } // namespace

@@ -61,7 +61,8 @@ TEST_F(DisketteCommands, ALabelCreatedGivesEveryItemAndEveryCopyItsBoxAndDisk) {
   select(0, {"Io.sys", "readme.txt"});
   keys({K_ENTER, K_RIGHT, K_ENTER}); // the destination; " All " to the note question
   run(KC_F5, 0);
-  ASSERT_EQ(live(""), (std::vector<std::string>{"Io.sys", "readme.txt"}));
+  // The diskette's identity goes to the part [DISKS].
+  ASSERT_EQ(live(""), (std::vector<std::string>{"Io.sys", "readme.txt", "[DISKS]"}));
   FILE_ZAP io = rec("", "Io", "sys"), readme = rec("", "readme", "txt");
   EXPECT_EQ(ATTR_HIDDEN, io.attr);
   EXPECT_EQ(40566, int(io.size));
@@ -79,7 +80,7 @@ TEST_F(DisketteCommands, ALabelCreatedGivesEveryItemAndEveryCopyItsBoxAndDisk) {
     EXPECT_EQ("", field(r.info, 60));
     EXPECT_EQ(1, int(r.ndsk));
   }
-  EXPECT_EQ("Io.sys readme.txt", names(1));
+  EXPECT_EQ("[DISKS] Io.sys readme.txt", names(1));
 }
 
 TEST_F(DisketteCommands, ADirectoryUnderTheBarIsNotCopiedAndAFileIsNamedWithItsDot) {

@@ -77,8 +77,8 @@ TEST_F(FbdAdd, ABoxIsCataloguedImageByImageAndADamagedImageIsPassedOver) {
                    "disk2.img  BOX1  00002  S:\\BOX1\\00002  2 items\n"
                    "disk3.img  not catalogued: not a FAT volume\n"
                    "disk10.img  BOX1  DSK10  S:\\BOX1\\DSK10  1 item\n"
-                   "4 images: 3 catalogued, 1 not catalogued; 10 items (10 new, 0 changed), "
-                   "0 skipped\n"
+                   "4 images: 3 catalogued, 1 not catalogued; 10 items (10 new, 0 changed, 0 "
+                   "removed, 0 unchanged), 0 skipped\n"
                    "Not catalogued:\n"
                    "  disk3.img  not a FAT volume\n");
   EXPECT_EQ("", r.err); // no progress bar where standard error is no terminal
@@ -95,7 +95,9 @@ TEST_F(FbdAdd, ABoxIsCataloguedImageByImageAndADamagedImageIsPassedOver) {
   std::string dump = run_fbd("dump BASE.FBD").out;
   r = run_fbd("add BASE.FBD 'S:\\BOX1' box1");
   EXPECT_EQ(1, r.status);
-  EXPECT_NE(r.out.find("10 items (0 new, 0 changed), 0 skipped"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("10 items (0 new, 0 changed, 0 removed, 10 unchanged), 0 skipped"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(dump, run_fbd("dump BASE.FBD").out);
 }
 
@@ -135,9 +137,24 @@ TEST_F(FbdAdd, TheRecordsAreThoseCopyAndMakePartMakeInTheProgram) {
   enter_dir("OLD");
   copy_all("\\BOX1\\DSK01\\GAMES\\OLD");
 
+  // Both keep the diskette's identity in [DISKS], stamped when each was made.
   std::vector<std::string> by_hand = live_lines(base), added = live_lines(dir.file("ADD.FBD"));
+  auto identity = [](std::vector<std::string>* lines) {
+    std::vector<std::string> kept;
+    for (auto l = lines->begin(); l != lines->end();)
+      if (l->compare(2, 8, "\\[DISKS]") == 0 || l->compare(81, 7, "[DISKS]") == 0) {
+        kept.push_back(l->substr(0, 93) + l->substr(101));
+        l = lines->erase(l);
+      } else {
+        ++l;
+      }
+    return kept;
+  };
+  std::vector<std::string> id_by_hand = identity(&by_hand), id_added = identity(&added);
   EXPECT_EQ(13u, added.size()); // BOX1, DSK01, GAMES and OLD with their "..", and 5 files
   EXPECT_EQ(by_hand, added);
+  EXPECT_EQ(3u, id_added.size()); // the part [DISKS], its "..", and the diskette's record
+  EXPECT_EQ(id_by_hand, id_added);
 }
 
 TEST_F(FbdAdd, FlatPutsEveryImageInThePartAndAnotherDiskettesRecordIsSkipped) {
@@ -145,12 +162,12 @@ TEST_F(FbdAdd, FlatPutsEveryImageInThePartAndAnotherDiskettesRecordIsSkipped) {
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ(r.out, "disk1.img  BOX1  DSK01  S:\\FLAT\\A  7 items\n"
                    "disk2.img  BOX1  00002  S:\\FLAT\\A  1 item, 1 skipped\n"
-                   "2 images: 2 catalogued, 0 not catalogued; 8 items (8 new, 0 changed), "
-                   "1 skipped\n"
+                   "2 images: 2 catalogued, 0 not catalogued; 8 items (8 new, 0 changed, 0 "
+                   "removed, 0 unchanged), 1 skipped\n"
                    "Skipped:\n"
                    "  disk2.img  S:\\FLAT\\A\\readme.txt: another diskette's record is there "
                    "(BOX1 DSK01)\n");
-  EXPECT_EQ(live(""), std::vector<std::string>{"FLAT"});
+  EXPECT_EQ(live(""), (std::vector<std::string>{"FLAT", "[DISKS]"}));
   EXPECT_EQ(live("\\FLAT"), (std::vector<std::string>{"..", "A"}));
   EXPECT_EQ(1234, int(rec("\\FLAT\\A", "readme", "txt").size)); // disk1's, kept
   EXPECT_EQ("00002", field(rec("\\FLAT\\A", "two", "txt").disk, 5));
@@ -209,7 +226,8 @@ TEST_F(FbdAdd, AChangedFileIsRewrittenInPlaceKeepingItsNote) {
   write_records(base, recs);
   put_file(img10, "TEN.TXT", 5555);
   RUN r = run_fbd("add BASE.FBD 'S:\\' box1/disk10.img");
-  EXPECT_NE(r.out.find("1 item (0 new, 1 changed)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 item (0 new, 1 changed, 0 removed, 0 unchanged)"), std::string::npos)
+      << r.out;
   ASSERT_EQ(recs.size(), records().size());
   FILE_ZAP now = rec("\\DSK10", "ten", "txt");
   EXPECT_EQ(5555, int(now.size));
@@ -265,7 +283,8 @@ TEST_F(FbdAdd, ACatalogThatArrivedAsBaseFbdInLowerCaseIsAddedTo) {
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_NE(r.err.find("BASE.FBD is missing; adding to base.fbd"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(base));
-  EXPECT_EQ(4u, file_records(dir.file("base.fbd")).size()); // OLD, DSK10 and its "..", ten.txt
+  // OLD, DSK10 and its "..", ten.txt, and [DISKS], its ".." and the diskette's identity
+  EXPECT_EQ(7u, file_records(dir.file("base.fbd")).size());
 }
 
 TEST_F(FbdAdd, AFailedWriteStopsTheRunAndWhatWasStoredStaysValid) {

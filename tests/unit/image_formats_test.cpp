@@ -13,6 +13,7 @@
 #include "diskette/image_files.h"
 #include "diskette/image_formats.h"
 #include "diskette/image_sandbox.h"
+#include "diskette/volume_label.h"
 #include "fat_images.h"
 #include "platform/system.h"
 #include "screen/keyboard.h"
@@ -326,6 +327,22 @@ TEST_F(ArchiveBox, AFolderOfArchivesIsABoxTheChangerWalks) {
     EXPECT_EQ(std::string(inf[0].label, 11), "BOX1  DSK0" + std::to_string(n)) << n;
     EXPECT_NE(memcon_row_text(22).find(shown[n - 1]), std::string::npos) << memcon_row_text(22);
   }
+}
+
+// Members are read from their places in the zip, in whatever order they are asked for; a zip
+// whose central directory is cut off is walked from its start and reads the same.
+TEST_F(ArchiveBox, ZipMembersReadInAnyOrderAlsoWithoutTheCentralDirectory) {
+  std::string zip = box + "/disks3-4.zip", cut = dir.file("cut.zip");
+  std::filesystem::copy_file(zip, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 22); // its end record
+  for (const std::string& z : {zip, cut})
+    for (int n : {4, 3, 4}) {
+      std::string member = z + (n == 3 ? "/disk3.img" : "/disk4.imd");
+      drive_map('A', member.c_str());
+      char label[11];
+      ASSERT_EQ(1, read_disk_label(0, label)) << member;
+      EXPECT_EQ("BOX1  DSK0" + std::to_string(n), std::string(label, 11)) << member;
+    }
 }
 
 // tavorn-fbd add takes the same box: one line per image, each named as it is, in its own part.

@@ -117,7 +117,8 @@ TEST_F(PullDown, EachPadShowsItsItemsAsListed) {
        37,
        {{"  Next image  Ctrl+PgDn ", 'N'},
         {"  pRev image  Ctrl+PgUp ", 'R'},
-        {"  fInd           Alt+F7 ", 'I'}}},
+        {"  fInd           Alt+F7 ", 'I'},
+        {"  boXes          Ctrl+B ", 'X'}}},
       {4, 49, {{"  Panel      ", 'P'}, {"  On/Off     ", 'O'}, {"  Driver...  ", 'D'}}},
   };
   for (const Pad& pad : pads) {
@@ -233,7 +234,8 @@ TEST_F(PullDown, TheOptionsPadRunsEachOfItsRows) {
   } cases[] = {{{K_ENTER}, KC_CTRL_PGDN},
                {{K_DOWN, K_ENTER}, KC_CTRL_PGUP},
                {{'i', K_ENTER}, KC_ALT_F7},
-               {{K_UP, K_ENTER}, KC_ALT_F7}};
+               {{'x', K_ENTER}, KC_CTRL_B},
+               {{K_UP, K_ENTER}, KC_CTRL_B}};
   for (const Case& c : cases) {
     for (uint16_t k : to_options) memcon_key(k);
     EXPECT_EQ(choice_of(c.then), command_for_key(c.key)) << c.key;

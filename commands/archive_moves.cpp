@@ -1,0 +1,47 @@
+// The members of an archive item moved with it or deleted with it, record by record, each
+// looked up immediately before it is rewritten.
+#include "commands/archive_moves.h"
+#include "base/blank_strings.h"
+#include "catalog/catalog_file.h"
+#include "commands/catalog_write.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
+
+// rec's path with its start from (len characters) made to: false when it would not fit.
+bool moved_path(const FILE_ZAP& rec, const char* from, const char* to, char* out) {
+  int from_len = blnlen(from, PATH_LEN), to_len = blnlen(to, PATH_LEN);
+  int len = blnlen(rec.path, PATH_LEN);
+  if (len < from_len || std::memcmp(rec.path, from, static_cast<size_t>(from_len)) != 0)
+    return false;
+  if (len - from_len + to_len > PATH_LEN) return false;
+  std::memset(out, ' ', PATH_LEN);
+  std::memcpy(out, to, static_cast<size_t>(to_len));
+  std::memcpy(out + to_len, rec.path + from_len, static_cast<size_t>(len - from_len));
+  return true;
+}
+
+} // namespace
+
+int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char* to) {
+  for (const FILE_ZAP& r : recs) {
+    FILE_ZAP rec = r, found;
+    char path[PATH_LEN];
+    if (!moved_path(r, from, to, path) || !find(fcfbd, &found, &rec, sizeof rec)) continue;
+    std::memcpy(found.path, path, PATH_LEN);
+    if (!store_change(fcfbd, &found, sizeof found)) return 0;
+  }
+  return 1;
+}
+
+int delete_records(const std::vector<FILE_ZAP>& recs) {
+  for (const FILE_ZAP& r : recs) {
+    FILE_ZAP rec = r, found;
+    if (find(fcfbd, &found, &rec, sizeof rec) && !store_delete(fcfbd, &found, sizeof found))
+      return 0;
+  }
+  return 1;
+}

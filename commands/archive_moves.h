@@ -1,0 +1,13 @@
+// Moving and deleting the records under an archive item (catalog/archive_records.h finds
+// them): every write goes through catalog_write, so that a failed one is shown and stops.
+#pragma once
+
+#include "catalog/record.h"
+
+#include <vector>
+
+// Gives each record of recs the path it has with from made to: 1, or 0 after a failed write
+// (the error shown).
+int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char* to);
+// Marks each record of recs deleted: 1, or 0 after a failed write.
+int delete_records(const std::vector<FILE_ZAP>& recs);

@@ -1,0 +1,129 @@
+// Telling an archive by its bytes: the marks at the start of each format, a zip's end record
+// behind a self-extracting program, LHA's method mark and ARJ's checked header after one, and
+// a tar header by its checksum. A file's name is never looked at.
+#include "diskette/archive_bytes.h"
+#include "diskette/archive_library.h"
+#include "diskette/archive_listing.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t ZIP_END = 22;           // the end-of-central-directory record, without comment
+constexpr size_t ZIP_END_SEARCH = 65557; // its comment is at most 65535 bytes
+constexpr size_t SFX_SEARCH = 1 << 18;   // a self-extracting program's code is shorter
+constexpr size_t TAR_BLOCK = 512;
+
+bool at(const unsigned char* p, size_t n, size_t pos, const char* mark, size_t len) {
+  return pos <= n && n - pos >= len && std::memcmp(p + pos, mark, len) == 0;
+}
+
+// "-lh5-", "-lhd-", "-lzs-" and the like at pos, with a header level LHA writes.
+bool lha_method(const unsigned char* p, size_t n, size_t pos) {
+  if (!at(p, n, pos, "-l", 2) || n - pos < 19 || p[pos + 4] != '-') return false;
+  unsigned char a = p[pos + 2], b = p[pos + 3];
+  bool lh = a == 'h' && ((b >= '0' && b <= '7') || b == 'd');
+  bool lz = a == 'z' && (b == 's' || b == '4' || b == '5');
+  return (lh || lz) && p[pos + 18] <= 3; // the level, at 20 from the header's start
+}
+
+// A zip whose end record lies in the last 64 KB, as behind a self-extracting program.
+bool zip_end(const unsigned char* p, size_t n) {
+  if (n < ZIP_END) return false;
+  size_t from = n > ZIP_END_SEARCH ? n - ZIP_END_SEARCH : 0;
+  for (size_t i = n - ZIP_END + 1; i-- > from;)
+    if (p[i] == 'P' && at(p, n, i, "PK\5\6", 4) && i + ZIP_END + le16_at(p + i + 20) == n)
+      return true;
+  return false;
+}
+
+bool tar_header(const unsigned char* p, size_t n) {
+  if (n < TAR_BLOCK || p[0] == 0) return false;
+  if (at(p, n, 257, "ustar", 5)) return true;
+  unsigned long sum = 0, stored = 0;
+  for (size_t i = 0; i < TAR_BLOCK; i++) sum += i >= 148 && i < 156 ? ' ' : p[i];
+  int digits = 0;
+  for (size_t i = 148; i < 156; i++) {
+    if (p[i] >= '0' && p[i] <= '7') {
+      stored = stored * 8 + (p[i] - '0');
+      digits++;
+    } else if (p[i] != ' ' && p[i] != 0) {
+      return false;
+    }
+  }
+  return digits > 0 && sum == stored;
+}
+
+bool lha_after_program(const unsigned char* p, size_t n) {
+  size_t last = std::min(n, SFX_SEARCH);
+  for (size_t i = 2; i + 5 < last; i++)
+    if (p[i] == '-' && lha_method(p, n, i)) return true;
+  return false;
+}
+
+bool rar_mark(const unsigned char* p, size_t n, size_t pos) {
+  return at(p, n, pos, "Rar!\x1a\x07\x00", 7) || at(p, n, pos, "Rar!\x1a\x07\x01\x00", 8);
+}
+
+bool rar_after_program(const unsigned char* p, size_t n) {
+  size_t last = std::min(n, size_t{1} << 20);
+  for (size_t i = 0; i + 8 < last; i++)
+    if (p[i] == 'R' && rar_mark(p, n, i)) return true;
+  return false;
+}
+
+} // namespace
+
+ARCHIVE_KIND archive_kind(const unsigned char* p, size_t n) {
+  if (at(p, n, 0, "PK\3\4", 4) || at(p, n, 0, "PK\5\6", 4) || at(p, n, 0, "PK\7\10PK\3\4", 8) ||
+      at(p, n, 0, "PK00PK\3\4", 8))
+    return ARCHIVE_ZIP;
+  if (at(p, n, 0, "MSCF\0\0\0\0", 8)) return ARCHIVE_CAB;
+  if (rar_mark(p, n, 0)) return ARCHIVE_RAR;
+  if (at(p, n, 0, "7z\xBC\xAF\x27\x1C", 6)) return ARCHIVE_7Z;
+  if (lha_method(p, n, 2)) return ARCHIVE_LHA;
+  ARCHIVE_LISTING probe;
+  if (n >= 2 && p[0] == 0x60 && p[1] == 0xEA && arj_list(p, n, &probe)) return ARCHIVE_ARJ;
+  if (n >= 2 && p[0] == 0x1A && arc_list(p, n, &probe)) return probe.kind;
+  if (tar_header(p, n)) return ARCHIVE_TAR;
+  if (!archive_program_head(p, n)) return ARCHIVE_NONE;
+  // A self-extracting program: the archive lies behind its code.
+  if (zip_end(p, n)) return ARCHIVE_ZIP;
+  if (arj_list(p, n, &probe)) return ARCHIVE_ARJ;
+  if (lha_after_program(p, n)) return ARCHIVE_LHA;
+  if (rar_after_program(p, n)) return ARCHIVE_RAR;
+  return ARCHIVE_NONE;
+}
+
+const char* archive_kind_name(ARCHIVE_KIND k) {
+  switch (k) {
+  case ARCHIVE_ZIP: return "ZIP";
+  case ARCHIVE_LHA: return "LHA";
+  case ARCHIVE_CAB: return "CAB";
+  case ARCHIVE_RAR: return "RAR";
+  case ARCHIVE_7Z: return "7-Zip";
+  case ARCHIVE_TAR: return "TAR";
+  case ARCHIVE_ARJ: return "ARJ";
+  case ARCHIVE_ARC: return "ARC";
+  case ARCHIVE_PAK: return "PAK";
+  case ARCHIVE_NONE: break;
+  }
+  return "";
+}
+
+bool archive_program_head(const unsigned char* p, size_t n) {
+  return at(p, n, 0, "MZ", 2) || at(p, n, 0,
+                                    "\x7f"
+                                    "ELF",
+                                    4);
+}
+
+bool archive_mark_within(const unsigned char* p, size_t n) {
+  for (size_t i = 0; i + 8 < n; i++) {
+    if (p[i] == 'P' && at(p, n, i, "PK\3\4", 4)) return true;
+    if (p[i] == 0x60 && p[i + 1] == 0xEA) return true;
+    if (p[i] == '-' && i >= 2 && lha_method(p, n, i)) return true;
+    if (p[i] == 'R' && rar_mark(p, n, i)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,158 @@
+// The formats libarchive reads (ZIP, LHA, CAB, RAR, 7-Zip, TAR), listed from the archive's bytes
+// in memory. Only ever run in the decoding child: libarchive is made for archives from anywhere,
+// but the child's limits are what bound a crafted one. A member is skipped, never unpacked,
+// unless its first bytes are wanted to see whether it is an archive itself.
+#include "diskette/archive_library.h"
+#include "base/cp866.h"
+#include "diskette/archive_bytes.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <cstdlib>
+
+namespace {
+
+// What tells an archive inside an archive: every mark lies in the first 262 bytes (a tar's at
+// 257).
+constexpr size_t HEAD = 262;
+constexpr size_t PROGRAM_HEAD = 65536; // what tells one behind a self-extracting program's code
+
+archive* open_memory(const std::string& bytes) {
+  archive* a = archive_read_new();
+  archive_read_support_format_zip(a);
+  archive_read_support_format_lha(a);
+  archive_read_support_format_cab(a);
+  archive_read_support_format_rar(a);
+  archive_read_support_format_rar5(a);
+  archive_read_support_format_7zip(a);
+  archive_read_support_format_tar(a);
+  if (archive_read_open_memory(a, bytes.data(), bytes.size()) == ARCHIVE_OK) return a;
+  archive_read_free(a);
+  return nullptr;
+}
+
+// A name in code page 866: UTF-8 as the archive says or as it reads, else its bytes as stored
+// (a DOS archive's names are in the code page of the machine that made it).
+std::string entry_name(archive_entry* e) {
+  const char* raw = archive_entry_pathname(e);
+  bool plain = raw != nullptr;
+  for (const char* c = raw; plain && *c; c++) plain = static_cast<unsigned char>(*c) < 0x80;
+  if (plain) return member_name(raw);
+  const char* utf8 = archive_entry_pathname_utf8(e);
+  std::string text = utf8 ? utf8 : raw ? raw : "";
+  bool wide = false, sound = true;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::string out;
+  for (size_t i = 0; i < text.size() && sound;) {
+    char32_t u = 0;
+    long len = utf8_decode(p + i, text.size() - i, &u);
+    if (len <= 0) {
+      sound = false;
+      break;
+    }
+    int c = unicode_to_cp866(u);
+    wide |= u >= 0x80;
+    out.push_back(c < 0 ? '_' : static_cast<char>(c));
+    i += static_cast<size_t>(len);
+  }
+  if (!sound || !wide) out = raw ? raw : text;
+  return member_name(out);
+}
+
+// Up to limit bytes of the entry being read, after what out holds: false on an error, or
+// when the entry is longer than limit (then *out holds limit bytes and more).
+bool read_data(archive* a, size_t limit, std::string* out) {
+  char buf[16384];
+  while (out->size() <= limit) {
+    size_t want = std::min(sizeof buf, limit + 1 - out->size());
+    la_ssize_t n = archive_read_data(a, buf, want);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out->append(buf, static_cast<size_t>(n));
+  }
+  return false;
+}
+
+// The member being read, when it is an archive: its listing goes into out->inner. A program's
+// first 64 KB are read to find an archive behind its code, and the rest only when they hold
+// an archive's mark.
+void look_inside(archive* a, int level, ARCHIVE_LISTING* out) {
+  std::string data;
+  bool whole = read_data(a, HEAD, &data);
+  if (!whole && data.size() <= HEAD) return; // it cannot be read
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+  bool program = archive_program_head(p, data.size());
+  if (!program && archive_kind(p, data.size()) == ARCHIVE_NONE) return;
+  if (program && !whole) {
+    whole = read_data(a, PROGRAM_HEAD, &data);
+    if (!whole && data.size() <= PROGRAM_HEAD) return;
+    if (!whole &&
+        !archive_mark_within(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
+      return;
+  }
+  if (!whole && !read_data(a, ARCHIVE_INNER_LIMIT, &data)) return;
+  ARCHIVE_LISTING inner;
+  if (list_here(data, true, level + 1, &inner) != 1) return;
+  out->members.back().inner = static_cast<int>(out->inner.size());
+  out->inner.push_back(std::move(inner));
+}
+
+} // namespace
+
+int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING* out) {
+  // libarchive turns each member's DOS time into seconds through mktime, which reads the zone
+  // file again for every member unless TZ names it: the same zone, named once.
+  if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 1);
+  archive* a = open_memory(bytes);
+  out->damaged = !a;
+  if (!a) return 1;
+  archive_entry* e;
+  for (;;) {
+    int r = archive_read_next_header(a, &e);
+    if (r == ARCHIVE_EOF) break;
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+      out->damaged = true;
+      break;
+    }
+    if (out->members.size() >= ARCHIVE_MEMBERS) {
+      out->damaged = true;
+      break;
+    }
+    ARCHIVE_MEMBER m;
+    m.name = entry_name(e);
+    m.dir = archive_entry_filetype(e) == AE_IFDIR;
+    int64_t size = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+    m.size = m.dir || size < 0     ? 0
+             : size > 0xFFFFFFFFll ? 0xFFFFFFFFu
+                                   : static_cast<uint32_t>(size);
+    if (archive_entry_mtime_is_set(e)) {
+      uint32_t stamp = dos_stamp_of(archive_entry_mtime(e));
+      m.date = static_cast<uint16_t>(stamp >> 16);
+      m.time = static_cast<uint16_t>(stamp);
+    }
+    if (m.name.empty()) continue;
+    out->members.push_back(std::move(m));
+    if (deep && !out->members.back().dir && level < ARCHIVE_LEVELS &&
+        archive_entry_filetype(e) == AE_IFREG)
+      look_inside(a, level, out);
+  }
+  archive_read_free(a);
+  return 1;
+}
+
+int library_member(const std::string& bytes, const std::string& name, std::string* out) {
+  archive* a = open_memory(bytes);
+  if (!a) return 0;
+  archive_entry* e;
+  int result = 0;
+  for (;;) {
+    int r = archive_read_next_header(a, &e);
+    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) break;
+    if (archive_entry_filetype(e) != AE_IFREG || entry_name(e) != name) continue;
+    out->clear();
+    result = read_data(a, ARCHIVE_INNER_LIMIT, out) ? 1 : 0;
+    break;
+  }
+  archive_read_free(a);
+  return result;
+}

@@ -1,0 +1,228 @@
+// Archives in the catalog, from a real image: Copy of an archive from a DISK table stores its
+// record and its members under it (its folders as parts, an archive inside it under its own
+// record, long names in the notes), and so does Copy of members from inside an archive; Enter
+// on the archive's item in a BASE table lists them and ".." comes back; going to a found member
+// walks through the archive; delete asks once naming how many members go, and move and rename
+// take them along; tavorn-fbd add stores them unless --no-archives, and check passes on all.
+#include "archive_fixtures.h"
+#include "commands/command_panels.h"
+#include "commands_fixture.h"
+#include "diskette/drives.h"
+#include "fbd_run.h"
+
+namespace {
+
+// A path as a 79-character field.
+std::string field_of(std::string s) {
+  s.resize(79, ' ');
+  return s;
+}
+
+struct ArchiveCatalog : CommandTest {
+  std::string img, src;
+  void SetUp() override {
+    src = make_sources(dir.path.string());
+    in_folder(src, "arj a -m0 TOOLS.ARJ SETUP.EXE && cp SETUP.EXE 'setup program.exe' && "
+                   "zip -q -r ../GAME.ZIP README.TXT DATA 'setup program.exe' TOOLS.ARJ");
+    img = dir.file("a.img");
+    make_image(img, 1440);
+    set_label(img, "BOX1@@DSK1@");
+    shell("mcopy -m -i " + shq(img) + " " + shq(dir.file("GAME.ZIP")) + " ::/");
+    put_file(img, "PLAIN.TXT", 100);
+    drive_map('A', img.c_str());
+  }
+  void TearDown() override {
+    drive_map('A', "");
+    CommandTest::TearDown();
+  }
+  // The left panel on the image's root, active, the bar on `name`; the right one on part.
+  void disk_and_part(const std::string& name, const std::string& part = "") {
+    inf[0].drive = 'A';
+    inf[0].nr = rows - 6;
+    put_field(inf[0].label, 11, "BOX1  DSK1");
+    put_field(inf[0].path, 79, "");
+    inf[0].flagm |= PF_CREATED;
+    fill_buff(0);
+    show_tabl(0);
+    base_at(1, part);
+    inf[0].csp = index_of(0, name);
+    ASSERT_GE(inf[0].csp, 0) << name;
+    activate(0);
+  }
+  void copy_game() {
+    disk_and_part("game.zip");
+    keys({K_ENTER});          // the place: the other panel's part
+    keys({K_RIGHT, K_ENTER}); // " All ": no note
+    run(KC_F5, 0);
+  }
+  void expect_check_passes() {
+    RUN r = run_fbd("check " + shq(base));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+  }
+  // The live records of a place but the diskettes' own part that Copy keeps ([DISKS]).
+  std::vector<std::string> items(const std::string& path) {
+    std::vector<std::string> v = live(path);
+    v.erase(std::remove(v.begin(), v.end(), "[DISKS]"), v.end());
+    return v;
+  }
+  void bar_on(int nt, const std::string& name) {
+    int i = index_of(nt, name);
+    ASSERT_GE(i, 0) << name << " in " << names(nt);
+    inf[nt].cap = 0;
+    inf[nt].csp = i;
+  }
+};
+
+TEST_F(ArchiveCatalog, CopyStoresTheArchiveAndItsMembersUnderIt) {
+  start();
+  copy_game();
+  EXPECT_EQ(items(""), std::vector<std::string>{"game.zip"});
+  EXPECT_EQ(int(rec("", "game", "zip").attr), ATTR_FILE);
+  std::vector<std::string> members = live("\\GAME.ZIP");
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(members, (std::vector<std::string>{"DATA", "readme.txt", "setupp~1.exe", "tools.arj"}));
+  EXPECT_EQ(live("\\GAME.ZIP\\DATA"), (std::vector<std::string>{"..", "level1.dat"}));
+  EXPECT_EQ(live("\\GAME.ZIP\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+  FILE_ZAP setup = rec("\\GAME.ZIP", "setupp~1", "exe");
+  EXPECT_EQ(field(setup.info, 60), "setup program.exe");
+  EXPECT_EQ(int(setup.size), 30000);
+  EXPECT_EQ(field(setup.box, 6), "BOX1");
+  EXPECT_EQ(int(rec("\\GAME.ZIP\\DATA", "level1", "dat").date.x.yer) + 1980, 1993);
+  expect_check_passes();
+}
+
+TEST_F(ArchiveCatalog, CopyFromInsideAnArchiveStoresTheMembersChosen) {
+  start();
+  disk_and_part("game.zip");
+  enter(0);
+  bar_on(0, "tools.arj");
+  keys({K_ENTER, K_RIGHT, K_ENTER});
+  run(KC_F5, 0);
+  EXPECT_EQ(items(""), std::vector<std::string>{"tools.arj"});
+  EXPECT_EQ(live("\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+  EXPECT_EQ(field(rec("", "tools", "arj").box, 6), "BOX1");
+  expect_check_passes();
+}
+
+TEST_F(ArchiveCatalog, CopyOfADirectoryOfAnArchiveMakesItAPartWithWhatItHolds) {
+  start();
+  disk_and_part("game.zip");
+  enter(0);
+  bar_on(0, "DATA");
+  keys({K_ENTER});
+  run(KC_F5, 0);
+  EXPECT_EQ(items(""), std::vector<std::string>{"DATA"});
+  EXPECT_EQ(int(rec("", "DATA").attr), ATTR_PART);
+  EXPECT_EQ(live("\\DATA"), (std::vector<std::string>{"..", "level1.dat"}));
+  EXPECT_EQ(int(rec("\\DATA", "level1", "dat").size), 5000);
+  expect_check_passes();
+}
+
+TEST_F(ArchiveCatalog, EnterOnTheArchivesItemListsItsMembersAndFindWalksThroughIt) {
+  start();
+  copy_game();
+  base_at(1, "");
+  activate(1);
+  bar_on(1, "game.zip");
+  enter(1);
+  EXPECT_EQ(field(inf[1].path, 79), "\\GAME.ZIP");
+  EXPECT_EQ(names(1).substr(0, 8), ".. DATA ");
+  bar_on(1, "tools.arj");
+  enter(1);
+  EXPECT_EQ(names(1), ".. setup.exe");
+  inf[1].csp = 0;
+  enter(1);
+  EXPECT_EQ(item_name(current_item(1)), "tools.arj");
+  inf[1].csp = 0;
+  enter(1);
+  EXPECT_EQ(field(inf[1].path, 79), "");
+  EXPECT_EQ(item_name(current_item(1)), "game.zip");
+
+  go_to_item(1, field_of("\\GAME.ZIP\\TOOLS.ARJ").c_str(), "setup   ", "exe", ATTR_FILE);
+  EXPECT_EQ(field(inf[1].path, 79), "\\GAME.ZIP\\TOOLS.ARJ");
+  EXPECT_EQ(item_name(current_item(1)), "setup.exe");
+  inf[1].csp = 0;
+  enter(1);
+  EXPECT_EQ(item_name(current_item(1)), "tools.arj") << "the way back up stops on the archive";
+}
+
+TEST_F(ArchiveCatalog, DeleteOfTheArchiveAsksOnceNamingItsMembersAndTakesThem) {
+  start();
+  copy_game();
+  base_at(1, "");
+  activate(1);
+  bar_on(1, "game.zip");
+  memcon_snap();
+  keys({K_ENTER});
+  run(KC_F8, 1);
+  EXPECT_NE(memcon_snaps()[0].find("and the 6 members in it"), std::string::npos)
+      << memcon_snaps()[0];
+  for (const FILE_ZAP& r : records()) {
+    if (field(r.path, 79).find("[DISKS]") != std::string::npos || field(r.name, 8) == "[DISKS]")
+      continue; // the diskette's own record that Copy keeps
+    EXPECT_EQ(r.deleted, '*') << field(r.path, 79) << "\\" << field(r.name, 8);
+  }
+  expect_check_passes();
+}
+
+TEST_F(ArchiveCatalog, MoveAndRenameTakeTheMembersAlong) {
+  std::vector<FILE_ZAP> recs = part_recs("", "BOX");
+  start(recs);
+  copy_game();
+  base_at(0, "\\BOX");
+  base_at(1, "");
+  activate(1);
+  bar_on(1, "game.zip");
+  keys({K_ENTER});
+  run(KC_F6, 1);
+  EXPECT_EQ(live("\\BOX"), (std::vector<std::string>{"..", "game.zip"}));
+  EXPECT_TRUE(live("\\GAME.ZIP").empty());
+  EXPECT_EQ(live("\\BOX\\GAME.ZIP\\DATA"), (std::vector<std::string>{"..", "level1.dat"}));
+  EXPECT_EQ(live("\\BOX\\GAME.ZIP\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+  expect_check_passes();
+
+  base_at(0, "\\BOX");
+  activate(0);
+  bar_on(0, "game.zip");
+  for (int i = 0; i < 63; i++) memcon_key(K_DEL);
+  type("doom.zip");
+  run(KC_F6, 0);
+  EXPECT_EQ(live("\\BOX"), (std::vector<std::string>{"..", "doom.zip"}));
+  EXPECT_TRUE(live("\\BOX\\GAME.ZIP").empty());
+  EXPECT_EQ(live("\\BOX\\DOOM.ZIP\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+  expect_check_passes();
+}
+
+TEST_F(ArchiveCatalog, AddStoresTheMembersUnlessToldNot) {
+  RUN r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(img));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::vector<std::string> members = live("\\BOX1\\DSK1\\GAME.ZIP");
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(members, (std::vector<std::string>{"DATA", "readme.txt", "setupp~1.exe", "tools.arj"}));
+  EXPECT_EQ(live("\\BOX1\\DSK1\\GAME.ZIP\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+  expect_check_passes();
+  RUN found = run_fbd("find " + shq(base) + " setup.exe");
+  EXPECT_NE(found.out.find("\\BOX1\\DSK1\\GAME.ZIP\\TOOLS.ARJ"), std::string::npos) << found.out;
+  RUN dump = run_fbd("dump " + shq(base));
+  std::ofstream("a.csv") << dump.out;
+  ASSERT_EQ(run_fbd("load a.csv again.fbd").status, 0);
+  EXPECT_EQ(run_fbd("dump again.fbd").out, dump.out);
+  // Without the archive's own record its members lie in a place that does not exist.
+  std::string csv = dump.out, item = "\n\\BOX1\\DSK1,game,zip,";
+  size_t at = csv.find(item);
+  ASSERT_NE(at, std::string::npos) << csv;
+  csv.erase(at, csv.find('\n', at + 1) - at);
+  std::ofstream("c.csv") << csv;
+  RUN orphan = run_fbd("load c.csv orphan.fbd");
+  EXPECT_EQ(orphan.status, 1);
+  EXPECT_NE(orphan.err.find("GAME.ZIP, a part that does not exist"), std::string::npos)
+      << orphan.err;
+
+  std::remove(base.c_str());
+  r = run_fbd("add --no-archives " + shq(base) + " 'S:\\BOX1' " + shq(img));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(live("\\BOX1\\DSK1"), (std::vector<std::string>{"..", "game.zip", "plain.txt"}));
+  EXPECT_TRUE(live("\\BOX1\\DSK1\\GAME.ZIP").empty());
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// The listing of archives made here by the archivers themselves, member by member against what
+// lsar lists (names, sizes, dates, directories), their self-extracting forms and a spanned
+// zip's first part, archives inside archives down to the bound, and hostile archives made as
+// named byte patches of good ones: each ends its listing with what it could read, marked
+// damaged, and never takes the program down.
+#include "archive_fixtures.h"
+#include "diskette/archive_bytes.h"
+#include "diskette/archive_server.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+struct ArchiveListing : ::testing::Test {
+  TempDir dir;
+  std::string src = make_sources(dir.path.string());
+  std::string file(const std::string& name) { return dir.file(name); }
+  // Writes bytes as a file and lists it.
+  ARCHIVE_LISTING listed_bytes(const std::string& bytes, bool deep = false) {
+    ARCHIVE_LISTING l;
+    EXPECT_EQ(archive_list(bytes, deep, &l), 1);
+    return l;
+  }
+};
+
+// ---- Hostile archives, each a good one with a named patch ------------------------------------
+
+std::string patched(std::string bytes, size_t at, const std::string& with) {
+  if (at + with.size() > bytes.size()) bytes.resize(at + with.size());
+  bytes.replace(at, with.size(), with);
+  return bytes;
+}
+
+std::string le32s(uint32_t v) {
+  return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
+}
+
+struct WRITER {
+  const char* what;
+  const char* file;
+  const char* cmd; // run in the source folder; the archive goes to ../file
+  ARCHIVE_KIND kind;
+  const char* lsar_reads = nullptr; // what lsar is shown when it cannot read file itself
+};
+
+const WRITER WRITERS[] = {
+    {"zip", "OUT.ZIP", "zip -q -r -X ../OUT.ZIP README.TXT SETUP.EXE DATA", ARCHIVE_ZIP},
+    {"zip, stored", "STORE.ZIP", "zip -q -0 -r ../STORE.ZIP README.TXT DATA", ARCHIVE_ZIP},
+    {"arj", "OUT.ARJ", "arj a -r ../OUT.ARJ README.TXT SETUP.EXE DATA/LEVEL1.DAT", ARCHIVE_ARJ},
+    {"arj, stored", "STORE.ARJ", "arj a -m0 ../STORE.ARJ README.TXT SETUP.EXE", ARCHIVE_ARJ},
+    {"arc", "OUT.ARC", "arc a ../OUT.ARC README.TXT SETUP.EXE", ARCHIVE_ARC},
+    {"lha", "OUT.LZH", "lha a ../OUT.LZH README.TXT SETUP.EXE DATA/LEVEL1.DAT", ARCHIVE_LHA},
+    {"7z", "OUT.7Z", "7z a -bd ../OUT.7Z README.TXT SETUP.EXE DATA", ARCHIVE_7Z},
+    {"gcab", "OUT.CAB", "gcab -c ../OUT.CAB README.TXT SETUP.EXE", ARCHIVE_CAB},
+    {"zipfile", "PY.ZIP",
+     "python3 -c 'import zipfile\nz=zipfile.ZipFile(\"../PY.ZIP\",\"w\",zipfile.ZIP_DEFLATED)\n"
+     "for n in (\"README.TXT\",\"DATA/LEVEL1.DAT\"): z.write(n)\nz.close()'",
+     ARCHIVE_ZIP},
+    {"tarfile", "PY.TAR",
+     "python3 -c 'import tarfile\nt=tarfile.open(\"../PY.TAR\",\"w\")\n"
+     "for n in (\"README.TXT\",\"DATA\"): t.add(n)\nt.close()'",
+     ARCHIVE_TAR},
+    {"arj -je", "ARJSFX", "arj a -je ../ARJSFX README.TXT SETUP.EXE", ARCHIVE_ARJ},
+    // No Debian tool makes an LHA program: one is an LZH behind a DOS program's code.
+    {"lha behind a program", "LHASFX",
+     "(printf 'MZ'; head -c 3000 /dev/zero; cat ../OUT.LZH) > ../LHASFX", ARCHIVE_LHA, "OUT.LZH"},
+    {"zip -A", "ZIPSFX",
+     "zip -q ../Z.ZIP README.TXT SETUP.EXE && cat /usr/bin/unzipsfx ../Z.ZIP > ../ZIPSFX && "
+     "zip -q -A ../ZIPSFX",
+     ARCHIVE_ZIP, "Z.ZIP"}, // the zip before its program was put in front
+};
+
+TEST_F(ArchiveListing, EachWritersArchiveListsAsLsarListsIt) {
+  for (const WRITER& w : WRITERS) {
+    SCOPED_TRACE(w.what);
+    in_folder(src, w.cmd);
+    ARCHIVE_LISTING l = listed(file(w.file));
+    EXPECT_EQ(l.kind, w.kind);
+    EXPECT_FALSE(l.damaged);
+    EXPECT_EQ(listing_lines(l), lsar_lines(file(w.lsar_reads ? w.lsar_reads : w.file)));
+    EXPECT_FALSE(l.members.empty());
+  }
+}
+
+TEST_F(ArchiveListing, ArjKeepsItsCommentAndDirectoriesAndArcItsMethods) {
+  in_folder(src, "printf 'A box of tools\\n' > ../c.txt && arj a -r -z../c.txt ../C.ARJ "
+                 "README.TXT DATA/LEVEL1.DAT");
+  ARCHIVE_LISTING l = listed(file("C.ARJ"));
+  EXPECT_EQ(l.comment.substr(0, 14), "A box of tools");
+  ASSERT_EQ(l.members.size(), 2u);
+  EXPECT_EQ(l.members[1].name, "DATA/LEVEL1.DAT");
+  EXPECT_EQ(l.members[1].size, 5000u);
+}
+
+// No Debian tool writes PAK: its extended records are put after an ARC's end mark here, as
+// PAK lays them out (the remark of the archive, the folder of the second file, the end).
+TEST_F(ArchiveListing, PaksExtendedRecordsGiveTheRemarkAndTheFolders) {
+  in_folder(src, "arc a ../P.ARC README.TXT SETUP.EXE");
+  std::string arc = read_file(file("P.ARC"));
+  ASSERT_EQ(arc.substr(arc.size() - 2), std::string("\x1a\0", 2));
+  std::string ext = std::string("\xfe\x01\0\0", 4) + le32s(10) + std::string("A remark.\0", 10) +
+                    std::string("\xfe\x02\x02\0", 4) + le32s(6) + std::string("TOOLS\0", 6) +
+                    std::string("\xfe\0", 2);
+  ARCHIVE_LISTING l = listed_bytes(arc + ext);
+  EXPECT_EQ(l.kind, ARCHIVE_PAK);
+  EXPECT_FALSE(l.damaged);
+  EXPECT_EQ(l.comment, "A remark.");
+  ASSERT_EQ(l.members.size(), 2u);
+  EXPECT_EQ(l.members[0].name, "README.TXT");
+  EXPECT_EQ(l.members[1].name, "TOOLS/SETUP.EXE");
+  ARCHIVE_LISTING cut = listed_bytes(arc + ext.substr(0, 12));
+  EXPECT_TRUE(cut.damaged);
+  EXPECT_EQ(cut.members.size(), 2u);
+}
+
+TEST_F(ArchiveListing, TheFirstDiskOfASpannedZipListsWhatItHolds) {
+  in_folder(src, "head -c 150000 /dev/urandom > BIG.BIN && zip -q -s 64k ../SPAN.ZIP "
+                 "README.TXT BIG.BIN SETUP.EXE");
+  ARCHIVE_LISTING l = listed(file("SPAN.z01"));
+  EXPECT_EQ(l.kind, ARCHIVE_ZIP);
+  ASSERT_GE(l.members.size(), 2u);
+  EXPECT_EQ(l.members[0].name, "README.TXT");
+  EXPECT_EQ(l.members[1].name, "BIG.BIN");
+  EXPECT_EQ(l.members[1].size, 150000u);
+  EXPECT_TRUE(l.damaged); // the rest is on the next diskette
+}
+
+TEST_F(ArchiveListing, ABareFileAndAProgramAreNoArchives) {
+  for (const char* f : {"README.TXT", "SETUP.EXE"}) {
+    ARCHIVE_LISTING l;
+    EXPECT_EQ(archive_list(read_file(src + "/" + f), true, &l), 0) << f;
+  }
+  ARCHIVE_LISTING l;
+  EXPECT_EQ(archive_list(read_file("/usr/bin/unzipsfx"), true, &l), 0);
+}
+
+// Archives inside archives: a zip in a zip, a stored zip in an ARJ, and ten levels of zips, of
+// which four are listed.
+TEST_F(ArchiveListing, ArchivesInsideArchivesAreListedDownToFourLevels) {
+  in_folder(src, "zip -q ../IN.ZIP README.TXT && arj a -m0 ../IN.ARJ SETUP.EXE && cd .. && "
+                 "zip -q OUTER.ZIP IN.ZIP IN.ARJ && arj a -m0 HOLD.ARJ IN.ZIP");
+  ARCHIVE_LISTING outer = listed(file("OUTER.ZIP"), true);
+  ASSERT_EQ(outer.members.size(), 2u);
+  ASSERT_GE(outer.members[0].inner, 0);
+  ASSERT_GE(outer.members[1].inner, 0);
+  EXPECT_EQ(outer.inner[outer.members[0].inner].members.at(0).name, "README.TXT");
+  EXPECT_EQ(outer.inner[outer.members[1].inner].kind, ARCHIVE_ARJ);
+  EXPECT_EQ(outer.inner[outer.members[1].inner].members.at(0).name, "SETUP.EXE");
+  ARCHIVE_LISTING hold = listed(file("HOLD.ARJ"), true);
+  ASSERT_GE(hold.members.at(0).inner, 0);
+  EXPECT_EQ(hold.inner[0].members.at(0).name, "README.TXT");
+  EXPECT_EQ(listed(file("OUTER.ZIP"), false).inner.size(), 0u); // not deep: the directory only
+
+  shell("cd " + shq(dir.path.string()) +
+        " && cp src/README.TXT L0 && for i in 1 2 3 4 5 6 7 8 "
+        "9 10; do zip -q L$i.ZIP L$((i-1))*; done");
+  ARCHIVE_LISTING l = listed(file("L10.ZIP"), true);
+  int levels = 1;
+  const ARCHIVE_LISTING* at = &l;
+  while (!at->members.empty() && at->members[0].inner >= 0) at = &at->inner[0], levels++;
+  EXPECT_EQ(levels, ARCHIVE_LEVELS);
+  EXPECT_EQ(at->members.at(0).name, "L6.ZIP");
+}
+
+// The ARJ file header of the member named name: where its mark lies.
+size_t arj_header_of(const std::string& bytes, const std::string& name) {
+  size_t at = bytes.find(name + '\0');
+  while (at != std::string::npos && at > 0) {
+    size_t mark = bytes.rfind("\x60\xEA", at);
+    if (mark != std::string::npos) return mark;
+    break;
+  }
+  return std::string::npos;
+}
+
+// Rewrites the CRC of the ARJ header at mark after a patch of its basic header.
+std::string arj_recrc(std::string b, size_t mark) {
+  size_t size = static_cast<unsigned char>(b[mark + 2]) | static_cast<unsigned char>(b[mark + 3])
+                                                              << 8;
+  uint32_t crc = crc32_of(reinterpret_cast<const unsigned char*>(b.data()) + mark + 4, size);
+  return patched(b, mark + 4 + size, le32s(crc));
+}
+
+TEST_F(ArchiveListing, HostileOwnFormatArchivesEndTheirListingDamaged) {
+  in_folder(src, "arj a -m0 ../H.ARJ README.TXT SETUP.EXE && arc a ../H.ARC README.TXT SETUP.EXE");
+  std::string arj = read_file(file("H.ARJ")), arc = read_file(file("H.ARC"));
+  size_t second = arj_header_of(arj, "SETUP.EXE"), first = arj_header_of(arj, "README.TXT");
+  ASSERT_NE(second, std::string::npos);
+  size_t arc_second = arc.find("SETUP.EXE") - 2;
+  struct CASE {
+    const char* what;
+    std::string bytes;
+    size_t listed; // members listed before the damage
+  } cases[] = {
+      {"ARJ: the first file's packed size runs past the end",
+       arj_recrc(patched(arj, first + 4 + 12, le32s(0x7FFFFFF0)), first), 1},
+      {"ARJ: the packed size wraps round to lead back",
+       arj_recrc(patched(arj, first + 4 + 12, le32s(0xFFFFFFFF)), first), 1},
+      {"ARJ: a header's CRC is wrong", patched(arj, second + 10, "\x7F"), 1},
+      {"ARJ: a header's size that its CRC does not bear out", patched(arj, second + 2, "\xF0\x09"),
+       1},
+      {"ARJ: cut inside the second header", arj.substr(0, second + 20), 1},
+      {"ARJ: the end mark is missing", arj.substr(0, arj.size() - 4), 2},
+      {"ARC: the first packed size runs past the end", patched(arc, 15, le32s(0x7FFFFFF0)), 1},
+      {"ARC: an unknown method", patched(arc, arc_second + 1, "\x63"), 1},
+      {"ARC: cut inside the second header", arc.substr(0, arc_second + 10), 1},
+      {"ARC: a directory that holds itself", patched(arc, 1, "\x1E"), 1},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    ARCHIVE_LISTING l = listed_bytes(c.bytes);
+    EXPECT_TRUE(l.damaged);
+    EXPECT_EQ(l.members.size(), c.listed);
+    if (!l.members.empty()) {
+      EXPECT_EQ(l.members[0].name, "README.TXT");
+    }
+  }
+}
+
+// A zip whose name runs to 10,000 bytes, one of 100,000 members, one whose directory points
+// past its end, and one whose central directory entry points back at itself.
+TEST_F(ArchiveListing, HostileZipsAreBoundedAndNeverCrashThePanelProcess) {
+  shell("cd " + shq(dir.path.string()) +
+        " && python3 -c 'import zipfile\n"
+        "z=zipfile.ZipFile(\"LONG.ZIP\",\"w\"); z.writestr(\"N\"*10000, b\"x\"); z.close()\n"
+        "z=zipfile.ZipFile(\"MANY.ZIP\",\"w\")\n"
+        "for i in range(100000): z.writestr(\"F%d\" % i, b\"\")\n"
+        "z.close()'");
+  ARCHIVE_LISTING l = listed(file("LONG.ZIP"));
+  ASSERT_EQ(l.members.size(), 1u);
+  EXPECT_EQ(l.members[0].name, std::string(ARCHIVE_NAME_BYTES, 'N'));
+  ARCHIVE_LISTING many = listed(file("MANY.ZIP"));
+  EXPECT_EQ(many.members.size(), ARCHIVE_MEMBERS);
+  EXPECT_TRUE(many.damaged);
+
+  in_folder(src, "zip -q ../Z.ZIP README.TXT SETUP.EXE");
+  std::string zip = read_file(file("Z.ZIP"));
+  size_t end = zip.rfind("PK\5\6"), central = zip.find("PK\1\2");
+  ARCHIVE_LISTING a;
+  int r = archive_list(patched(zip, end + 16, le32s(0x7FFFFFF0)), false, &a);
+  EXPECT_GE(r, 0); // listed as a damaged archive, or not taken for one: never a crash
+  r = archive_list(patched(zip, central + 42, le32s(static_cast<uint32_t>(central))), false, &a);
+  EXPECT_GE(r, 0);
+}
+
+TEST(ArchiveNames, NamesAreMadeTheListingsForm) {
+  struct {
+    const char* stored;
+    const char* listed;
+  } cases[] = {
+      {"GAMES\\DOOM\\DOOM.EXE", "GAMES/DOOM/DOOM.EXE"},
+      {"/abs/./x.txt", "abs/x.txt"},
+      {"../../etc/passwd", "__/__/etc/passwd"},
+      {"dir/", "dir"},
+      {"tab\there", "tab_here"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(member_name(c.stored), c.listed) << c.stored;
+}
+
+TEST(ArchiveEncoding, WhatTheChildSaysIsCheckedAsItIsRead) {
+  ARCHIVE_LISTING l;
+  l.kind = ARCHIVE_ZIP;
+  l.members.push_back({"A.TXT", 5, 0x1234, 0x5678, false, false, 0, 0});
+  l.inner.emplace_back();
+  l.inner[0].kind = ARCHIVE_ARJ;
+  l.inner[0].members.push_back({"B.TXT", 7, 1, 2, false, false, 0, -1});
+  std::string enc;
+  archive_encode(l, &enc);
+  ARCHIVE_LISTING back;
+  size_t at = 0;
+  ASSERT_TRUE(archive_decode(enc, &at, &back));
+  EXPECT_EQ(at, enc.size());
+  EXPECT_EQ(back.inner.at(0).members.at(0).name, "B.TXT");
+  for (size_t cut = 0; cut < enc.size(); cut++) {
+    ARCHIVE_LISTING part;
+    size_t from = 0;
+    EXPECT_FALSE(archive_decode(enc.substr(0, cut), &from, &part)) << cut;
+  }
+  l.members[0].inner = 1; // a listing past those it sends
+  std::string bad;
+  archive_encode(l, &bad);
+  size_t from = 0;
+  EXPECT_FALSE(archive_decode(bad, &from, &back));
+}
+
+} // namespace
+
+namespace {
+
+int crash_work(int, const std::string&, int, int, std::string*) {
+  std::abort();
+}
+int echo_work(int job, const std::string& input, int, int, std::string* out) {
+  *out = input + std::to_string(job);
+  return 0;
+}
+// The serving child: a job that crashes it (or says too much) fails alone, and the next
+// job gets a fresh child; the child holds none of the program's descriptors (a lock taken on
+// one goes when the program lets it go).
+TEST(ArchiveServer, AFailedJobEndsTheChildAndTheNextOneStartsAnother) {
+  std::string out;
+  EXPECT_EQ(server_run(echo_work, 7, "abc", 0, 1, 100, &out), 0);
+  EXPECT_EQ(out, "abc7");
+  EXPECT_EQ(server_run(crash_work, 0, "x", 0, 1, 100, &out), -1);
+  EXPECT_EQ(server_run(echo_work, 8, "def", 0, 1, 100, &out), 0);
+  EXPECT_EQ(out, "def8");
+  EXPECT_EQ(server_run(echo_work, 8, std::string(200, 'x'), 0, 1, 100, &out), -1) << "too long";
+  EXPECT_EQ(server_run(echo_work, 9, "ghi", 0, 1, 100, &out), 0);
+  EXPECT_EQ(out, "ghi9");
+}
+
+TEST(ArchiveServer, TheChildKeepsNoLockOfTheProgram) {
+  TempDir dir;
+  std::string f = dir.file("locked");
+  std::ofstream(f) << "x";
+  int fd = open(f.c_str(), O_RDWR);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::string out;
+  // A fresh child, forked while the lock is held.
+  server_run(crash_work, 0, "x", 0, 1, 100, &out);
+  ASSERT_EQ(server_run(echo_work, 1, "a", 0, 1, 100, &out), 0);
+  close(fd);
+  int again = open(f.c_str(), O_RDWR);
+  EXPECT_EQ(flock(again, LOCK_EX | LOCK_NB), 0) << "the child still holds the lock";
+  close(again);
+}
+
+} // namespace
