@@ -182,14 +182,11 @@ void write_diskette(const std::string& dir, int n) {
 
 // A command run in tavorn: the keys that lead up to it ("?TEXT" waits for a text on the screen)
 // and the key that sets it going.
-// A command that stamps what it writes with the present time (Edit the item, Copy the
-// diskette's own record) is compared without the date and time; one that writes the diskette's
-// label is judged by the image instead of the catalog.
+// A command that writes the diskette's label is judged by the image instead of the catalog.
 struct COMMAND {
   const char* name;
   std::vector<std::string> lead;
   std::string go;
-  bool stamps = false;
   bool label = false;
 };
 
@@ -230,7 +227,9 @@ bool lead_up(VtermTerminal& t, const std::vector<std::string>& lead) {
 // Runs the command whole once (its result, and how long it took), then kills it in each trial
 // at a random point of that time, or lets the file size limit stop it.
 void crash_trials(const COMMAND& c, bool limit_size) {
-  unstamped_rows = c.stamps;
+  // Make part, Edit and Copy (the diskette's own record) stamp what they write with the present
+  // time, which a trial a minute later gives another way.
+  unstamped_rows = true;
   ScratchDir dir;
   write_catalog(dir.path, 300);
   write_diskette(dir.path, 120);
@@ -305,8 +304,7 @@ const COMMAND COPY_ITEMS{"Copy",
                           "Enter", "?S:\\GAMES", "Tab", "+", "?Select the items", "Enter", "F5",
                           "?Copy 120 selected items to", "Enter",
                           "?Do you wish to add info about the item", "Right"},
-                         "Enter",
-                         true};
+                         "Enter"};
 const COMMAND MOVE_ITEMS{"Move",
                          {"Alt+F1", "?Choose left drive", "Enter", "Tab", "Home", "Down", "Enter",
                           "?S:\\OLD", "Tab", "Home", "Enter", "?S:\\GAMES", "+",
@@ -319,15 +317,13 @@ const COMMAND EDIT_ITEM{"Edit",
                         {"Home", "Enter", "?S:\\GAMES", "Down", "F4", "?Box( 6 characters )",
                          "Enter", "?Disk( 5 characters )", "Enter", "?Info( 60 characters )", "E",
                          "D"},
-                        "Enter",
-                        true};
+                        "Enter"};
 const COMMAND WRITE_LABEL{"Label",
                           {"Alt+F1", "?Choose left drive", "Right", "Enter", "?d1000", "Tab", "F2",
                            "?Do you wish to work with the", "Enter",
                            "?Enter the box name where is your diskette", "Enter",
                            "?Enter the name of this diskette", "Z"},
                           "Enter",
-                          false,
                           true};
 
 TEST(CrashSuite, DeleteKilledAnywhereLeavesEachItemWholeOrGone) {
