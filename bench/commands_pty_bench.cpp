@@ -16,12 +16,31 @@ namespace {
 constexpr int ITEMS = 575; // a part's table of 576 holds them and ".."
 constexpr double GOAL_MS = 1500;
 
-// The root holds \ALL, the parts P0000 ... of 499 items each (their own records in \ALL), and
-// the empty part \BENCH that the copies go into.
-bool write_csv(const std::string& name, long records) {
+// The diskette's own rows of the catalog's [DISKS] part, as cataloguing it once writes them.
+// With them ahead of the parts, the copies are the last records of the file, as in a catalog
+// that already knows the diskette: a part filled to the table's last entry with records after
+// it in the file would warn that the table is full.
+std::string identity_rows(const std::string& dir) {
+  std::string fbd = TAVORN_FBD_BIN;
+  std::string cmd = "cd '" + dir + "' && " + fbd +
+                    " add ONCE.FBD 'S:\\ONCE' disk.img >/dev/null && " + fbd +
+                    " dump ONCE.FBD | grep -F -e ',[DISKS],' -e '\\[DISKS],'; rm -f ONCE.FBD";
+  std::string rows;
+  if (std::FILE* p = popen(cmd.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) rows += line;
+    pclose(p);
+  }
+  return rows;
+}
+
+// The root holds the diskette's identity, \ALL, the parts \ALL\P0000 ... of 499 items each (their
+// own records in \ALL), and the empty part \BENCH that the copies go into.
+bool write_csv(const std::string& name, long records, const std::string& identity) {
   std::FILE* f = std::fopen(name.c_str(), "w");
   if (!f) return false;
   std::fputs("path,name,ext,kind,date,time,size,box,disk,ndsk,note\n", f);
+  std::fputs(identity.c_str(), f);
   std::fputs(
       ",ALL,,part,1999-12-31,23:59:58,0,,,0,\n\\ALL,..,,part,1999-12-31,23:59:58,0,,,0,\n"
       ",BENCH,,part,1999-12-31,23:59:58,0,,,0,\n\\BENCH,..,,part,1999-12-31,23:59:58,0,,,0,\n",
@@ -31,11 +50,12 @@ bool write_csv(const std::string& name, long records) {
   for (int p = 0; p < parts && n < records; p++, n++)
     std::fprintf(f, "\\ALL,P%04d,,part,1999-12-31,23:59:58,0,,,0,\n", p);
   for (int p = 0; n < records; p = (p + 1) % parts) {
-    std::fprintf(f, "\\P%04d,..,,part,1999-12-31,23:59:58,0,,,0,\n", p);
+    std::fprintf(f, "\\ALL\\P%04d,..,,part,1999-12-31,23:59:58,0,,,0,\n", p);
     n++;
     for (int i = 0; i < 499 && n < records; i++, n++)
-      std::fprintf(f, "\\P%04d,F%07d,TXT,file,2003-01-05,10:47:00,%d,BOX%03d,D%04d,1,note %d\n", p,
-                   i, i * 100, p % 1000, i, i);
+      std::fprintf(f,
+                   "\\ALL\\P%04d,F%07d,TXT,file,2003-01-05,10:47:00,%d,BOX%03d,D%04d,1,note %d\n",
+                   p, i, i * 100, p % 1000, i, i);
   }
   return std::fclose(f) == 0;
 }
@@ -99,8 +119,10 @@ int main() {
   long records = 1000000;
   if (const char* e = std::getenv("TAVORN_BENCH_RECORDS")) records = std::atol(e);
   std::string dir = bench_dir("commands-bench");
-  if (!write_csv(dir + "/big.csv", records) || !load_csv(dir + "/big.csv", dir + "/BASE.FBD") ||
-      !make_diskette(dir)) {
+  std::string identity;
+  if (!make_diskette(dir) || (identity = identity_rows(dir)).empty() ||
+      !write_csv(dir + "/big.csv", records, identity) ||
+      !load_csv(dir + "/big.csv", dir + "/BASE.FBD")) {
     std::fprintf(stderr, "commands_pty_bench: could not make the catalog or the diskette\n");
     return 1;
   }

@@ -2,8 +2,10 @@
 #include "tools/fbd_output.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -53,4 +55,16 @@ bool out_close(OUT_BUF* o) {
   std::free(o->buf);
   o->buf = nullptr;
   return o->err == 0;
+}
+
+bool put_file(const std::string& path, const std::string& text) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && write_all(fd, text.data(), text.size());
+  int err = errno;
+  if (fd >= 0 && close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) std::fprintf(stderr, "tavorn-fbd: %s: %s\n", path.c_str(), std::strerror(err));
+  return ok;
 }

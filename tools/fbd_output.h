@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Writes all n bytes; false with errno set. A write that takes nothing counts as a full disk,
 // and a short one is followed by another, which gives the reason (ENOSPC, EFBIG).
 bool write_all(int fd, const void* p, size_t n);
+// Makes (or truncates) the file at path with the text in it, mode 0644 less the umask; false
+// after saying on standard error which file failed and why.
+bool put_file(const std::string& path, const std::string& text);
 
 struct OUT_BUF {
   int fd;

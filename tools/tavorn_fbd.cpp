@@ -1,9 +1,10 @@
 // tavorn-fbd, the catalog tool for tests, benchmarks and users: dump BASE.FBD's live records
 // as CSV, load a new catalog from such a CSV, check a catalog for faults, find records as the
 // Find window does, add the files of a box of diskette images, give the boxes' figures and the
-// files kept on more than one diskette, and rename a box or a diskette. It reads a catalog
-// beside a running tavorn (saying so), makes only new catalogs with load, and adds to or renames
-// in only a catalog that no tavorn has open.
+// files kept on more than one diskette, rename a box or a diskette, publish the catalog as a
+// static web site and print a box's inventory. It reads a catalog beside a running tavorn
+// (saying so), makes only new catalogs with load, and adds to or renames in only a catalog that
+// no tavorn has open.
 #include "tools/fbd_add.h"
 #include "tools/fbd_catalog_arg.h"
 #include "tools/fbd_check.h"
@@ -12,6 +13,8 @@
 #include "tools/fbd_load.h"
 #include "tools/fbd_options.h"
 #include "tools/fbd_rename.h"
+#include "tools/fbd_report.h"
+#include "tools/fbd_site.h"
 #include "tools/fbd_stats.h"
 
 #include <cstdio>
@@ -22,7 +25,7 @@ namespace {
 
 constexpr const char* VERSION = TAVORN_VERSION;
 
-enum { DUMP, LOAD, CHECK, FIND, ADD, STATS, DUPS, RENAME, COMMANDS };
+enum { DUMP, LOAD, CHECK, FIND, ADD, STATS, DUPS, RENAME, HTML, REPORT, COMMANDS };
 
 const FBD_COMMAND COMMAND[COMMANDS] = {
     {"dump", "dump BASE.FBD",
@@ -56,13 +59,16 @@ const FBD_COMMAND COMMAND[COMMANDS] = {
      "NEW in every record that carries it, in one durable step: a rename cut short is\n"
      "finished by the next rename or add.\n",
      3, 3},
+    {"html", fbd_html_usage(), fbd_html_about(), 2, 2},
+    {"report", fbd_report_usage(), fbd_report_about(), 1, 1},
 };
 
 int tool_help() {
   std::printf("usage: tavorn-fbd [-h|--help] [-V|--version] COMMAND [ARGUMENT]...\n\n"
               "The catalog tool of tavorn: the catalog BASE.FBD as CSV and back, its faults,\n"
               "its search, a box of diskette images catalogued in one run, the figures of its\n"
-              "boxes and diskettes, the files kept twice, and a box or a diskette renamed.\n\n");
+              "boxes and diskettes, the files kept twice, a box or a diskette renamed, the\n"
+              "catalog as a web site and a box's printed inventory.\n\n");
   for (const FBD_COMMAND& c : COMMAND) std::printf("  tavorn-fbd %s\n", c.usage);
   std::printf(
       "\n'tavorn-fbd COMMAND --help' says more of one command; man tavorn-fbd has it all.\n");
@@ -128,6 +134,8 @@ int main(int argc, char** argv) {
   char** cargv = argv + at;
   if (c == &COMMAND[ADD]) return fbd_output_status(fbd_add(*c, cargc, cargv));
   if (c == &COMMAND[STATS]) return fbd_output_status(fbd_stats_command(*c, cargc, cargv));
+  if (c == &COMMAND[HTML]) return fbd_output_status(fbd_html(*c, cargc, cargv));
+  if (c == &COMMAND[REPORT]) return fbd_output_status(fbd_report(*c, cargc, cargv));
   int first = fbd_plain_options(*c, cargc, cargv, &status);
   if (first < 0) return status;
   return fbd_output_status(run_plain(static_cast<int>(c - COMMAND), cargv + first));
