@@ -93,7 +93,17 @@ STATE state_of(const std::string& dir) {
 // Returns how far the command got: 0 not at all, 1 part of the way, 2 the whole way.
 int expect_sound(const std::string& dir, const STATE& before, const STATE& whole,
                  const std::string& what) {
+  // A write killed where it goes on into the next page of the file stops there: an append then
+  // leaves a torn tail, which the catalog never reads as a record and writes over next. Past
+  // that, the whole records must have no fault.
   std::string check = shell_output("cd " + shq(dir) + " && " + fbd("check BASE.FBD") + " 2>&1");
+  if (check.rfind("torn tail:", 0) == 0 && check.find('\n') + 1 == check.size()) {
+    size_t whole_bytes = fs::file_size(dir + "/BASE.FBD") / 175 * 175;
+    fs::copy_file(dir + "/BASE.FBD", dir + "/WHOLE.FBD", fs::copy_options::overwrite_existing);
+    fs::resize_file(dir + "/WHOLE.FBD", whole_bytes);
+    check = shell_output("cd " + shq(dir) + " && " + fbd("check WHOLE.FBD") + " 2>&1");
+    fs::remove(dir + "/WHOLE.FBD");
+  }
   EXPECT_NE(check.find("no faults"), std::string::npos) << what << "\n" << check;
   STATE now = state_of(dir);
   for (const std::string& row : now.rows)
