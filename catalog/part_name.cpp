@@ -3,6 +3,7 @@
 #include "catalog/part_name.h"
 #include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "catalog/disk_identity.h"
 #include "catalog/item_store.h"
 #include "catalog/letter_case.h"
 
@@ -36,6 +37,7 @@ const char* part_unfit(const char* path, const char* name) {
   if (name[0] == '.') return "because a part's name\ncan't begin with a dot\n";
   if (std::memchr(name, '\\', static_cast<size_t>(len)))
     return "because a part's name\ncan't hold a \\\n";
+  if (reserved_for_program(path, name)) return "because [DISKS] is the\nprogram's own part\n";
   return nullptr;
 }
 

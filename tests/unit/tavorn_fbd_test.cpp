@@ -307,6 +307,8 @@ TEST(TavornFbd, BadCsvIsNamedByItsLineAndFieldAndWritesNothing) {
       {HEADER + ",C,,file,1994-2-29,14:37:52,1,,,1,\n", "line 2: date 1994-2-29 is no day"},
       {HEADER + ",C,,file,1994-00-10,14:37:52,1,,,1,\n", "line 2: date 1994-00-10 is no day"},
       {HEADER + ",C,,file,1994-05-00,14:37:52,1,,,1,\n", "line 2: date 1994-05-00 is no day"},
+      {HEADER + ",C,,file,1979-12-31,14:37:52,1,,,1,\n", "line 2: date 1979-12-31 is outside the"},
+      {HEADER + ",C,,file,2108-01-01,14:37:52,1,,,1,\n", "line 2: date 2108-01-01 is outside the"},
       {HEADER + ",C,,file,1994-05-03,24:00:00,1,,,1,\n", "line 2: time 24:00:00 is no time"},
       {HEADER + ",C,,file,1994-05-03,12:60:00,1,,,1,\n", "line 2: time 12:60:00 is no time"},
       {HEADER + ",C,,file,1994-05-03,12:00:60,1,,,1,\n", "line 2: time 12:00:60 is no time"},
