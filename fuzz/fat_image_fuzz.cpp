@@ -1,7 +1,7 @@
 // A diskette image of any bytes (whose first sector passes for a FAT boot sector) read as the
 // program reads a diskette: the label, every directory walked down to a few levels with the
-// notes of DESCRIPT.ION and FILE_ID.DIZ given to its items, each file's contents read, and a
-// label created where there is none.
+// notes of DESCRIPT.ION and FILE_ID.DIZ given to its items, each small file's contents read,
+// and a label created where there is none.
 #include "catalog/disk_notes.h"
 #include "catalog/item_record.h"
 #include "diskette/drive_media.h"
@@ -18,30 +18,29 @@ namespace {
 constexpr int DEPTH = 4;
 constexpr int ITEMS = 512;
 
-void walk(const std::string& dir, int depth) {
+void walk(const DIR_WALK& dir) {
   std::vector<ITEM_STRU> items;
-  std::vector<std::string> subdirs;
+  std::vector<DIR_WALK> subdirs;
   FIND_RESULT f;
-  std::string pattern = "A:" + dir + "\\*.*";
-  for (int r = dos_findfirst(pattern.c_str(), 0x37, &f); r == 0 && items.size() < ITEMS;
+  for (int r = dos_findfirst_in(0, dir, "*.*", 0x37, &f); r == 0 && items.size() < ITEMS;
        r = dos_findnext(&f)) {
     ITEM_STRU it;
     std::memset(&it, ' ', sizeof it);
     disk_item(&it, f, "           ");
     items.push_back(it);
-    if (f.attrib & 0x10) {
-      if (f.name[0] != '.') subdirs.push_back(dir + "\\" + f.name);
-    } else if (f.size <= 4096) {
+    if ((f.attrib & 0x10) && f.name[0] != '.' && dir.depth < DEPTH) {
+      DIR_WALK sub = dir;
+      std::memcpy(sub.level[sub.depth++], f.entry, 11);
+      subdirs.push_back(sub);
+    } else if (!(f.attrib & 0x18) && f.size <= 4096) {
       unsigned char body[4096];
-      std::string file = "A:" + dir + "\\" + f.name;
-      if (dos_read_file(file.c_str(), body, sizeof body) > static_cast<long>(sizeof body))
+      if (dos_read_file_in(0, dir, f.name, body, sizeof body) > static_cast<long>(sizeof body))
         __builtin_trap();
     }
   }
   char note[60];
-  give_notes(0, dir.c_str(), dir.size(), items.data(), static_cast<int>(items.size()), note);
-  if (depth < DEPTH)
-    for (const std::string& sub : subdirs) walk(sub, depth + 1);
+  give_notes(0, dir, items.data(), static_cast<int>(items.size()), note);
+  for (const DIR_WALK& sub : subdirs) walk(sub);
 }
 
 } // namespace
@@ -56,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(label, "BOX1  DSK1 ", 11);
     create_disk_label(0, label);
   }
-  walk("", 0);
+  DIR_WALK root{};
+  walk(root);
   drive_map('A', "");
   drives_release();
   return 0;
