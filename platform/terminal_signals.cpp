@@ -30,6 +30,9 @@ void on_quit(int sig) {
 void on_resize(int) {
   resized = 1;
 }
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, which the command shows in
+// its error window and survives, as it does a full disk; the program goes on.
+void on_file_limit(int) {}
 
 void restore_terminal() {
   ssize_t ignored = write(restore_out, restore_bytes, restore_length);
@@ -47,11 +50,9 @@ void on_fatal(int sig) {
 }
 
 // Signals that end the process by default and can wait for the input wait: the program closes
-// its files and gives the terminal back in order. SIGXFSZ and SIGXCPU come from limits (ulimit
-// -f, -t); with a handler, a write past the file-size limit fails instead of killing.
-constexpr int orderly_signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGUSR1,  SIGUSR2,
-                                   SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,  SIGVTALRM,
-                                   SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// its files and gives the terminal back in order. SIGXCPU comes from a limit (ulimit -t).
+constexpr int orderly_signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGUSR1, SIGUSR2, SIGALRM,  SIGPIPE,
+                                   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Faults cannot wait (the faulting instruction would run again), nor SIGQUIT, which is asked
 // for a core dump: the terminal is restored in the handler and the default action follows.
 constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
@@ -127,6 +128,7 @@ void term_signals_install() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
     if (!ignored(sig)) set_handler(sig, on_quit);
   set_handler(SIGWINCH, on_resize);
+  if (!ignored(SIGXFSZ)) set_handler(SIGXFSZ, on_file_limit);
   if (!ignored(SIGTSTP)) set_handler(SIGTSTP, on_stop);
   for (int sig : fatal_signals)
     if (!ignored(sig)) set_handler(sig, on_fatal);

@@ -127,10 +127,11 @@ TEST_F(TavornStart, FramesInTheSetTheEnvironmentNames) {
 
 // Every signal whose default ends the process gives the terminal back first; the program then
 // ends with status 128 + the signal. SIGQUIT asks for a core dump and gets it, after the
-// terminal is restored.
+// terminal is restored. (SIGXFSZ does not end it: a write past the file-size limit fails with
+// the system's reason instead, which the crash suite's trials show.)
 TEST_F(TavornStart, SignalsGiveTheTerminalBack) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                  SIGPROF, SIGPIPE, SIGIO, SIGPWR, SIGRTMIN + 1, SIGQUIT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                  SIGPIPE, SIGIO, SIGPWR, SIGRTMIN + 1, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     auto t = start();
     ASSERT_TRUE(wait_panel(*t)) << describe_screen(*t);
