@@ -1,6 +1,7 @@
 // Commands that write, killed with SIGKILL at random points: the real tavorn in a pseudo-terminal
-// during Delete, Copy, Move and Make part, and tavorn-fbd load and add; then the same with the
-// file size limited (ulimit -f) and, for the tool, a disk that fills. After each kill the
+// during Delete, Copy, Move, Make part, Edit and a label write, and tavorn-fbd load and add;
+// then the commands that write the catalog stopped by the file size limit (ulimit -f) and by a
+// disk that fills, where the program must show the system's reason and go on. After each the
 // catalog passes tavorn-fbd check, each row it holds is one it held before or one the whole
 // command makes (an item is stored whole or not at all, no key twice), and the records of the
 // part no command touches are byte for byte where they were. The points come from a seed printed
@@ -8,10 +9,12 @@
 #include "tests/e2e/vterm_terminal.h"
 #include "tests/support/fat_images.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -211,13 +214,59 @@ bool wait_done(VtermTerminal& t) {
   return false;
 }
 
+// How a trial stops the command: a kill, the file size limit, or a disk that fills.
+enum class STOP { KILL, FILE_LIMIT, DISK_FULL };
+
 // tavorn in dir, the diskette as drive A, its file size limited to limit_blocks (0 for none).
-std::unique_ptr<VtermTerminal> start(const std::string& dir, long limit_blocks) {
+// With disk_kb, the catalog lives on a tmpfs of that size in a namespace of its own, copied in
+// before and back out once tavorn has ended.
+std::unique_ptr<VtermTerminal> start(const std::string& dir, long limit_blocks, long disk_kb = 0) {
   TermOptions opt;
   opt.cwd = dir;
   std::string run = "exec " + shq(TAVORN_BIN) + " -a disk.img";
   if (limit_blocks) run = "ulimit -f " + std::to_string(limit_blocks) + "; " + run;
-  return std::make_unique<VtermTerminal>(std::vector<std::string>{"sh", "-c", run}, opt);
+  if (!disk_kb)
+    return std::make_unique<VtermTerminal>(std::vector<std::string>{"sh", "-c", run}, opt);
+  run = "mount -t tmpfs -o size=" + std::to_string(disk_kb) +
+        "k none small && cp BASE.FBD small/ && cd small && " + shq(TAVORN_BIN) +
+        " -a ../disk.img; s=$?; cp BASE.FBD ../BASE.FBD; exit $s";
+  return std::make_unique<VtermTerminal>(
+      std::vector<std::string>{"unshare", "-rm", "sh", "-c", run}, opt);
+}
+
+// Whether this machine lets a user mount a tmpfs in a namespace of its own.
+bool small_disks(const std::string& dir) {
+  fs::create_directories(dir + "/small");
+  return shell_status("cd " + shq(dir) +
+                      " && unshare -rm sh -c 'mount -t tmpfs -o size=64k none small' "
+                      "2>/dev/null") == 0;
+}
+
+// After a write failed: the program shows the error window with the system's reason, goes on
+// once it is answered, and asks to quit at the end like after any command; it must not end on
+// its own. Returns whether the reason was shown.
+bool answer_errors(VtermTerminal& t, const std::string& reason, const std::string& what) {
+  bool shown = false;
+  for (int i = 0; i < 150; i++) {
+    if (!t.running()) {
+      ADD_FAILURE() << what << ": tavorn ended by itself (status " << t.exit_code() << ")\n"
+                    << describe_screen(t);
+      return shown;
+    }
+    if (t.screen_text().find("Can't write the catalog BASE.FBD:") != std::string::npos) {
+      EXPECT_NE(t.screen_text().find(reason), std::string::npos)
+          << what << ": the error window without the reason\n"
+          << describe_screen(t);
+      shown = true;
+      t.send_key("Enter");
+      t.wait_for_gone("Can't write the catalog", 2000);
+      continue;
+    }
+    t.send_key("F10");
+    if (t.wait_for_text("Do you wish to quit", 200)) return shown;
+  }
+  ADD_FAILURE() << what << ": the command never ended\n" << describe_screen(t);
+  return shown;
 }
 
 // Sends a lead key, or waits for a text: "?TEXT".
@@ -235,8 +284,9 @@ bool lead_up(VtermTerminal& t, const std::vector<std::string>& lead) {
 }
 
 // Runs the command whole once (its result, and how long it took), then kills it in each trial
-// at a random point of that time, or lets the file size limit stop it.
-void crash_trials(const COMMAND& c, bool limit_size) {
+// at a random point of that time, or (limited) stops it by the file size limit and by a disk
+// that fills, in turn.
+void crash_trials(const COMMAND& c, bool limited) {
   // Make part, Edit and Copy (the diskette's own record) stamp what they write with the present
   // time, which a trial a minute later gives another way.
   unstamped_rows = true;
@@ -262,35 +312,66 @@ void crash_trials(const COMMAND& c, bool limit_size) {
     ASSERT_NE(labelled, image) << c.name << " changed nothing";
   else
     ASSERT_NE(whole.rows, before.rows) << c.name << " changed nothing";
-  size_t grown = slurp(dir.file("BASE.FBD")).size();
+  long was_size = static_cast<long>(pristine.size());
+  long grown = static_cast<long>(slurp(dir.file("BASE.FBD")).size());
+  bool disks = limited && small_disks(dir.path);
+  std::string after = slurp(dir.file("BASE.FBD"));
+  long first_changed = 0, last_changed = std::max(was_size, grown) - 1;
+  while (first_changed < std::min(was_size, grown) &&
+         pristine[first_changed] == after[first_changed])
+    first_changed++;
+  while (last_changed > first_changed && last_changed < std::min(was_size, grown) &&
+         pristine[last_changed] == after[last_changed])
+    last_changed--;
 
   unsigned seed = first_seed();
   std::mt19937 rng(seed);
   TALLY tally;
+  int stopped = 0, full_disks = 0;
   for (int trial = 0; trial < trials(); trial++) {
     std::ofstream(dir.file("BASE.FBD"), std::ios::binary | std::ios::trunc) << pristine;
     std::ofstream(dir.file("disk.img"), std::ios::binary | std::ios::trunc) << image;
-    long limit = 0;
-    if (limit_size && grown > pristine.size())
-      limit = std::uniform_int_distribution<long>(static_cast<long>(pristine.size() / 512) + 1,
-                                                  static_cast<long>(grown / 512))(rng);
+    STOP how = !limited ? STOP::KILL : disks && trial % 2 ? STOP::DISK_FULL : STOP::FILE_LIMIT;
+    // The file size limit falls somewhere in the bytes the whole command changed: in what it
+    // adds, or among the records it changes in place.
+    long limit = 0, kb = 0;
+    if (how == STOP::FILE_LIMIT)
+      limit = std::uniform_int_distribution<long>(std::max(1L, first_changed / 512),
+                                                  std::max(1L, last_changed / 512))(rng);
+    if (how == STOP::DISK_FULL) {
+      long pages = (was_size + 4095) / 4096, more = (grown + 4095) / 4096;
+      kb = 4 * std::uniform_int_distribution<long>(pages, std::max(pages, more))(rng);
+    }
     long kill_us = early_point(rng, took_us + took_us / 4);
-    std::string what = std::string(c.name) + " trial " + std::to_string(trial) + " (seed " +
-                       std::to_string(seed) + ", " +
-                       (limit_size ? "limit " + std::to_string(limit) + " blocks"
-                                   : "kill after " + std::to_string(kill_us) + " us") +
-                       ")";
-    t = start(dir.path, limit);
+    std::string what =
+        std::string(c.name) + " trial " + std::to_string(trial) + " (seed " + std::to_string(seed) +
+        ", " +
+        (how == STOP::FILE_LIMIT  ? "limit " + std::to_string(limit) + " blocks"
+         : how == STOP::DISK_FULL ? "disk of " + std::to_string(kb) + " KB"
+                                  : "kill after " + std::to_string(kill_us) + " us") +
+        ")";
+    full_disks += how == STOP::DISK_FULL;
+    t = start(dir.path, limit, kb);
     ASSERT_TRUE(t->wait_for_text("10Quit")) << what << "\n" << describe_screen(*t);
     ASSERT_TRUE(lead_up(*t, c.lead)) << what << "\n" << describe_screen(*t);
     t->send_key(c.go);
-    if (limit_size) {
-      wait_done(*t);
-    } else {
+    if (how == STOP::KILL) {
       std::this_thread::sleep_for(std::chrono::microseconds(kill_us));
+      t->signal(SIGKILL);
+      t->wait_exit(5000);
+    } else {
+      bool shown = answer_errors(
+          *t, how == STOP::FILE_LIMIT ? std::strerror(EFBIG) : std::strerror(ENOSPC), what);
+      stopped += shown;
+      t->send_key("Enter");
+      EXPECT_TRUE(t->wait_exit(5000)) << what << "\n" << describe_screen(*t);
+      EXPECT_TRUE(t->exited_normally() && t->exit_code() == 0)
+          << what << ": status " << t->exit_code();
+      if (!shown) {
+        EXPECT_EQ(state_of(dir.path).rows, whole.rows)
+            << what << ": a command stopped without the error window";
+      }
     }
-    t->signal(SIGKILL);
-    t->wait_exit(5000);
     t.reset();
     if (c.label) {
       // The diskette holds its old label or its new one, and DOS's checker finds no fault.
@@ -302,7 +383,10 @@ void crash_trials(const COMMAND& c, bool limit_size) {
     tally.ways[expect_sound(dir.path, before, whole, what)] += !c.label;
     if (::testing::Test::HasFailure()) return;
   }
-  tally.print(std::string(c.name) + (limit_size ? " (file size limited)" : ""), seed);
+  tally.print(std::string(c.name) + (limited ? " (file size limited, disk full)" : ""), seed);
+  if (limited)
+    std::printf("%s: %d of the trials on a disk that fills, %d showed the error window\n", c.name,
+                full_disks, stopped);
 }
 
 const COMMAND DELETE_ITEMS{"Delete",
@@ -342,8 +426,17 @@ TEST(CrashSuite, DeleteKilledAnywhereLeavesEachItemWholeOrGone) {
 TEST(CrashSuite, CopyKilledAnywhereLeavesEachItemWholeOrAbsent) {
   crash_trials(COPY_ITEMS, false);
 }
-TEST(CrashSuite, CopyStoppedByTheFileSizeLimitLeavesEachItemWholeOrAbsent) {
+TEST(CrashSuite, CopyStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemWholeOrAbsent) {
   crash_trials(COPY_ITEMS, true);
+}
+TEST(CrashSuite, MoveStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemInOnePart) {
+  crash_trials(MOVE_ITEMS, true);
+}
+TEST(CrashSuite, DeleteStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemWholeOrGone) {
+  crash_trials(DELETE_ITEMS, true);
+}
+TEST(CrashSuite, MakePartStoppedByTheFileSizeLimitOrAFullDiskLeavesThePartWholeOrNone) {
+  crash_trials(MAKE_PART, true);
 }
 TEST(CrashSuite, MoveKilledAnywhereLeavesEachItemInOnePart) {
   crash_trials(MOVE_ITEMS, false);
@@ -459,6 +552,9 @@ void tool_trials(const std::string& name, const std::string& line, bool catalog_
 
 TEST(CrashSuite, EditKilledAnywhereLeavesTheItemOldOrNew) {
   crash_trials(EDIT_ITEM, false);
+}
+TEST(CrashSuite, EditStoppedByTheFileSizeLimitOrAFullDiskLeavesTheItemOldOrNew) {
+  crash_trials(EDIT_ITEM, true);
 }
 TEST(CrashSuite, LabelWriteKilledAnywhereLeavesADisketteDosAccepts) {
   crash_trials(WRITE_LABEL, false);
