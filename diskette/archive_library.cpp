@@ -17,16 +17,29 @@ namespace {
 constexpr size_t HEAD = 262;
 constexpr size_t PROGRAM_HEAD = 65536; // what tells one behind a self-extracting program's code
 
-archive* open_memory(const std::string& bytes) {
+// libarchive is let read only the format the bytes were told to hold: left to its own bidding
+// it takes a RAR whose last member is a stored zip for that zip. A RAR behind a program is read
+// from its mark, since libarchive looks for one only from 64 KB on.
+archive* open_memory(const std::string& bytes, bool* cut = nullptr) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  ARCHIVE_KIND kind = archive_kind(p, bytes.size());
+  size_t from = 0;
   archive* a = archive_read_new();
-  archive_read_support_format_zip(a);
-  archive_read_support_format_lha(a);
-  archive_read_support_format_cab(a);
-  archive_read_support_format_rar(a);
-  archive_read_support_format_rar5(a);
-  archive_read_support_format_7zip(a);
-  archive_read_support_format_tar(a);
-  if (archive_read_open_memory(a, bytes.data(), bytes.size()) == ARCHIVE_OK) return a;
+  switch (kind) {
+  case ARCHIVE_ZIP: archive_read_support_format_zip(a); break;
+  case ARCHIVE_LHA: archive_read_support_format_lha(a); break;
+  case ARCHIVE_CAB: archive_read_support_format_cab(a); break;
+  case ARCHIVE_RAR:
+    archive_read_support_format_rar(a);
+    archive_read_support_format_rar5(a);
+    from = rar_start(p, bytes.size());
+    if (cut) *cut = !rar5_end_within(p + from, bytes.size() - from);
+    break;
+  case ARCHIVE_7Z: archive_read_support_format_7zip(a); break;
+  case ARCHIVE_TAR: archive_read_support_format_tar(a); break;
+  default: break;
+  }
+  if (archive_read_open_memory(a, bytes.data() + from, bytes.size() - from) == ARCHIVE_OK) return a;
   archive_read_free(a);
   return nullptr;
 }
@@ -103,7 +116,8 @@ int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING
   // libarchive turns each member's DOS time into seconds through mktime, which reads the zone
   // file again for every member unless TZ names it: the same zone, named once.
   if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 1);
-  archive* a = open_memory(bytes);
+  bool cut = false;
+  archive* a = open_memory(bytes, &cut);
   out->damaged = !a;
   if (!a) return 1;
   archive_entry* e;
@@ -137,6 +151,7 @@ int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING
       look_inside(a, level, out);
   }
   archive_read_free(a);
+  out->damaged |= cut;
   return 1;
 }
 
