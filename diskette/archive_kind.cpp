@@ -87,13 +87,15 @@ bool rar_checked(const unsigned char* p, size_t n, size_t pos) {
     size_t h = pos + 7;
     if (n - pos < 7 + 13 || p[h + 2] != 0x73) return false;
     size_t size = le16_at(p + h + 5);
-    return size >= 13 && size <= n - h && (crc32_of(p + h + 2, size - 2) & 0xFFFF) == le16_at(p + h);
+    return size >= 13 && size <= n - h &&
+           (crc32_of(p + h + 2, size - 2) & 0xFFFF) == le16_at(p + h);
   }
   size_t h = pos + 8, len = 0;
   uint64_t size = 0, type = 0;
   size_t type_len = 0;
-  if (!at(p, n, pos, "Rar!\x1a\x07\x01\x00", 8) || n - h < 6 || !rar_vint(p, n, h + 4, &len, &size) ||
-      size == 0 || size > n - h - 4 - len || !rar_vint(p, n, h + 4 + len, &type_len, &type))
+  if (!at(p, n, pos, "Rar!\x1a\x07\x01\x00", 8) || n - h < 6 ||
+      !rar_vint(p, n, h + 4, &len, &size) || size == 0 || size > n - h - 4 - len ||
+      !rar_vint(p, n, h + 4 + len, &type_len, &type))
     return false;
   return (type == 1 || type == 4) && crc32_of(p + h + 4, len + size) == le32_at(p + h);
 }

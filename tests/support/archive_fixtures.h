@@ -52,8 +52,8 @@ inline void in_folder(const std::string& src, const std::string& cmd) {
 // (version "4" for 1.5-4.x, "5" or "5 --unix-time") holding names (files and directories).
 inline std::string rar_command(const std::string& version, const std::string& archive,
                                const std::string& names) {
-  return "python3 " + shq(std::string(TAVORN_TEST_SUPPORT_DIR) + "/rar_writer.py") + " " +
-         version + " " + shq(archive) + " " + names;
+  return "python3 " + shq(std::string(TAVORN_TEST_SUPPORT_DIR) + "/rar_writer.py") + " " + version +
+         " " + shq(archive) + " " + names;
 }
 
 // What lsar takes the file for ("RAR", "RAR 5") and whether every member passes its check.
