@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -17,28 +18,34 @@ uint32_t le16(const unsigned char* p) {
   return static_cast<uint32_t>(p[0] | p[1] << 8);
 }
 
+// One inflater kept for every member the process reads (its window is 32 KB).
+struct INFLATER {
+  z_stream z{};
+  bool ready = false;
+  ~INFLATER() {
+    if (ready) inflateEnd(&z);
+  }
+};
+
 // The first want bytes of a raw deflate stream in p (n bytes).
-bool inflate_head(ZIP_HEADS* h, const unsigned char* p, size_t n, size_t want, std::string* out) {
-  if (!h->z_ready) {
-    if (inflateInit2(&h->z, -MAX_WBITS) != Z_OK) return false;
-    h->z_ready = true;
-  } else if (inflateReset(&h->z) != Z_OK) {
+bool inflate_head(const unsigned char* p, size_t n, size_t want, std::string* out) {
+  thread_local INFLATER in;
+  if (!in.ready) {
+    if (inflateInit2(&in.z, -MAX_WBITS) != Z_OK) return false;
+    in.ready = true;
+  } else if (inflateReset(&in.z) != Z_OK) {
     return false;
   }
   out->assign(want, '\0');
-  h->z.next_in = const_cast<unsigned char*>(p);
-  h->z.avail_in = static_cast<uInt>(std::min<size_t>(n, 0xFFFFFFFFu));
-  h->z.next_out = reinterpret_cast<unsigned char*>(out->data());
-  h->z.avail_out = static_cast<uInt>(want);
-  int r = inflate(&h->z, Z_SYNC_FLUSH);
-  return (r == Z_OK || r == Z_STREAM_END) && h->z.avail_out == 0;
+  in.z.next_in = const_cast<unsigned char*>(p);
+  in.z.avail_in = static_cast<uInt>(std::min<size_t>(n, 0xFFFFFFFFu));
+  in.z.next_out = reinterpret_cast<unsigned char*>(out->data());
+  in.z.avail_out = static_cast<uInt>(want);
+  int r = inflate(&in.z, Z_SYNC_FLUSH);
+  return (r == Z_OK || r == Z_STREAM_END) && in.z.avail_out == 0;
 }
 
 } // namespace
-
-ZIP_HEADS::~ZIP_HEADS() {
-  if (z_ready) inflateEnd(&z);
-}
 
 bool zip_heads_open(const unsigned char* p, size_t n, ZIP_HEADS* heads) {
   if (!zip_local_headers(p, n, &heads->local)) return false;
@@ -62,5 +69,5 @@ bool zip_member_head(const unsigned char* p, size_t n, ZIP_HEADS* heads, size_t 
     out->assign(reinterpret_cast<const char*>(p + data_at), want);
     return true;
   }
-  return method == DEFLATED && inflate_head(heads, p + data_at, n - data_at, want, out);
+  return method == DEFLATED && inflate_head(p + data_at, n - data_at, want, out);
 }

@@ -6,17 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
-// The zip's members as its central directory gives them, and one inflater kept for them all.
+// The zip's members as its central directory gives them.
 struct ZIP_HEADS {
   std::vector<uint32_t> local; // each member's local header offset, sorted
-  z_stream z{};
-  bool z_ready = false;
-  ZIP_HEADS() = default;
-  ZIP_HEADS(const ZIP_HEADS&) = delete;
-  ZIP_HEADS& operator=(const ZIP_HEADS&) = delete;
-  ~ZIP_HEADS();
 };
 
 // Reads the central directory of the zip in p (n bytes); false when it has none that can be

@@ -15,25 +15,34 @@ constexpr int MAX_BITS = 16;
 constexpr int NC = 510; // 256 bytes and the copy lengths 3 to 256
 constexpr int NT = 19;  // the code of the code lengths
 
+// MSB first, through a 64-bit window; past the end it reads zeros and says so.
 struct BITS {
   const unsigned char* p;
   size_t n;
-  size_t at = 0; // in bits
-  bool over = false;
+  size_t next = 0; // the next byte to come into the window
+  uint64_t window = 0;
+  int have = 0; // bits in the window
+  bool past() const { return next * 8 - static_cast<size_t>(have) > n * 8; }
 };
 
-uint32_t take(BITS* b, int k) {
-  uint32_t v = 0;
-  for (int i = 0; i < k; i++) {
-    size_t byte = b->at >> 3;
-    uint32_t bit = 0;
-    if (byte < b->n)
-      bit = (b->p[byte] >> (7 - (b->at & 7))) & 1;
-    else
-      b->over = true;
-    v = v << 1 | bit;
-    b->at++;
+uint32_t peek(BITS* b, int k) {
+  while (b->have <= 56) {
+    uint64_t byte = b->next < b->n ? b->p[b->next] : 0;
+    b->next++;
+    b->window |= byte << (56 - b->have);
+    b->have += 8;
   }
+  return k == 0 ? 0 : static_cast<uint32_t>(b->window >> (64 - k));
+}
+
+void skip(BITS* b, int k) {
+  b->window <<= k;
+  b->have -= k;
+}
+
+uint32_t take(BITS* b, int k) {
+  uint32_t v = peek(b, k);
+  skip(b, k);
   return v;
 }
 
@@ -64,14 +73,17 @@ bool build(CODE* c, const unsigned char* len, int n) {
 
 int decode(BITS* b, const CODE& c) {
   if (c.single >= 0) return c.single;
-  int code = 0, first = 0, index = 0;
+  uint32_t bits = peek(b, MAX_BITS);
+  int first = 0, index = 0;
   for (int l = 1; l <= MAX_BITS; l++) {
-    code |= static_cast<int>(take(b, 1));
+    int code = static_cast<int>(bits >> (MAX_BITS - l));
     int count = c.count[l];
-    if (code - count < first) return c.symbol[index + (code - first)];
+    if (code - count < first) {
+      skip(b, l);
+      return c.symbol[index + (code - first)];
+    }
     index += count;
     first = (first + count) << 1;
-    code <<= 1;
   }
   return -1;
 }
@@ -89,7 +101,7 @@ bool read_small(BITS* b, CODE* c, int nn, int nbit, int special) {
     int l = static_cast<int>(take(b, 3));
     if (l == 7)
       while (take(b, 1) == 1)
-        if (++l > MAX_BITS || b->over) return false;
+        if (++l > MAX_BITS || b->past()) return false;
     len[i++] = static_cast<unsigned char>(l);
     if (i == special)
       for (int z = static_cast<int>(take(b, 2)); z > 0 && i < n; z--) len[i++] = 0;
@@ -107,7 +119,7 @@ bool read_letters(BITS* b, const CODE& t, CODE* c) {
   if (n > NC) return false;
   for (int i = 0; i < n;) {
     int k = decode(b, t);
-    if (k < 0 || b->over) return false;
+    if (k < 0 || b->past()) return false;
     if (k > 2) {
       len[i++] = static_cast<unsigned char>(k - 2);
       continue;
@@ -129,7 +141,7 @@ bool lzh_head(const unsigned char* p, size_t n, int dict_bits, size_t want, std:
   while (out->size() < want) {
     uint32_t codes = take(&b, 16);
     if (codes == 0 || !read_small(&b, &t, NT, 5, 3) || !read_letters(&b, t, &letters) ||
-        !read_small(&b, &dist, np, pbit, -1) || b.over)
+        !read_small(&b, &dist, np, pbit, -1) || b.past())
       return false;
     for (; codes > 0 && out->size() < want; codes--) {
       int k = decode(&b, letters);
@@ -145,7 +157,7 @@ bool lzh_head(const unsigned char* p, size_t n, int dict_bits, size_t want, std:
       size_t from = out->size() - back - 1;
       for (int len = k - 253; len > 0 && out->size() < want; len--) out->push_back((*out)[from++]);
     }
-    if (b.over) return false;
+    if (b.past()) return false;
   }
   return true;
 }

@@ -92,6 +92,7 @@ std::vector<DISK_ID> known_identities(int fd, KNOWN_IDS* known, const char* box,
     known->by_label.clear();
     known->stale.clear();
     known->keys.clear();
+    known->free_from.clear();
     char place[PATH_LEN];
     reserved_field(place, IDENTITY_PLACE);
     PART_SCAN w;
@@ -121,13 +122,17 @@ int store_identity(int fd, const DISK_ID& id, KNOWN_IDS* known) {
   int there = 0;
   std::vector<DISK_ID> kept = known_identities(fd, known, id.box, id.disk);
   // The extensions of the serial's records already there, so that a diskette of a serial that
-  // many share is not looked for under each of them.
-  int from = 0;
-  for (; from < 1000; from++) {
-    identity_record(&rec, id, from);
-    if (!known->read || !known->keys.count(std::string(rec.name, sizeof rec.name + sizeof rec.ext)))
-      break;
-  }
+  // many share is not looked for under each of them (records only come into the part in a run).
+  identity_record(&rec, id, 0);
+  std::string name(rec.name, sizeof rec.name);
+  int& from = known->free_from[name];
+  auto ext_of = [](int nth) {
+    std::string e = nth > 0 ? std::to_string(nth % 1000) : "";
+    e.resize(3, ' ');
+    return e;
+  };
+  while (known->read && from < 1000 && known->keys.count(name + ext_of(from))) from++;
+  if (!known->read) from = 0;
   identity_to_store(fd, kept, id, &rec, &there, from);
   errno = 0;
   if (there == 2) return 1;

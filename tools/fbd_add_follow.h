@@ -25,7 +25,8 @@ struct KNOWN_IDS {
   bool read = false;
   std::map<std::string, std::vector<DISK_ID>> by_label; // box (6) and disk (5)
   std::set<std::string> stale;
-  std::set<std::string> keys; // name (8) and extension (3) of every record the part holds
+  std::set<std::string> keys;           // name (8) and extension (3) of every record the part holds
+  std::map<std::string, int> free_from; // name (8): every extension below it is taken
 };
 std::vector<DISK_ID> known_identities(int fd, KNOWN_IDS* known, const char* box, const char* disk);
 // Stores the identity: the kept record of this diskette rewritten, or a new one. 1, or 0 when a
