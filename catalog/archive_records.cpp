@@ -137,9 +137,6 @@ long members_of(const std::vector<FILE_ZAP>& recs) {
   return n;
 }
 
-namespace {
-
-// rec's path with its start from (len characters) made to: false when it would not fit.
 bool moved_path(const FILE_ZAP& rec, const char* from, const char* to, char* out) {
   int from_len = blnlen(from, PATH_LEN), to_len = blnlen(to, PATH_LEN);
   int len = blnlen(rec.path, PATH_LEN);
@@ -151,8 +148,6 @@ bool moved_path(const FILE_ZAP& rec, const char* from, const char* to, char* out
   std::memcpy(out + to_len, rec.path + from_len, static_cast<size_t>(len - from_len));
   return true;
 }
-
-} // namespace
 
 bool records_fit_under(const std::vector<FILE_ZAP>& recs, const char* from, const char* to) {
   char path[PATH_LEN];

@@ -36,4 +36,7 @@ void records_under(int fcn, const FILE_ZAP& rec, std::vector<FILE_ZAP>* out);
 long members_of(const std::vector<FILE_ZAP>& recs);
 // Whether every record of recs, which lie under the members' path from (79), keeps a path a
 // record can hold when from becomes to.
+// rec's path with its start from made to, into out (a path field): false when rec does not lie
+// under from or the new path would not fit.
+bool moved_path(const FILE_ZAP& rec, const char* from, const char* to, char* out);
 bool records_fit_under(const std::vector<FILE_ZAP>& recs, const char* from, const char* to);

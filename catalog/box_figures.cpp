@@ -4,6 +4,7 @@
 // and path of the record before are kept at hand and the tables are only asked when they
 // change. The parts are counted last, from each run's distinct pairs of diskette and path.
 #include "catalog/box_figures.h"
+#include "catalog/box_rename.h"
 #include "catalog/disk_identity.h"
 #include "catalog/parallel_pass.h"
 
@@ -56,8 +57,11 @@ void take(RUN& p, const FILE_ZAP& r) {
   if (r.deleted == '*') return;
   if (r.path[0] == '\\' && reserved_path(r.path)) {
     DISK_ID id;
-    if (identity_of(r, &id)) p.ids.push_back(id);
-    return;
+    if (identity_of(r, &id)) {
+      p.ids.push_back(id);
+      return;
+    }
+    if (program_record(r)) return; // a rename under way; a user's record counts as any
   }
   if (r.attr == ATTR_PART) return;
   size_t i = disk_at(p, r.box);

@@ -38,10 +38,17 @@ void rename_from(const FILE_ZAP& rec, RENAME* r) {
   r->whole_box = rec.info[11] == 'B';
 }
 
+// The whole shape pending_record gives, so that a user's item named RENAMING is not taken for
+// a rename to finish.
 bool is_pending(const FILE_ZAP& rec) {
   char place[79];
   reserved_field(place, IDENTITY_PLACE);
-  return std::memcmp(rec.path, place, 79) == 0 && std::memcmp(rec.name, PENDING, 8) == 0;
+  if (rec.deleted == '*' || std::memcmp(rec.path, place, 79) != 0) return false;
+  if (std::memcmp(rec.name, PENDING, 8) != 0 || std::memcmp(rec.ext, "   ", 3) != 0) return false;
+  if (rec.attr != ATTR_FILE || (rec.info[11] != 'B' && rec.info[11] != 'D')) return false;
+  for (int i = 12; i < 60; i++)
+    if (rec.info[i] != ' ') return false;
+  return true;
 }
 
 bool renamed(const FILE_ZAP& rec, const RENAME& r) {
@@ -82,7 +89,9 @@ int finish(int fcn, const RENAME& r, long* changed) {
   FILE_ZAP key, found;
   pending_key(&key);
   errno = 0;
-  if (find(fcn, &found, &key, sizeof key) && !delete_rec(fcn, &found, sizeof found)) return 0;
+  if (find(fcn, &found, &key, sizeof key) && is_pending(found) &&
+      !delete_rec(fcn, &found, sizeof found))
+    return 0;
   return flushf(fcn);
 }
 
@@ -115,7 +124,7 @@ int rename_resume(int fcn, long* changed) {
   *changed = 0;
   FILE_ZAP key, found;
   pending_key(&key);
-  if (!find(fcn, &found, &key, sizeof key)) return 1;
+  if (!find(fcn, &found, &key, sizeof key) || !is_pending(found)) return 1;
   RENAME r;
   rename_from(found, &r);
   return finish(fcn, r, changed);
@@ -124,5 +133,10 @@ int rename_resume(int fcn, long* changed) {
 int rename_pending(int fcn) {
   FILE_ZAP key, found;
   pending_key(&key);
-  return find(fcn, &found, &key, sizeof key);
+  return find(fcn, &found, &key, sizeof key) && is_pending(found);
+}
+
+bool program_record(const FILE_ZAP& rec) {
+  DISK_ID id;
+  return is_pending(rec) || identity_of(rec, &id);
 }

@@ -22,3 +22,7 @@ int rename_run(int fcn, const RENAME& r, long* changed);
 int rename_resume(int fcn, long* changed);
 // 1 when a rename is under way in the catalog.
 int rename_pending(int fcn);
+// Whether a record of the part [DISKS] is the program's own: a diskette's identity or the record
+// of a rename under way. A user's record that lies there (from a dump loaded, or an older
+// version) is not, and is counted, found and listed as any other.
+bool program_record(const FILE_ZAP& rec);

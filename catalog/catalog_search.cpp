@@ -4,6 +4,7 @@
 // are found, so that a search of a million records stays close to the scan's own speed.
 #include "catalog/catalog_search.h"
 #include "base/blank_strings.h"
+#include "catalog/box_rename.h"
 #include "catalog/disk_identity.h"
 #include "catalog/letter_case.h"
 #include "catalog/name_mask.h"
@@ -125,7 +126,8 @@ void search_query(SEARCH_QUERY* q, const char* mask, const char* text) {
 }
 
 int search_fits(const SEARCH_QUERY* q, const FILE_ZAP* rec) {
-  if (rec->deleted == '*' || rec->name[0] == '.' || reserved_path(rec->path)) return 0;
+  if (rec->deleted == '*' || rec->name[0] == '.') return 0;
+  if (reserved_path(rec->path) && program_record(*rec)) return 0;
   if (!mask_fits(rec->name, rec->ext, q->name, q->ext, true)) return 0;
   return q->text_len == 0 || span_holds(q, rec);
 }

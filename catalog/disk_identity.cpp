@@ -30,11 +30,29 @@ bool hex_name(const char* name) {
   return true;
 }
 
+// The extension identity_record gives: blank, or 1 to 999 from its first place.
+bool nth_ext(const char* ext) {
+  int digits = 0;
+  while (digits < 3 && std::isdigit(static_cast<unsigned char>(ext[digits]))) digits++;
+  for (int i = digits; i < 3; i++)
+    if (ext[i] != ' ') return false;
+  return digits == 0 || ext[0] != '0';
+}
+
 } // namespace
 
 bool reserved_path(const char* path) {
   constexpr size_t n = sizeof IDENTITY_PLACE - 1;
   return std::memcmp(path, IDENTITY_PLACE, n) == 0 && (path[n] == ' ' || path[n] == '\\');
+}
+
+bool reserved_for_program(const char* path, const char* name) {
+  if (reserved_path(path)) return true;
+  for (int i = 0; i < 79; i++)
+    if (path[i] != ' ') return false;
+  for (int i = 0; i < 8; i++)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != IDENTITY_PART[i]) return false;
+  return true;
 }
 
 void reserved_field(char* path, const char* place) {
@@ -76,18 +94,24 @@ bool identity_of(const FILE_ZAP& rec, DISK_ID* id) {
   char place[80];
   reserved_field(place, IDENTITY_PLACE);
   if (rec.deleted == '*' || std::memcmp(rec.path, place, 79) != 0) return false;
+  if (rec.attr != ATTR_FILE || !nth_ext(rec.ext)) return false;
   if (!hex_name(rec.name) && std::memcmp(rec.name, NO_SERIAL, 8) != 0) return false;
-  std::memcpy(id->box, rec.box, 6);
-  std::memcpy(id->disk, rec.disk, 5);
   char name[9] = {};
   std::memcpy(name, rec.name, 8);
-  id->has_serial = std::strcmp(name, NO_SERIAL) != 0;
-  id->serial = id->has_serial ? static_cast<uint32_t>(std::strtoul(name, nullptr, 16)) : 0;
+  bool has_serial = std::strcmp(name, NO_SERIAL) != 0;
+  uint32_t serial = has_serial ? static_cast<uint32_t>(std::strtoul(name, nullptr, 16)) : 0;
+  // The note says the serial the name gives: a user's file named like one says something else.
   char note[61] = {};
   std::memcpy(note, rec.info, 60);
-  const char* at = std::strstr(note, ", ");
+  std::string said = "serial " + (has_serial ? serial_text(serial) : std::string("none")) + ", ";
+  if (std::strncmp(note, said.c_str(), said.size()) != 0) return false;
+  std::memcpy(id->box, rec.box, 6);
+  std::memcpy(id->disk, rec.disk, 5);
+  id->has_serial = has_serial;
+  id->serial = serial;
   long long free = -1, size = -1;
-  if (!at || std::sscanf(at, ", %lld bytes free of %lld", &free, &size) != 2) free = -1;
+  if (std::sscanf(note + said.size() - 2, ", %lld bytes free of %lld", &free, &size) != 2)
+    free = -1;
   id->free = free;
   id->size = rec.size;
   return true;

@@ -15,6 +15,10 @@
 constexpr const char IDENTITY_PART[] = "[DISKS] "; // the part's name field (8)
 constexpr const char IDENTITY_PLACE[] = "\\[DISKS]";
 bool reserved_path(const char* path);
+// Whether a user's record of name (8) at path (79) would go where the program keeps its own:
+// into that part or below it, or as a part or an item of the part's name at the root (in any
+// case, since part names are upper-cased).
+bool reserved_for_program(const char* path, const char* name);
 
 struct DISK_ID {
   char box[6], disk[5]; // the names the diskette's label gave it
@@ -29,7 +33,9 @@ void reserved_field(char* path, const char* place);
 // NOSERIAL), extension `nth` (1 to 999, blank for 0) to keep two diskettes of one serial
 // apart, box and disk the labels, size the diskette's size, the note the figures in words.
 void identity_record(FILE_ZAP* rec, const DISK_ID& id, int nth);
-// The identity a live record of IDENTITY_PLACE holds; false for any other record (the rename's).
+// The identity a live record of IDENTITY_PLACE holds, when it has the whole shape that
+// identity_record gives it (the name, extension and note agreeing); false for any other record
+// (the rename's, a user's).
 bool identity_of(const FILE_ZAP& rec, DISK_ID* id);
 // 1A2B-3C4D, as DOS shows a volume serial number.
 std::string serial_text(uint32_t serial);

@@ -67,16 +67,9 @@ void descript_line(const unsigned char* p, size_t len, ITEM_STRU* items, int cou
   }
 }
 
-// The file dir\name of the drive into file_text: its length, or -1.
-long read_note_file(int drive, const char* dir, size_t len, const char* name) {
-  char path[2 + 80 + 14];
-  if (len > 80) return -1;
-  path[0] = static_cast<char>('A' + drive);
-  path[1] = ':';
-  std::memcpy(path + 2, dir, len);
-  path[2 + len] = '\\';
-  std::strcpy(path + 3 + len, name);
-  return dos_read_file(path, file_text, sizeof file_text);
+// The file name of directory dir of the drive into file_text: its length, or -1.
+long read_note_file(int drive, const DIR_WALK& dir, const char* name) {
+  return dos_read_file_in(drive, dir, name, file_text, sizeof file_text);
 }
 
 } // namespace
@@ -109,13 +102,13 @@ void descript_notes(const unsigned char* text, size_t n, ITEM_STRU* items, int c
   }
 }
 
-int give_notes(int drive, const char* dir, size_t len, ITEM_STRU* items, int n, char* dir_note) {
+int give_notes(int drive, const DIR_WALK& dir, ITEM_STRU* items, int n, char* dir_note) {
   if (has_item(items, n, "DESCRIPTION")) {
-    long got = read_note_file(drive, dir, len, "DESCRIPT.ION");
+    long got = read_note_file(drive, dir, "DESCRIPT.ION");
     if (got > 0) descript_notes(file_text, static_cast<size_t>(got), items, n);
   }
   if (!has_item(items, n, "FILE_ID DIZ")) return 0;
-  long got = read_note_file(drive, dir, len, "FILE_ID.DIZ");
+  long got = read_note_file(drive, dir, "FILE_ID.DIZ");
   char note[60];
   if (got <= 0 || !diz_note(file_text, static_cast<size_t>(got), note)) return 0;
   for (int i = 0; i < n; i++)

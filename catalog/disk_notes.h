@@ -5,17 +5,18 @@
 #pragma once
 
 #include "catalog/item.h"
+#include "diskette/drives.h"
 
 #include <cstddef>
 #include <string>
 
 constexpr size_t NOTE_FILE_LIMIT = 65536;
 
-// Gives the n items of directory dir (len characters: "" for the root, "\GAMES") of drive,
+// Gives the n items of directory dir (its levels from the root, none for the root) of drive,
 // whose notes are blank, the notes its DESCRIPT.ION and FILE_ID.DIZ hold for them, in code page
 // 866 as on the diskette, cut to 60 characters; ".." gets none. When dir_note is not null, it
 // gets FILE_ID.DIZ's text (60 characters): 1 when there was one, else 0 and it is untouched.
-int give_notes(int drive, const char* dir, size_t len, ITEM_STRU* items, int n, char* dir_note);
+int give_notes(int drive, const DIR_WALK& dir, ITEM_STRU* items, int n, char* dir_note);
 
 // The text of FILE_ID.DIZ as one note: lines joined by a blank, runs of blanks (and tabs)
 // made one, control characters dropped, nothing after the DOS end-of-file mark (1Ah); 1 with

@@ -3,6 +3,7 @@
 #include "catalog/part_name.h"
 #include "base/blank_strings.h"
 #include "catalog/catalog_file.h"
+#include "catalog/disk_identity.h"
 #include "catalog/item_store.h"
 #include "catalog/letter_case.h"
 
@@ -36,6 +37,7 @@ const char* part_unfit(const char* path, const char* name) {
   if (name[0] == '.') return "because a part's name\ncan't begin with a dot\n";
   if (std::memchr(name, '\\', static_cast<size_t>(len)))
     return "because a part's name\ncan't hold a \\\n";
+  if (reserved_for_program(path, name)) return "because [DISKS] is the\nprogram's own part\n";
   return nullptr;
 }
 
@@ -48,18 +50,13 @@ void part_record(FILE_ZAP* part, const char* path, const char* name) {
   std::memcpy(part->name, name, sizeof part->name);
 }
 
+// The part and its ".." in one write at the end of the catalog: a crash between two writes
+// would leave a part without its way back.
 int insert_part(int fcn, const FILE_ZAP& part) {
-  FILE_ZAP scratch, rec = part;
-  if (!insert(fcn, &scratch, &rec, sizeof rec)) return 0;
-  blncat(rec.path, "\\ ", 1);
-  blncat(rec.path, part.name, 8);
-  std::memcpy(rec.name, "..      ", 8);
-  std::memset(rec.info, ' ', sizeof rec.info); // a part's note is its own, not its ".."'s
-  errno = 0;
-  if (insert(fcn, &scratch, &rec, sizeof rec)) return 1;
-  int err = errno;
-  rec = part;
-  if (find(fcn, &scratch, &rec, sizeof rec)) delete_rec(fcn, &rec, sizeof rec);
-  errno = err;
-  return 0;
+  FILE_ZAP back = part;
+  blncat(back.path, "\\ ", 1);
+  blncat(back.path, part.name, 8);
+  std::memcpy(back.name, "..      ", 8);
+  std::memset(back.info, ' ', sizeof back.info); // a part's note is its own, not its ".."'s
+  return append_pair(fcn, &part, &back);
 }

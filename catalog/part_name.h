@@ -11,11 +11,12 @@ void struprr(char* s);
 void part_name_from(char* name, const char* text);
 // Why a part named name (8) cannot be made in place path (79), or nullptr: a path that would
 // be longer than a record holds, a name beginning with a dot (taken for a ".."), or one holding
-// a backslash (its path would name another part). The text ends with a line break.
+// a backslash (its path would name another part), or where the program keeps its own records
+// ([DISKS] at the root, and in it). The text ends with a line break.
 const char* part_unfit(const char* path, const char* name);
 // The part record of part name (8) in place path (79), stamped with the present date and time.
 void part_record(FILE_ZAP* part, const char* path, const char* name);
-// Writes a part and then its "..", whose path is the part's own full path, with the part's
-// date and time. When the ".." cannot be written the part is taken back, so that no part is
-// left without its way back; 1, or 0 with errno saying why the write failed.
+// Writes a part and its "..", whose path is the part's own full path, with the part's date and
+// time, in one write at the end of the catalog, so that no part is ever left without its way
+// back (not by a failed write, nor by a crash); 1, or 0 with errno saying why the write failed.
 int insert_part(int fcn, const FILE_ZAP& part);

@@ -2,6 +2,7 @@
 // looked up immediately before it is rewritten.
 #include "commands/archive_moves.h"
 #include "base/blank_strings.h"
+#include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
 
@@ -10,19 +11,6 @@
 namespace {
 
 constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
-
-// rec's path with its start from (len characters) made to: false when it would not fit.
-bool moved_path(const FILE_ZAP& rec, const char* from, const char* to, char* out) {
-  int from_len = blnlen(from, PATH_LEN), to_len = blnlen(to, PATH_LEN);
-  int len = blnlen(rec.path, PATH_LEN);
-  if (len < from_len || std::memcmp(rec.path, from, static_cast<size_t>(from_len)) != 0)
-    return false;
-  if (len - from_len + to_len > PATH_LEN) return false;
-  std::memset(out, ' ', PATH_LEN);
-  std::memcpy(out, to, static_cast<size_t>(to_len));
-  std::memcpy(out + to_len, rec.path + from_len, static_cast<size_t>(len - from_len));
-  return true;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // taken in one pass when the window opens (and again after a rename) and shown from memory;
 // Esc goes back one level, Enter on a file takes the active panel to it as Find does.
 #include "commands/boxes_command.h"
+#include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
 #include "catalog/disk_identity.h"
 #include "commands/command_panels.h"
@@ -58,7 +59,7 @@ bool files_level(int nt, const DISK_FIGURES& d) {
   FILE_ZAP r;
   while (scan_next(&s, &r))
     if (r.deleted != '*' && r.attr != ATTR_PART && std::memcmp(r.box, d.box, 6) == 0 &&
-        std::memcmp(r.disk, d.disk, 5) == 0 && !reserved_path(r.path))
+        std::memcmp(r.disk, d.disk, 5) == 0 && !(reserved_path(r.path) && program_record(r)))
       files.push_back(r);
   scan_close(&s);
   if (files.empty()) return false;

@@ -9,7 +9,9 @@
 #include "panels/panel_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 bool is_base(int nt) {
   return inf[nt].drive == 'S';
@@ -38,11 +40,40 @@ void refill(int nt) {
   p.csp = item - p.cap;
 }
 
+namespace {
+
+using ITEM_KEY = std::array<char, sizeof ITEM_STRU::name + sizeof ITEM_STRU::ext>;
+
+ITEM_KEY key_of(const ITEM_STRU& it) {
+  ITEM_KEY k;
+  std::memcpy(k.data(), it.name, sizeof it.name);
+  std::memcpy(k.data() + sizeof it.name, it.ext, sizeof it.ext);
+  return k;
+}
+
+// A refill that keeps the selection of the items still there: the user's choice in the other
+// panel outlives a change made from this one, so that a command run there on the selection
+// never falls through to the item under the bar.
+void refill_keeping_selection(int nt) {
+  std::vector<ITEM_KEY> chosen;
+  for (int i = 0; i < inf[nt].load; i++)
+    if (tab[nt][i].color == COLOR_SELECTED) chosen.push_back(key_of(tab[nt][i]));
+  refill(nt);
+  std::sort(chosen.begin(), chosen.end());
+  for (int i = 0; i < inf[nt].load; i++) {
+    if (!std::binary_search(chosen.begin(), chosen.end(), key_of(tab[nt][i]))) continue;
+    tab[nt][i].color = COLOR_SELECTED;
+    inf[nt].sel++;
+  }
+}
+
+} // namespace
+
 void refill_other(int nt, bool reached) {
   int ant = nt ^ 1;
   if (!is_base(ant) || !is_base(nt)) return;
   if (!reached && !blncmp(inf[ant].path, inf[nt].path, sizeof inf[nt].path)) return;
-  refill(ant);
+  refill_keeping_selection(ant);
   if (is_shown(ant)) show_tabl(ant);
 }
 

@@ -20,7 +20,8 @@ void refill(int nt);
 void refresh_panels(int nt);
 // After a change to the part panel nt shows: the other panel refilled when it is a BASE table
 // of the same part, or of any part when `reached` (the change wrote into its part too); drawn
-// when it is shown, so that no panel keeps items whose records have changed.
+// when it is shown, so that no panel keeps items whose records have changed. Its selected items
+// that are still there stay selected.
 void refill_other(int nt, bool reached);
 // What one selected item came to, as `each_selected` takes it.
 enum { ITEM_DONE = 1, ITEM_DECLINED = 0, ITEM_FAILED = -1, ITEM_PASSED = -2 };

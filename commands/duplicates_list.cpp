@@ -1,5 +1,5 @@
 // F3 in the Boxes window: the files kept on more than one diskette, a group a heading line
-// (name, size, date, copies and the bytes they waste) followed by a line for each copy as Find
+// (name, copies and the bytes they waste) followed by a line for each copy as Find
 // lists it (where it lies, on which box and disk). Enter takes the panel to the copy under the bar
 // (a group's first copy from its heading).
 #include "catalog/catalog_file.h"
@@ -27,10 +27,11 @@ std::string group_line(const DUP_GROUP& g) {
   std::string ext(r.ext, 3);
   while (!ext.empty() && ext.back() == ' ') ext.pop_back();
   if (!ext.empty()) name += "." + ext;
+  // The copies' lines under it show the size and the date; the heading says the rest whole
+  // within the window's 66 columns.
   char t[96];
-  std::snprintf(t, sizeof t, "%-12s %10ld %02d/%02d/%04d  %zu copies on %d disks, %lld wasted",
-                name.c_str(), static_cast<long>(r.size), r.date.x.day, r.date.x.mon,
-                r.date.x.yer + 1980, g.copies.size(), g.disks, g.wasted);
+  std::snprintf(t, sizeof t, "%-12s %zu copies on %d disks, %lld bytes wasted", name.c_str(),
+                g.copies.size(), g.disks, g.wasted);
   return t;
 }
 
@@ -66,8 +67,9 @@ int duplicates_list(int nt) {
   }
   std::vector<const char*> at;
   for (const std::string& s : lines) at.push_back(s.c_str());
-  std::string title = " Duplicates: " + std::to_string(groups.size()) + " files, " +
-                      std::to_string(wasted) + " bytes wasted ";
+  std::string title = " Duplicates: " + std::to_string(groups.size()) +
+                      (groups.size() == 1 ? " file, " : " files, ") + std::to_string(wasted) +
+                      " bytes wasted ";
   std::string heading = find_list_heading();
   int i = list_window(title.c_str(), heading.c_str(), at.data(), static_cast<int>(at.size()));
   if (i < 0) return 0;

@@ -75,10 +75,11 @@ void draw_frame() {
   draw_border(20, x1, y2, x2, ATTR_CYAN, "\xC7\xC4\xB6\xBA\xBC\xCD\xC8\xBA"); // ╟─╢║╝═╚║
 }
 
-// The number of the last page: the highest whose marker is in the file.
+// The number of the last page: the highest whose marker is in the file. The search stops at
+// the ninth, since the marker of a tenth would be the LF at the end of every line.
 int last_page(READING& r) {
   int p = 1;
-  while (p < 255 && seek_page(r, p + 1)) p++;
+  while (p < HELP_PAGES && seek_page(r, p + 1)) p++;
   return p;
 }
 

@@ -94,6 +94,12 @@ int getrecs(FILE_ZAP* out, const char* head) {
 }
 
 int mkfile(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len, int chc) {
+  if (reserved_for_program(out->path, out->name)) {
+    char item[WINDOW_LINE + 1];
+    collision_item(item, out, chc);
+    refuse_item(store_title(chc), item, RESERVED_WHY);
+    return 0;
+  }
   if (!find(fcn, in, out, len)) {
     if (chc != MK_COPY && !getrecs(out, " Input item ")) return 0;
     return store_insert(fcn, in, out, len) ? 1 : -1;

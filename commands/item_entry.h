@@ -3,6 +3,7 @@
 // asks before writing over it.
 #pragma once
 
+#include "catalog/disk_identity.h"
 #include "catalog/record.h"
 
 // Store modes of mkfile.
@@ -19,6 +20,9 @@ int getrecs(FILE_ZAP* out, const char* head);
 // The red window that says why an item cannot be stored or named: title, the item (NAME.EXT or
 // S:\PATH\NAME.EXT) and the reason, two lines at most joined by '\n', with an " Ok " button.
 void refuse_item(const char* title, const char* item, const char* why);
+// refuse_item's reason for a name or a place that the program keeps for its own records
+// (reserved_for_program): no command of the user's stores a record there.
+constexpr const char RESERVED_WHY[] = "can't be stored: [DISKS]\nis the program's own part.";
 // Why a typed name (8 and 3, as namesplit makes them) cannot name an item, as a reason for
 // refuse_item, or nullptr when it can.
 const char* typed_name_unfit(const char* name, const char* ext);

@@ -52,14 +52,14 @@ void key_f7(int nt) {
   std::memset(outbuff.ext, ' ', sizeof outbuff.ext);
   char name[9] = {};
   std::memcpy(name, outbuff.name, static_cast<size_t>(blnlen(outbuff.name, 8)));
+  if (const char* why = part_unfit(inf[nt].path, outbuff.name)) {
+    refuse(&ws, name, why);
+    return;
+  }
   if (find(fcfbd, &inbuff, &outbuff, lbuff)) {
     refuse(&ws, name,
            inbuff.attr == ATTR_PART ? "because a part of that\nname is there\n"
                                     : "because an item of that\nname is there\n");
-    return;
-  }
-  if (const char* why = part_unfit(inf[nt].path, outbuff.name)) {
-    refuse(&ws, name, why);
     return;
   }
   FILE_ZAP part;

@@ -96,6 +96,12 @@ void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
     refuse_item(" Rename ", shown, why);
     return;
   }
+  if (reserved_for_program(outbuff.path, outbuff.name)) {
+    char shown[13];
+    item_name_text(shown, outbuff.name, outbuff.ext);
+    refuse_item(" Rename ", shown, RESERVED_WHY);
+    return;
+  }
   if (find(fcfbd, &inbuff, &outbuff, lbuff)) return;
   FILE_ZAP renamed = outbuff;
   std::memcpy(outbuff.name, it.name, sizeof outbuff.name);

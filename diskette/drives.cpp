@@ -47,6 +47,23 @@ void report(const DIR_SLOT& e, FIND_RESULT* found) {
   found->size = le32(e.entry + DIR_SIZE);
   found->cluster = le16(e.entry + DIR_CLUSTER);
   dos_name_text(e.entry, found->name);
+  std::memcpy(found->entry, e.entry, sizeof found->entry);
+}
+
+// The search's start once its directory is found: the name pattern and the mask.
+int search_from(const char* name, int attr, FIND_RESULT* found) {
+  FIND_STATE& s = found->state;
+  dos_name_form(name, std::strlen(name), s.pattern, true);
+  s.mask = static_cast<unsigned char>(attr);
+  long_name_reset(&s.long_name);
+  return dos_findnext(found);
+}
+
+long read_found(const FIND_RESULT& f, unsigned char* out, size_t limit) {
+  const FIND_STATE& s = f.state;
+  if (f.size > limit) return drive_fail(DRIVE_OUT_OF_RANGE);
+  if (fat_read_chain(s.drive, s.geometry, f.cluster, f.size, out) != 0) return -1;
+  return static_cast<long>(f.size);
 }
 
 // The first free root entry (unused or deleted) into *free; a live label there fails the call.
@@ -113,10 +130,18 @@ int dos_findfirst(const char* pattern, int attr, FIND_RESULT* found) {
   name = name ? name + 1 : rest;
   size_t dir_len = name > rest ? static_cast<size_t>(name - rest - 1) : 0;
   if (dir_find_path(s.drive, s.geometry, rest, dir_len, &s.pos) != 0) return -1;
-  dos_name_form(name, std::strlen(name), s.pattern, true);
-  s.mask = static_cast<unsigned char>(attr);
-  long_name_reset(&s.long_name);
-  return dos_findnext(found);
+  return search_from(name, attr, found);
+}
+
+int dos_findfirst_in(int drive, const DIR_WALK& dir, const char* name, int attr,
+                     FIND_RESULT* found) {
+  FIND_STATE& s = found->state;
+  s.drive = drive;
+  SECTOR_BUFF boot;
+  if (read_volume(s.drive, boot.buff, &s.geometry) != 0) return -1;
+  int depth = dir.depth < 0 ? 0 : dir.depth > DIR_LEVELS ? DIR_LEVELS : dir.depth;
+  if (dir_find_levels(s.drive, s.geometry, dir.level, depth, &s.pos) != 0) return -1;
+  return search_from(name, attr, found);
 }
 
 int dos_findnext(FIND_RESULT* found) {
@@ -148,10 +173,15 @@ int dos_findnext(FIND_RESULT* found) {
 long dos_read_file(const char* path, unsigned char* out, size_t limit) {
   FIND_RESULT f;
   if (dos_findfirst(path, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return -1;
-  const FIND_STATE& s = f.state;
-  if (f.size > limit) return drive_fail(DRIVE_OUT_OF_RANGE);
-  if (fat_read_chain(s.drive, s.geometry, f.cluster, f.size, out) != 0) return -1;
-  return static_cast<long>(f.size);
+  return read_found(f, out, limit);
+}
+
+long dos_read_file_in(int drive, const DIR_WALK& dir, const char* name, unsigned char* out,
+                      size_t limit) {
+  FIND_RESULT f;
+  if (dos_findfirst_in(drive, dir, name, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0)
+    return -1;
+  return read_found(f, out, limit);
 }
 
 int dos_create_label(const char* path) {

@@ -71,17 +71,30 @@ struct FIND_RESULT {
   unsigned char attrib; // 01h read-only, 02h hidden, 04h system, 08h label, 10h dir, 20h archive
   uint16_t time, date;  // DOS packed
   uint32_t size;
-  uint16_t cluster; // the first cluster of its contents
-  char name[13];    // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
+  uint16_t cluster;        // the first cluster of its contents
+  char name[13];           // NAME.EXT, NUL-terminated, as DOS shows it ("README", "BOX1@@DS.K1@")
+  unsigned char entry[11]; // the name as the directory entry holds it
   // The long name Windows gave it (code page 866), "" when it has none or one that only
   // differs from name in case.
   char long_name[256];
+};
+
+// A directory of a drive as the levels that lead to it from the root, each the entry's own 11
+// bytes (FIND_RESULT::entry): a directory whose name has a control character or a backslash,
+// which no path can spell, is reached this way too. depth 0 is the root.
+constexpr int DIR_LEVELS = 40;
+struct DIR_WALK {
+  int depth;
+  unsigned char level[DIR_LEVELS][11];
 };
 // pattern: "A:\*.*" or "A:\DIR\SUB\*.*", directories matched without regard to case; attr as
 // DOS takes it: hidden, system and directory entries only when asked for, and the volume label
 // alone with 08h alone. 0 with the first entry in found, or -1.
 int dos_findfirst(const char* pattern, int attr, FIND_RESULT* found);
 int dos_findnext(FIND_RESULT* found);
+// The same search in the directory dir of drive, for the name pattern ("*.*").
+int dos_findfirst_in(int drive, const DIR_WALK& dir, const char* name, int attr,
+                     FIND_RESULT* found);
 // Creates the volume label NAMEEXT from a path "A:\NAME.EXT" in the first free root entry,
 // upper-cased and stamped with the present date and time; a handle (>= 0) or -1 (root
 // directory full, a label there already, a name DOS would refuse, such as one with two dots).
@@ -91,6 +104,9 @@ int dos_create_label(const char* path);
 // Reads the file at path ("A:\DIR\DESCRIPT.ION", hidden and system files too) whole into out,
 // when it holds at most limit bytes: its size, or -1 (not found, too big, its chain damaged).
 long dos_read_file(const char* path, unsigned char* out, size_t limit);
+// The same for the file name ("DESCRIPT.ION") of the directory dir of drive.
+long dos_read_file_in(int drive, const DIR_WALK& dir, const char* name, unsigned char* out,
+                      size_t limit);
 
 // Refuses (on) or allows again every write to the drive, as a write-protected diskette would.
 void drive_write_protect(int drive, bool on);

@@ -123,14 +123,17 @@ bool is_subdir_entry(const unsigned char* e) {
   return e[0] != DIR_DELETED && !is_long_name_piece(a) && (a & FA_DIREC) && !(a & FA_LABEL);
 }
 
-// The entry of directory *pos named name (11 bytes) that is itself a directory; 0 or -1.
-int find_subdir(int drive, const FAT_GEOMETRY& g, const unsigned char* name, DIR_POS* pos) {
+// The entry of directory *pos named name (11 bytes) that is itself a directory; 0 or -1. An
+// exact name is the entry's own bytes, which no '?' in it stands for any.
+int find_subdir(int drive, const FAT_GEOMETRY& g, const unsigned char* name, DIR_POS* pos,
+                bool exact = false) {
   DIR_SLOT e;
   for (;;) {
     int r = dir_next(drive, g, pos, &e);
     if (r < 0) return -1;
     if (r == 0 || e.entry[0] == DIR_END) return drive_fail(DRIVE_NOT_FOUND);
-    if (!is_subdir_entry(e.entry) || !dos_name_matches(name, e.entry)) continue;
+    if (!is_subdir_entry(e.entry)) continue;
+    if (exact ? std::memcmp(name, e.entry, 11) != 0 : !dos_name_matches(name, e.entry)) continue;
     uint16_t first = le16(e.entry + DIR_CLUSTER);
     if (first == 0) { // ".." of a first-level directory leads to the root
       *pos = dir_root();
@@ -209,6 +212,14 @@ int dir_find_path(int drive, const FAT_GEOMETRY& g, const char* path, size_t len
     dos_name_form(path + start, i - start, name, false);
     if (find_subdir(drive, g, name, pos) != 0) return -1;
   }
+  return 0;
+}
+
+int dir_find_levels(int drive, const FAT_GEOMETRY& g, const unsigned char (*level)[11], int depth,
+                    DIR_POS* pos) {
+  *pos = dir_root();
+  for (int i = 0; i < depth; i++)
+    if (find_subdir(drive, g, level[i], pos, true) != 0) return -1;
   return 0;
 }
 

@@ -42,6 +42,10 @@ int dir_next(int drive, const FAT_GEOMETRY& g, DIR_POS* pos, DIR_SLOT* e);
 // The directory path ("", "\GAMES", "\GAMES\OLD"), each level found as a directory entry of
 // the one before; 0 with *pos at its start, or -1 (not found, or damaged on the way).
 int dir_find_path(int drive, const FAT_GEOMETRY& g, const char* path, size_t len, DIR_POS* pos);
+// The same directory found by each level's 11 bytes exactly as its entry holds them, so that a
+// name no path can spell (a control character, a backslash) is found too.
+int dir_find_levels(int drive, const FAT_GEOMETRY& g, const unsigned char (*level)[11], int depth,
+                    DIR_POS* pos);
 
 // The first size bytes of the file whose chain starts at cluster first, into out (size bytes);
 // 0, or -1 when the chain ends, loops or leaves the volume before them.

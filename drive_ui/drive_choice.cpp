@@ -39,6 +39,17 @@ int ask_source(int nt) {
   return chc == 0 ? 'S' : chc - 1;
 }
 
+// The root directory reads to its end: one that breaks off would list only the files before
+// the break, and a Copy of them all would leave the others out without a word.
+bool root_reads(int drive) {
+  char pattern[] = "A:\\*.*";
+  pattern[0] = static_cast<char>('A' + drive);
+  FIND_RESULT f;
+  int got = dos_findfirst(pattern, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
+  while (got == 0) got = dos_findnext(&f);
+  return drive_error() == DRIVE_NOT_FOUND;
+}
+
 } // namespace
 
 unsigned char choose_drive(int nt) {
@@ -50,7 +61,7 @@ unsigned char choose_drive(int nt) {
 
 unsigned char read_drive(int nt, int drive) {
   unsigned char sector[SECTOR_BYTES];
-  while (abs_read(drive, 1, sector) != 0) {
+  while (abs_read(drive, 1, sector) != 0 || !root_reads(drive)) {
     int c = std::toupper(disk_error(drive));
     if (c == 27 || c == 'S') return static_cast<unsigned char>(c);
     drive = c - 0x41;

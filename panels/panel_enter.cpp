@@ -67,6 +67,7 @@ void drop_items(INFO_STRU& p) {
 
 void leave_part(int nt) {
   INFO_STRU& p = inf[nt];
+  if (p.drive != 'S') leave_disk_dir(nt); // before the path loses the level
   int n = path_length(p);
   while (n > 0 && p.path[n - 1] != '\\') p.path[--n] = ' ';
   if (n > 0) p.path[--n] = ' ';
@@ -136,6 +137,13 @@ void enter_part(int nt, const ITEM_STRU& part) {
   char level[12];
   int n = path_length(p), name_len = level_name(p, part, level);
   if (n >= FULL_AT || n + 1 + name_len > PATH_LEN) return;
+  if (p.drive != 'S') {
+    // A directory by its entry's own name; an archive, or a directory of one, by the level's.
+    unsigned char entry[11];
+    if (part.attr != ATTR_PART || !disk_entry_of(nt, part, entry))
+      dos_name_form(level, static_cast<size_t>(name_len), entry, false);
+    enter_disk_dir(nt, entry);
+  }
   push(nt);
   drop_items(p);
   p.path[n] = '\\';

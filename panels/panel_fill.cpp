@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int BROKEN_REASON_WIDTH = 30; // the warning's first line within the screen
+
 void take_record(ITEM_STRU* it, const FILE_ZAP& rec) {
   it->attr = rec.attr;
   std::memcpy(it->name, rec.name, sizeof it->name);
@@ -87,17 +89,80 @@ void fill_from_base(int nt) {
   if (p.load >= maxitems && w.slot + 1 < catalog_slots(fcfbd)) warn_full();
 }
 
-// The pattern is X:, the path up to its first blank, and \*.*; its buffer holds any path.
+namespace {
+
+DIR_WALK disk_dirs[2];
+
+// The levels of the path as names: what a path set without entering its levels one by one
+// stands for.
+void walk_of_path(const INFO_STRU& p, DIR_WALK* dir) {
+  int len = blnlen(p.path, sizeof p.path);
+  dir->depth = 0;
+  for (int at = 0; at < len && dir->depth < DIR_LEVELS;) {
+    int end = at + 1;
+    while (end < len && p.path[end] != '\\') end++;
+    dos_name_form(p.path + at + 1, static_cast<size_t>(end - at - 1), dir->level[dir->depth++],
+                  false);
+    at = end;
+  }
+}
+
+int path_levels(const INFO_STRU& p) {
+  int n = 0;
+  for (char c : p.path) n += c == '\\';
+  return n;
+}
+
+constexpr int LISTED = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH;
+
+} // namespace
+
+const DIR_WALK& disk_dir(int nt) {
+  DIR_WALK& dir = disk_dirs[nt];
+  if (dir.depth != path_levels(inf[nt])) walk_of_path(inf[nt], &dir);
+  return dir;
+}
+
+void enter_disk_dir(int nt, const unsigned char* entry) {
+  DIR_WALK& dir = disk_dirs[nt];
+  disk_dir(nt);
+  if (dir.depth < DIR_LEVELS) std::memcpy(dir.level[dir.depth++], entry, 11);
+}
+
+void leave_disk_dir(int nt) {
+  if (disk_dir(nt).depth > 0) disk_dirs[nt].depth--;
+}
+
+void clear_disk_dir(int nt) {
+  disk_dirs[nt].depth = 0;
+}
+
+// The directory of the listing whose item is this part: its entry's name, read again from the
+// drive, since the table holds only the name as shown.
+bool disk_entry_of(int nt, const ITEM_STRU& part, unsigned char* entry) {
+  const INFO_STRU& p = inf[nt];
+  FIND_RESULT f;
+  ITEM_STRU it;
+  for (int got = dos_findfirst_in(p.drive - 'A', disk_dir(nt), "*.*", LISTED, &f); got == 0;
+       got = dos_findnext(&f)) {
+    if (!(f.attrib & FA_DIREC) || f.name[0] == '.') continue;
+    disk_item(&it, f, p.label);
+    if (it.attr == part.attr && std::memcmp(it.name, part.name, sizeof it.name) == 0 &&
+        std::memcmp(it.ext, part.ext, sizeof it.ext) == 0) {
+      std::memcpy(entry, f.entry, 11);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The directory the panel's levels lead to, every entry in it but its ".".
 void fill_from_disk(int nt) {
   INFO_STRU& p = inf[nt];
-  char pattern[2 + sizeof p.path + 5];
-  int len = blnlen(p.path, sizeof p.path);
-  pattern[0] = static_cast<char>(p.drive);
-  pattern[1] = ':';
-  std::memcpy(pattern + 2, p.path, static_cast<size_t>(len));
-  std::memcpy(pattern + 2 + len, "\\*.*", 5);
   FIND_RESULT f;
-  int got = dos_findfirst(pattern, FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
+  int len = blnlen(p.path, sizeof p.path);
+  const DIR_WALK& dir = disk_dir(nt);
+  int got = dos_findfirst_in(p.drive - 'A', dir, "*.*", LISTED, &f);
   // A path that is no directory of the diskette may run into an archive.
   if (got != 0 && len > 0 && drive_error() == DRIVE_NOT_FOUND && fill_from_archive(nt)) return;
   archive_left(nt);
@@ -115,7 +180,13 @@ void fill_from_disk(int nt) {
       if (first_long < 0) first_long = p.load - 1;
     }
   }
-  give_notes(p.drive - 'A', p.path, static_cast<size_t>(len), tab[nt], p.load, nullptr);
+  // A search ends at the directory's end, or where it breaks off (a bad sector, a chain that
+  // leaves the diskette): then what came before is listed, and the user is told. A diskette
+  // that cannot be read at all is the drive choice's to report.
+  DRIVE_ERROR why = got != 0 ? drive_error() : DRIVE_OK;
+  if (why == DRIVE_BAD_SECTOR || why == DRIVE_OUT_OF_RANGE)
+    warn_broken_directory(drive_error_reason(p.drive - 'A', BROKEN_REASON_WIDTH).c_str());
+  give_notes(p.drive - 'A', dir, tab[nt], p.load, nullptr);
   // A long name goes into the note after what DESCRIPT.ION says, when both fit.
   for (int i = first_long; i >= 0 && i < p.load; i++)
     if (const std::string* name = long_name_of(nt, tab[nt][i]))

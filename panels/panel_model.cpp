@@ -19,6 +19,7 @@ void reset_panel(int nt) {
   p.flagm = p.flage = 0;
   p.sel = p.load = p.bap = p.bsp = p.cap = p.csp = p.eap = p.esp = 0;
   clear_return_stack(nt);
+  clear_disk_dir(nt);
 }
 
 void init_inf(int nt) {

@@ -5,6 +5,7 @@
 
 #include "catalog/item.h"
 #include "catalog/record.h"
+#include "diskette/drives.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,4 +45,14 @@ void reset_panel(int nt);
 void fill_buff(int nt);
 void fill_from_base(int nt);
 void fill_from_disk(int nt);
+// The directory a DISK table lists, as the levels that lead to it by their entries' own names:
+// the path shows a name mended ('_' for a control character or a backslash), the walk keeps
+// what the diskette holds. A path set without its levels stands for the names it spells.
+const DIR_WALK& disk_dir(int nt);
+void enter_disk_dir(int nt, const unsigned char* entry);
+void leave_disk_dir(int nt);
+void clear_disk_dir(int nt);
+// The 11 bytes of the directory entry the DISK table's part item stands for; false when the
+// directory holds it no longer.
+bool disk_entry_of(int nt, const ITEM_STRU& part, unsigned char* entry);
 void sort_tabl(int nt);

@@ -57,6 +57,15 @@ void warn_damaged_help() {
   answer_ok(&ws);
 }
 
+void warn_broken_directory(const char* why) {
+  WINDW ws = msg_window(5, 1, ATTR_RED);
+  draw_msg(&ws,
+           " Warning \nThe directory breaks off: %s.\nOnly the entries before the break\n"
+           "are listed.\n%12c\n",
+           why, ' ');
+  answer_ok(&ws);
+}
+
 void warn_damaged_archive() {
   WINDW ws = msg_window(5, 1, 0x4F);
   draw_msg(&ws,

@@ -13,6 +13,9 @@ void warn_damaged_help();
 // Tells the user that an archive could not be read whole (damaged, or going on on another
 // diskette): its listing shows what could be read.
 void warn_damaged_archive();
+// Tells the user that a diskette's directory broke off, and why (`why`: "bad sector 40"): its
+// listing shows the entries before the break.
+void warn_broken_directory(const char* why);
 // Tells the user that an archive item cannot be moved or renamed with its members: their
 // paths would be longer than a record holds, or would lie inside the archive itself.
 void warn_members_unfit();

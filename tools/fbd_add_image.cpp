@@ -77,12 +77,14 @@ bool same_diskette(const FILE_ZAP& a, const FILE_ZAP& b) {
 
 // The entries of a directory, "." and ".." left out, as the DISK table's items with the notes
 // its DESCRIPT.ION and FILE_ID.DIZ give them; the root's FILE_ID.DIZ is the image's own note.
-bool list_dir(int drive, const std::string& dir, const char* label, IMAGE_PLAN* plan,
-              std::vector<ITEM_STRU>* items, std::vector<FIND_RESULT>* found, std::string* why) {
-  std::string pattern = std::string(1, static_cast<char>('A' + drive)) + ":" + dir + "\\*.*";
+// dir is found by walk, its entries' own names (a directory's name may hold what no path can
+// spell); the text is for the messages.
+bool list_dir(int drive, const std::string& dir, const DIR_WALK& walk, const char* label,
+              IMAGE_PLAN* plan, std::vector<ITEM_STRU>* items, std::vector<FIND_RESULT>* found,
+              std::string* why) {
   FIND_RESULT f;
-  int got =
-      dos_findfirst(pattern.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
+  int got = dos_findfirst_in(drive, walk, "*.*",
+                             FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH, &f);
   // A subdirectory always holds its "." and "..": finding nothing means it could not be opened.
   if (got != 0 && (!dir.empty() || drive_error() != DRIVE_NOT_FOUND)) return damaged(dir, why);
   for (; got == 0; got = dos_findnext(&f)) {
@@ -98,8 +100,7 @@ bool list_dir(int drive, const std::string& dir, const char* label, IMAGE_PLAN* 
   }
   if (drive_error() != DRIVE_NOT_FOUND) return damaged(dir, why);
   char* dir_note = dir.empty() ? plan->note : nullptr;
-  int diz = give_notes(drive, dir.data(), dir.size(), items->data(),
-                       static_cast<int>(items->size()), dir_note);
+  int diz = give_notes(drive, walk, items->data(), static_cast<int>(items->size()), dir_note);
   for (size_t i = 0; i < items->size(); i++)
     if ((*found)[i].long_name[0]) note_with_long_name((*items)[i].info, (*found)[i].long_name);
   if (dir_note) plan->has_note = diz;
@@ -147,11 +148,11 @@ void plan_members(const char* label, IMAGE_PLAN* plan) {
 }
 
 // dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
-bool plan_dir(int drive, const std::string& dir, const std::string& place, const char* label,
-              IMAGE_PLAN* plan, std::string* why) {
+bool plan_dir(int drive, const std::string& dir, const DIR_WALK& walk, const std::string& place,
+              const char* label, IMAGE_PLAN* plan, std::string* why) {
   std::vector<ITEM_STRU> items;
   std::vector<FIND_RESULT> found;
-  if (!list_dir(drive, dir, label, plan, &items, &found, why)) return false;
+  if (!list_dir(drive, dir, walk, label, plan, &items, &found, why)) return false;
   char path[PATH_LEN];
   put_path(path, place);
   for (size_t i = 0; i < items.size(); i++) {
@@ -174,7 +175,15 @@ bool plan_dir(int drive, const std::string& dir, const std::string& place, const
     part_record(&rec, path, name);
     std::memcpy(rec.info, it.info, sizeof rec.info); // what DESCRIPT.ION says of the directory
     plan->recs.push_back(rec);
-    if (!plan_dir(drive, sub, place + "\\" + trimmed(name, 8), label, plan, why)) return false;
+    if (walk.depth >= DIR_LEVELS) {
+      plan->left_out.push_back("the directory " + cp866_text_to_utf8(sub) +
+                               " is left out (too deep)");
+      continue;
+    }
+    DIR_WALK below = walk;
+    std::memcpy(below.level[below.depth++], found[i].entry, 11);
+    if (!plan_dir(drive, sub, below, place + "\\" + trimmed(name, 8), label, plan, why))
+      return false;
   }
   return true;
 }
@@ -215,7 +224,9 @@ std::string record_shown(const FILE_ZAP& rec) {
 
 bool plan_image(int drive, const std::string& place, const char* label, IMAGE_PLAN* plan,
                 std::string* why) {
-  if (!plan_dir(drive, "", place, label, plan, why)) return false;
+  DIR_WALK root;
+  root.depth = 0;
+  if (!plan_dir(drive, "", root, place, label, plan, why)) return false;
   plan_members(label, plan);
   return true;
 }

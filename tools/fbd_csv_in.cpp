@@ -168,11 +168,13 @@ std::string shown(const CSV_FIELD& s) {
 }
 
 bool stamp_in(const CSV_FIELD& date, const CSV_FIELD& time, FILE_ZAP* rec, std::string* err) {
-  static const long dlo[3] = {1980, 0, 0}, dhi[3] = {2107, 15, 31};
+  static const long dlo[3] = {0, 0, 0}, dhi[3] = {9999, 15, 31};
   static const long tlo[3] = {0, 0, 0}, thi[3] = {31, 63, 62};
   long d[3], t[3];
   if (!(dump_date(date, d) ? in_ranges(d, dlo, dhi) : triple_in(date, '-', dlo, dhi, d)))
     return *err = "date not YYYY-MM-DD: " + shown(date), false;
+  if (d[0] < 1980 || d[0] > 2107) // what a DOS date word holds
+    return *err = "date " + shown(date) + " is outside the years 1980 to 2107", false;
   if (!(dump_time(time, t) ? in_ranges(t, tlo, thi) : triple_in(time, ':', tlo, thi, t)) ||
       t[2] % 2)
     return *err = "time not HH:MM:SS with even seconds: " + shown(time), false;

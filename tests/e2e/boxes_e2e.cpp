@@ -1,6 +1,7 @@
 // The Boxes window in the real tavorn in an 80 x 25 pseudo-terminal: Ctrl+B as the terminal
 // sends it opens the boxes, Enter a box's diskettes, Esc goes back and closes, and F6 renames a
 // diskette, the panel then showing the new name.
+#include "tests/e2e/e2e_catalog.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <cstdlib>
@@ -16,13 +17,10 @@ struct TavornBoxes : testing::Test {
 
   void SetUp() override {
 #ifdef TAVORN_FBD_BIN
-    std::ofstream(dir.file("items.csv"))
-        << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
-           ",doom,exe,file,1993-12-10,10:00:00,2394113,BOX1,DSK01,1,\n"
-           ",quake,exe,file,1996-06-22,10:00:00,1000,BOX1,DSK02,1,\n"
-           ",wolf3d,exe,file,1992-05-05,10:00:00,1000,BOX2,DSK01,1,\n";
-    std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load items.csv BASE.FBD";
-    ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+    ASSERT_EQ("",
+              load_catalog_rows(dir, ",doom,exe,file,1993-12-10,10:00:00,2394113,BOX1,DSK01,1,\n"
+                                     ",quake,exe,file,1996-06-22,10:00:00,1000,BOX1,DSK02,1,\n"
+                                     ",wolf3d,exe,file,1992-05-05,10:00:00,1000,BOX2,DSK01,1,\n"));
     TermOptions opt;
     opt.cwd = dir.path;
     t = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);

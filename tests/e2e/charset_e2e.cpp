@@ -2,6 +2,7 @@
 // that speaks UTF-8, KOI8-R, CP866, CP1251, ISO-8859-5 or ASCII, under xterm's and the Linux
 // console's terminfo. The terminal reads the program's bytes in its own set (lines it lacks drawn
 // through the line-drawing set), and Cyrillic typed in that set finds a catalog's note.
+#include "tests/e2e/e2e_catalog.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <cstdlib>
@@ -76,16 +77,16 @@ struct TavornCharset : testing::Test {
 
   void SetUp() override {
 #ifdef TAVORN_FBD_BIN
-    std::ofstream(dir.file("items.csv"))
-        << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
-           ",GAMES,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\GAMES,..,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\GAMES,doom,exe,file,1993-12-10,10:00:00,2394113,BOX1,DSK01,1,id Software\n"
-           ",РАБОТА,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\РАБОТА,..,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\РАБОТА,taxes,txt,file,1995-01-02,09:00:00,512,ЯЩИК1,Ёлка,1,Налоги за 1994 год\n";
-    std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load items.csv BASE.FBD";
-    ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+    ASSERT_EQ(
+        "",
+        load_catalog_rows(
+            dir,
+            ",GAMES,,part,1994-05-03,14:36:00,0,,,0,\n"
+            "\\GAMES,..,,part,1994-05-03,14:36:00,0,,,0,\n"
+            "\\GAMES,doom,exe,file,1993-12-10,10:00:00,2394113,BOX1,DSK01,1,id Software\n"
+            ",РАБОТА,,part,1994-05-03,14:36:00,0,,,0,\n"
+            "\\РАБОТА,..,,part,1994-05-03,14:36:00,0,,,0,\n"
+            "\\РАБОТА,taxes,txt,file,1995-01-02,09:00:00,512,ЯЩИК1,Ёлка,1,Налоги за 1994 год\n"));
 #else
     GTEST_SKIP() << "no catalog tool built";
 #endif

@@ -1,6 +1,7 @@
 // Find in the real tavorn in an 80 x 25 pseudo-terminal: Alt+F7 and Ctrl+F open the window,
 // Cyrillic typed as UTF-8 is found in a note whatever its case, and Enter or a left double
 // click on a hit takes the active panel to it.
+#include "tests/e2e/e2e_catalog.h"
 #include "tests/e2e/vterm_terminal.h"
 
 #include <cstdlib>
@@ -16,17 +17,16 @@ struct TavornFind : testing::Test {
 
   void SetUp() override {
 #ifdef TAVORN_FBD_BIN
-    std::ofstream(dir.file("items.csv"))
-        << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
-           ",GAMES,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\GAMES,..,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\GAMES,doom,exe,file,1993-12-10,10:00:00,2394113,BOX1,DSK01,1,id Software\n"
-           ",РАБОТА,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\РАБОТА,..,,part,1994-05-03,14:36:00,0,,,0,\n"
-           "\\РАБОТА,taxes,txt,file,1995-01-02,09:00:00,512,ЯЩИК1,Ёлка,1,Налоги за 1994 год\n"
-           "\\РАБОТА,doom,exe,file,1995-01-02,09:00:00,1,BOX3,D09,1,\n";
-    std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load items.csv BASE.FBD";
-    ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+    ASSERT_EQ(
+        "",
+        load_catalog_rows(
+            dir, ",GAMES,,part,1994-05-03,14:36:00,0,,,0,\n"
+                 "\\GAMES,..,,part,1994-05-03,14:36:00,0,,,0,\n"
+                 "\\GAMES,doom,exe,file,1993-12-10,10:00:00,2394113,BOX1,DSK01,1,id Software\n"
+                 ",РАБОТА,,part,1994-05-03,14:36:00,0,,,0,\n"
+                 "\\РАБОТА,..,,part,1994-05-03,14:36:00,0,,,0,\n"
+                 "\\РАБОТА,taxes,txt,file,1995-01-02,09:00:00,512,ЯЩИК1,Ёлка,1,Налоги за 1994 год\n"
+                 "\\РАБОТА,doom,exe,file,1995-01-02,09:00:00,1,BOX3,D09,1,\n"));
     TermOptions opt;
     opt.cwd = dir.path;
     t = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);

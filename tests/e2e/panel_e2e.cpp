@@ -1,5 +1,6 @@
 // The real tavorn in an 80 x 25 pseudo-terminal on a catalog made beforehand with the catalog
 // tool: the arrow keys move the cursor bar, a mouse click selects an item.
+#include "tests/e2e/e2e_catalog.h"
 #include "tests/e2e/tavorn_screen_texts.h"
 #include "tests/e2e/vterm_terminal.h"
 
@@ -48,10 +49,7 @@ struct TavornPanel : testing::Test {
   // A catalog loaded by the catalog tool from CSV rows (after the header).
   void make_catalog(const std::string& rows) {
 #ifdef TAVORN_FBD_BIN
-    std::ofstream(dir.file("items.csv")) << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
-                                         << rows;
-    std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load items.csv BASE.FBD";
-    ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
+    ASSERT_EQ("", load_catalog_rows(dir, rows));
 #else
     (void)rows;
     GTEST_SKIP() << "no catalog tool built";

@@ -99,6 +99,19 @@ inline void set_label(const std::string& img, const std::string& label) {
   shell("mlabel -i " + shq(img) + " " + shq("::" + label));
 }
 
+// Two diskettes that carry the same labels, BOX1 DSK04, under their own serials: one holds
+// KEEP.TXT, GONE.TXT and GROW.TXT, the other OTHER.TXT.
+inline void make_twin_diskettes(const std::string& one, const std::string& two) {
+  make_image(one, 1440, "-i 1A2B3C4D");
+  set_label(one, "BOX1@@DSK04");
+  put_file(one, "KEEP.TXT", 10, "1995-01-01 10:00:00");
+  put_file(one, "GONE.TXT", 20, "1995-01-01 10:00:00");
+  put_file(one, "GROW.TXT", 30, "1995-01-01 10:00:00");
+  make_image(two, 1440, "-i 5E6F7081");
+  set_label(two, "BOX1@@DSK04");
+  put_file(two, "OTHER.TXT", 40);
+}
+
 // The label as mlabel shows it, or "" when the image has none.
 inline std::string mlabel_of(const std::string& img) {
   std::string out = shell_output("mlabel -s -i " + shq(img) + " :: 2>&1");

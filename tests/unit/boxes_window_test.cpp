@@ -171,6 +171,33 @@ TEST_F(BoxesWindow, EnterOnAFileTakesThePanelToItAsFindDoes) {
   EXPECT_EQ("four.txt", item_name(tab[1][inf[1].cap + inf[1].csp]));
 }
 
+// F3 lists each file kept on two or more diskettes under a heading that says it whole within
+// the window, its copies as Find lists them; Enter on a copy takes the panel to it.
+TEST_F(BoxesWindow, DuplicatesListTheCopiesAndEnterGoesToOne) {
+  std::vector<FILE_ZAP> recs = catalog();
+  recs.push_back(item_rec("\\B", "one", "txt", "BOX2", "DSK01", "", 100)); // BOX1 DSK01's one.txt
+  for (int i = 0; i < 3; i++) // big.dat on three diskettes, a big file: the longest heading
+    recs.push_back(item_rec(i == 0 ? "\\A" : "\\B", "big", "dat", i == 2 ? "BOX2" : "BOX1",
+                            i == 1 ? "DSK02" : "DSK01", "", 1474000));
+  start(recs);
+  base_at(1, "");
+  keys({K_F3});
+  memcon_snap();
+  keys({K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_DOWN, K_ENTER}); // one.txt's second copy
+  run(KC_CTRL_B, 1);
+  const std::string& list = snap(0);
+  EXPECT_NE(row_with(list, " Duplicates: 2 files, 2948100 bytes wasted ").size(), 0u) << list;
+  std::vector<std::string> big = words(inside(row_with(list, "big.dat ")));
+  EXPECT_EQ((std::vector<std::string>{"big.dat", "3", "copies", "on", "3", "disks,", "2948000",
+                                      "bytes", "wasted"}),
+            big)
+      << list;
+  EXPECT_NE(row_with(list, "S:\\A\\big.dat").find("BOX1   DSK01"), std::string::npos) << list;
+  EXPECT_NE(row_with(list, "S:\\B\\one.txt").find("BOX2   DSK01"), std::string::npos) << list;
+  EXPECT_EQ("\\B", field(inf[1].path, 79));
+  EXPECT_EQ("one.txt", item_name(tab[1][inf[1].cap + inf[1].csp]));
+}
+
 TEST_F(BoxesWindow, RenamingABoxChangesExactlyItsRecordsAndTheQuestionCountsThem) {
   open_window();
   std::vector<FILE_ZAP> before = records();

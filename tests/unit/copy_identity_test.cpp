@@ -16,15 +16,8 @@ namespace {
 struct CopyIdentity : CommandTest {
   std::string one = dir.file("one.img"), two = dir.file("two.img");
   void SetUp() override {
-    make_image(one, 1440, "-i 1A2B3C4D");
-    set_label(one, "BOX1@@DSK04");
-    put_file(one, "KEEP.TXT", 10, "1995-01-01 10:00:00");
-    put_file(one, "GONE.TXT", 20, "1995-01-01 10:00:00");
-    put_file(one, "GROW.TXT", 30, "1995-01-01 10:00:00");
+    make_twin_diskettes(one, two);
     make_dir(one, "SUB");
-    make_image(two, 1440, "-i 5E6F7081");
-    set_label(two, "BOX1@@DSK04");
-    put_file(two, "OTHER.TXT", 40);
     drive_map('B', "");
   }
   void TearDown() override {

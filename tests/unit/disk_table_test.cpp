@@ -146,4 +146,37 @@ TEST_F(DiskTable, ADirectoryOfMoreThan576EntriesFillsTheTableAndWarnsOnce) {
   EXPECT_EQ(std::string(tab[0][0].name, 8), "..      ");
 }
 
+// A directory whose chain of clusters breaks off after its first sector (the FAT marks the
+// cluster bad): the table lists the entries before the break and a warning says why, so that
+// a Copy of them is not taken for the whole directory.
+TEST_F(DiskTable, ADirectoryThatBreaksOffSaysSoAndListsWhatCameBefore) {
+  std::string cut = dir.file("cut.img");
+  make_image(cut, 1440);
+  make_dir(cut, "BROKEN");
+  for (int i = 101; i <= 120; i++) put_file(cut, "BROKEN/F" + std::to_string(i) + ".TXT");
+  long entry = root_entry(cut, "BROKEN     ");
+  ASSERT_GE(entry, 0);
+  std::vector<unsigned char> b = file_bytes(cut);
+  unsigned cluster = le16(&b[static_cast<size_t>(entry) + 26]);
+  for (long fat : {512L, 512L + 9 * 512L}) { // both copies: the cluster is bad, 0FF7h
+    long at = fat + cluster * 3 / 2;
+    unsigned char lo = b[static_cast<size_t>(at)], hi = b[static_cast<size_t>(at) + 1];
+    if (cluster % 2 == 0)
+      patch(cut, at, {0xF7, static_cast<unsigned char>((hi & 0xF0) | 0x0F)});
+    else
+      patch(cut, at, {static_cast<unsigned char>((lo & 0x0F) | 0x70), 0xFF});
+  }
+  drive_map('A', cut.c_str());
+  path(0, "\\BROKEN");
+  memcon_snap();
+  memcon_key(K_ENTER); // " Ok "
+  fill_buff(0);
+  EXPECT_EQ(memcon_keys_left(), 0);
+  ASSERT_EQ(memcon_snaps().size(), 1u);
+  EXPECT_NE(memcon_snaps()[0].find("The directory breaks off"), std::string::npos)
+      << memcon_snaps()[0];
+  EXPECT_NE(memcon_snaps()[0].find("bad sector"), std::string::npos) << memcon_snaps()[0];
+  EXPECT_EQ(inf[0].load, 15) << "\"..\" and the 14 files of the first sector, after . and ..";
+}
+
 } // namespace

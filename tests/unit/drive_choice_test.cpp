@@ -146,6 +146,11 @@ TEST_F(DriveChoice, TheRetryPromptNamesTheReason) {
   std::fclose(z);
   make_image("short.img", 1440);
   ASSERT_EQ(truncate("short.img", 512), 0);
+  // Its boot sector and FATs whole, its root directory (sectors 19 to 32, 16 entries each) cut
+  // off in its second sector: a listing would stop there, short of the 17th file.
+  make_image("rootcut.img", 1440);
+  for (int i = 1; i <= 17; i++) put_file("rootcut.img", "F" + std::to_string(100 + i) + ".TXT");
+  ASSERT_EQ(truncate("rootcut.img", 20 * 512 + 100), 0);
   // An ImageDisk file whose record of sector 1 (the second of track 0) says its data could not
   // be read: the record's type byte 00h in place of type 01h and its 512 bytes.
   make_image("raw.img", 360);
@@ -168,6 +173,7 @@ TEST_F(DriveChoice, TheRetryPromptNamesTheReason) {
       {"", "the drive holds no diskette"},
       {"zeros.img", "not a FAT diskette"},
       {"short.img", "the image ends before sector 1"},
+      {"rootcut.img", "the image ends before sector 20"},
       {"bad.imd", "bad sector 1"},
   };
   for (const Case& c : cases) {

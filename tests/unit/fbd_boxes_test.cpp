@@ -4,6 +4,7 @@
 // files were deleted, changed and added on the image.
 #include "catalog/box_rename.h"
 #include "catalog/catalog_file.h"
+#include "catalog/disk_identity.h"
 #include "commands_fixture.h"
 #include "diskette/drives.h"
 #include "fat_images.h"
@@ -224,16 +225,7 @@ TEST_F(FbdBoxes, ALargeCatalogReadInRunsGivesTheCountsOfItsRecords) {
 // Two images labelled BOX1 DSK04 with their own serials.
 struct FbdAddFollows : CommandTest {
   std::string one = dir.file("one.img"), two = dir.file("two.img");
-  void SetUp() override {
-    make_image(one, 1440, "-i 1A2B3C4D");
-    set_label(one, "BOX1@@DSK04");
-    put_file(one, "KEEP.TXT", 10, "1995-01-01 10:00:00");
-    put_file(one, "GONE.TXT", 20, "1995-01-01 10:00:00");
-    put_file(one, "GROW.TXT", 30, "1995-01-01 10:00:00");
-    make_image(two, 1440, "-i 5E6F7081");
-    set_label(two, "BOX1@@DSK04");
-    put_file(two, "OTHER.TXT", 40);
-  }
+  void SetUp() override { make_twin_diskettes(one, two); }
 };
 
 TEST_F(FbdAddFollows, ASecondDisketteWithTheSameLabelsIsPassedOverUnlessSaidSo) {
@@ -313,6 +305,47 @@ TEST_F(FbdAddFollows, AReRunRemovesWhatIsGoneFromADirectoryAndFromAnArchive) {
   EXPECT_EQ(live("\\A\\DSK04\\SUB"), (std::vector<std::string>{".."}));
   EXPECT_EQ(live("\\A\\DSK04\\PACK.ZIP").size(), 1u);
   EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
+}
+
+// Records of the user's in [DISKS] (from a dump loaded, or an older version) are files as any
+// other: counted in the figures, found, and never taken for an identity or a rename under way
+// even when named like one; check passes.
+TEST_F(FbdBoxes, AUsersRecordsInTheIdentitiesPartAreFilesAsAnyOther) {
+  std::vector<FILE_ZAP> recs = part_recs("", "[DISKS]");
+  DISK_ID id{};
+  std::memcpy(id.box, "BOX1  ", 6);
+  std::memcpy(id.disk, "D0001", 5);
+  id.has_serial = 1;
+  id.serial = 0x1A2B3C4D;
+  id.size = 1474560;
+  id.free = 1000;
+  FILE_ZAP kept;
+  identity_record(&kept, id, 0);
+  recs.push_back(kept);
+  recs.push_back(file_at("\\[DISKS]", "DEADBEEF", "BOX1", "D0001", 10)); // no identity's note
+  FILE_ZAP pending = file_at("\\[DISKS]", "RENAMING", "BOX1", "D0001", 20);
+  std::memcpy(pending.info, "BOX1  D0001B  my own list", 25); // not the rename's shape
+  recs.push_back(pending);
+  recs.push_back(file_at("\\[DISKS]", "notes.txt", "BOX1", "D0001", 30));
+  recs.push_back(file_at("", "a.txt", "BOX1", "D0001", 40));
+  write_records(base, recs);
+  RUN check = run_fbd("check BASE.FBD");
+  EXPECT_EQ(0, check.status) << check.out << check.err;
+  RUN stats = run_fbd("stats BASE.FBD --disks");
+  ASSERT_EQ(0, stats.status) << stats.err;
+  std::string row = stats.out.substr(stats.out.find('\n') + 1);
+  EXPECT_EQ(0u, row.rfind("BOX1,D0001,4,2,100,", 0)) << stats.out; // 4 files in 2 parts
+  EXPECT_NE(std::string::npos, row.find(",1A2B-3C4D,")) << stats.out;
+  RUN find = run_fbd("find BASE.FBD '*.*'");
+  for (const char* name : {"DEADBEEF,", "RENAMING,", "notes,txt", "a,txt"})
+    EXPECT_NE(std::string::npos, find.out.find(name)) << name << "\n" << find.out;
+  EXPECT_EQ(std::string::npos, find.out.find("1A2B3C4D")) << find.out;
+  // The program's start-up, which finishes a rename left under way, leaves RENAMING alone.
+  std::string before = read_file(base);
+  start(recs);
+  stop_tavorn(mode);
+  started = false;
+  EXPECT_EQ(before, read_file(base));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "panel_fixture.h"
 #include "screen/mouse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fcntl.h>
 #include <unistd.h>
@@ -98,6 +99,21 @@ TEST_F(HelpViewer, PageKeysTurnThePagesAndKeepTheButton) {
   ASSERT_EQ(shots.size(), std::size(want));
   for (size_t i = 0; i < shots.size(); i++) EXPECT_EQ(line(shots[i], 0), want[i]) << i;
   EXPECT_EQ(dump_attr_row(shots.back(), 21).substr(33, 12), "HYHHHHHHHHYH") << "[ Previous ]";
+}
+
+// End finds the last page however many there are, up to the nine a help file may hold: the
+// marker a tenth page would have is the LF that ends every line.
+TEST_F(HelpViewer, EndShowsTheLastPageOfAFullHelpFile) {
+  for (int count : {1, 4, 8, 9}) {
+    std::vector<std::vector<std::string>> p;
+    for (int n = 1; n <= count; n++) p.push_back({"page " + std::to_string(n)});
+    pages(p);
+    auto shots = run({K_END, K_PGUP, K_ESC});
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(line(shots[1], 0), "page " + std::to_string(count)) << count << " pages";
+    EXPECT_EQ(line(shots[2], 0), "page " + std::to_string(std::max(count - 1, 1)))
+        << count << " pages";
+  }
 }
 
 TEST_F(HelpViewer, AHiddenLineTakesNoRowAndAnEmptyLineIsABlankRow) {

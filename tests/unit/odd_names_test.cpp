@@ -9,6 +9,7 @@
 #include "fbd_run.h"
 #include "screen/keyboard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef TAVORN_FBD_BIN
@@ -137,6 +138,80 @@ TEST_F(OddNames, AZipMemberNamedWithEscapeSequencesIsShownEscaped) {
   EXPECT_NE(std::string::npos, r.out.find("\\x1b[31mred\\x1b[0m.img  BOX_  D0001")) << r.out;
   EXPECT_NE(std::string::npos, r.out.find("b\\x07.img  TAVORN  00002")) << r.out;
   expect_sound(base);
+}
+
+// Directories D1 and D2 whose root entries are patched to hold a newline and a backslash, shown
+// as D_1 and D_2; each holds two files and a DESCRIPT.ION for them.
+struct ODD_DIR {
+  const char* dir;
+  std::vector<unsigned char> name;
+  const char* shown;
+  const char *first, *second;
+};
+const ODD_DIR odd_dirs[] = {{"D1", {'D', '\n', '1'}, "D_1", "a", "b"},
+                            {"D2", {'D', '\\', '2'}, "D_2", "c", "d"}};
+
+void make_odd_dirs(const std::string& img) {
+  make_image(img, 1440);
+  set_label(img, "BOX1");
+  for (const ODD_DIR& d : odd_dirs) {
+    std::string at = std::string(d.dir) + "/", one = std::string(d.first) + ".TXT",
+                two = std::string(d.second) + ".TXT";
+    make_dir(img, d.dir);
+    put_file(img, at + one, 5);
+    put_file(img, at + two, 7);
+    put_text(img, at + "DESCRIPT.ION", one + " the first of " + d.dir + "\r\n" + two + " next\r\n");
+  }
+  for (const ODD_DIR& d : odd_dirs)
+    patch(img, root_entry(img, std::string(d.dir) + "         "), d.name);
+}
+
+// Enter lists a mended directory from the diskette's own entries, its files with the notes
+// its DESCRIPT.ION gives; ".." leads back; Copy stores the files as tavorn-fbd add does.
+TEST_F(OddNames, AMendedDirectoryIsEnteredAndItsFilesCopiedAsAddStoresThem) {
+  std::string dirs = dir.file("dirs.img");
+  make_odd_dirs(dirs);
+  RUN added = run_fbd("add ADD.FBD 'S:\\B' " + shq(dirs));
+  ASSERT_EQ(0, added.status) << added.out << added.err;
+  std::vector<FILE_ZAP> by_add = file_records(dir.file("ADD.FBD"));
+  start();
+  drive_map('B', "");
+  drive_map('A', dirs.c_str());
+  keys({K_RIGHT, K_ENTER});
+  ASSERT_EQ(1, dispatch_key(KC_ALT_F1, 1));
+  ASSERT_EQ(0, dispatch_key(KC_TAB, 1));
+  for (const ODD_DIR& d : odd_dirs) {
+    SCOPED_TRACE(d.shown);
+    std::string one = std::string(d.first) + ".txt", two = std::string(d.second) + ".txt";
+    int at = index_of(0, d.shown);
+    ASSERT_GE(at, 0) << names(0);
+    inf[0].cap = 0;
+    inf[0].csp = at;
+    run(KC_ENTER, 0);
+    EXPECT_EQ(std::string("\\") + d.shown, field(inf[0].path, 79));
+    EXPECT_EQ(".. " + one + " " + two + " descript.ion", names(0));
+    EXPECT_EQ(std::string("the first of ") + d.dir, field(tab[0][index_of(0, one)].info, 60));
+    select(0, {one, two});
+    keys({K_ENTER, K_RIGHT, K_ENTER}); // the destination; " All " to the note question
+    run(KC_F5, 0);
+    for (const char* file : {d.first, d.second}) {
+      FILE_ZAP copied = rec("", file, "txt");
+      std::string place = std::string("\\B\\DIRS\\") + d.shown;
+      auto added_rec = std::find_if(by_add.begin(), by_add.end(), [&](const FILE_ZAP& r) {
+        return field(r.path, 79) == place && field(r.name, 8) == file;
+      });
+      ASSERT_NE(by_add.end(), added_rec) << place << "\\" << file;
+      EXPECT_EQ(0, std::memcmp(copied.name, added_rec->name,
+                               offsetof(FILE_ZAP, ndsk) - offsetof(FILE_ZAP, name)))
+          << file;
+      EXPECT_EQ(field(added_rec->info, 60), field(copied.info, 60)) << file;
+    }
+    ASSERT_EQ(0, index_of(0, ".."));
+    inf[0].cap = inf[0].csp = 0;
+    run(KC_ENTER, 0);
+    EXPECT_EQ("", field(inf[0].path, 79));
+    EXPECT_EQ(at, inf[0].cap + inf[0].csp);
+  }
 }
 
 } // namespace

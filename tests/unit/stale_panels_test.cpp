@@ -84,7 +84,8 @@ TEST_F(StalePanels, ASelectionWhoseRecordsWentIsDeletedAsFarAsItExists) {
   keys({K_ENTER});
   run(KC_F8, 0);
   EXPECT_EQ(".. a.txt b.txt", names(1));
-  // Refilled, the right panel's selection is gone with c.txt's record; select as it was.
+  // Refilled, the right panel no longer shows c.txt; make it stale again, as a panel that missed
+  // the change would be.
   base_at(1, "\\GAMES");
   select(1, {"a.txt", "b.txt"});
   tab[1][2] = tab[1][1]; // a stale table: b.txt's place now shows an item deleted meanwhile
@@ -99,6 +100,26 @@ TEST_F(StalePanels, ASelectionWhoseRecordsWentIsDeletedAsFarAsItExists) {
   run(KC_F8, 1);
   std::string said = memcon_snaps().back();
   EXPECT_NE(said.find("1 selected item had gone"), std::string::npos) << said;
+  EXPECT_EQ(live("\\GAMES"), (std::vector<std::string>{"..", "b.txt"}));
+  EXPECT_EQ(0, memcon_keys_left());
+}
+
+// The other panel keeps its selection through the refill, as far as its items are still there:
+// F8 there deletes what is left of it, never the item under the bar that nobody selected.
+TEST_F(StalePanels, TheOtherPanelsSelectionOutlivesTheRefill) {
+  both_on_games();
+  select(1, {"a.txt", "c.txt"});
+  inf[1].csp = 2; // the right panel's bar on b.txt
+  inf[0].csp = 3; // the left one deletes c.txt
+  keys({K_ENTER});
+  run(KC_F8, 0);
+  EXPECT_EQ(".. a.txt b.txt", names(1));
+  EXPECT_EQ(1, inf[1].sel);
+  EXPECT_EQ(COLOR_SELECTED, tab[1][1].color) << "a.txt";
+  EXPECT_EQ(COLOR_PLAIN, tab[1][2].color) << "b.txt";
+  activate(1);
+  keys({K_ENTER, K_ENTER}); // the two confirmations of a selection's delete
+  run(KC_F8, 1);
   EXPECT_EQ(live("\\GAMES"), (std::vector<std::string>{"..", "b.txt"}));
   EXPECT_EQ(0, memcon_keys_left());
 }

@@ -1,7 +1,9 @@
 // An item is never stored over a part, nor a part over an item: Input (F3), Copy (F5) and Move
 // (F6) of an item named as a part there, and Make part (F7) named as an item there, say which
 // kind is in the way and write nothing, so that the part's ".." and what it holds stay reachable.
-// And a typed name that no item can have is refused before anything is stored.
+// And a typed name that no item can have is refused before anything is stored, as is any record
+// of the user's that would go where the program keeps the diskettes' identities.
+#include "catalog/disk_identity.h"
 #include "commands_fixture.h"
 #include "fbd_run.h"
 
@@ -77,6 +79,70 @@ TEST_F(StoreKinds, TypedNamesNoItemCanHaveAreRefused) {
     EXPECT_NE(memcon_snaps().back().find(c.says), std::string::npos) << memcon_snaps().back();
     EXPECT_EQ(before, read_file(base));
   }
+}
+
+// [DISKS] at the root holds the program's own records: no command makes a part or an item of
+// that name at the root, nor stores a record of the user's in it.
+TEST_F(StoreKinds, ThePartOfTheDiskettesIdentitiesTakesNoRecordOfTheUsers) {
+  std::vector<FILE_ZAP> recs = part_recs("", "[DISKS]");
+  for (const FILE_ZAP& r : part_recs("", "SRC")) recs.push_back(r);
+  DISK_ID id{};
+  std::memcpy(id.box, "BOX1  ", 6);
+  std::memcpy(id.disk, "D0001", 5);
+  id.has_serial = 1;
+  id.serial = 0x1A2B3C4D;
+  id.size = 1474560;
+  id.free = 1000;
+  FILE_ZAP kept;
+  identity_record(&kept, id, 0);
+  recs.push_back(kept);
+  recs.push_back(item_rec("\\SRC", "notes", "txt", "BOX1", "D0001"));
+  recs.push_back(item_rec("", "a", "txt", "BOX1", "D0001"));
+  start(recs);
+  constexpr const char* OWN = "can't be stored: [DISKS]";
+  struct {
+    const char* what;
+    int key;
+    const char *src, *dest; // panel 0, active, with the bar on item `bar`; panel 1
+    int bar;
+    const char* typed; // into the command's field, emptied first
+    const char* says;
+  } cases[] = {
+      {"F7 [disks] at the root", KC_F7, "", "", 0, "[disks]", "because [DISKS] is the"},
+      {"F7 in \\[DISKS]", KC_F7, "\\[DISKS]", "", 0, "OLD", "because [DISKS] is the"},
+      {"F3 [DISKS] at the root", KC_F3, "", "", 0, "[DISKS]", OWN},
+      {"F3 in \\[DISKS]", KC_F3, "\\[DISKS]", "", 0, "my.txt", OWN},
+      {"F6 a.txt renamed [Disks]", KC_F6, "", "\\SRC", 2, "[Disks]", OWN},
+      {"F5 of notes.txt into \\[DISKS]", KC_F5, "\\SRC", "\\[DISKS]", 1, nullptr, OWN},
+      {"F6 of notes.txt into \\[DISKS]", KC_F6, "\\SRC", "\\[DISKS]", 1, nullptr, OWN},
+      {"F4 of the identity", KC_F4, "\\[DISKS]", "", 1, nullptr, OWN},
+  };
+  std::string before = read_file(base);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    base_at(1, c.dest);
+    base_at(0, c.src, c.bar);
+    activate(0);
+    if (c.typed) {
+      if (c.key == KC_F6)
+        for (int i = 0; i < 63; i++) memcon_key(K_DEL);
+      type(c.typed);
+    } else if (c.key != KC_F4) {
+      keys({K_ENTER}); // the destination
+    }
+    memcon_snap();
+    keys({K_ENTER}); // " Ok "
+    run(c.key, 0);
+    std::string shown = memcon_snaps().back();
+    EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+    EXPECT_EQ(before, read_file(base));
+  }
+  closef(fcfbd);
+  fcfbd = -1;
+  RUN add = run_fbd("add BASE.FBD 'S:\\[DISKS]' disk.img"); // the tool's place is refused too
+  EXPECT_EQ(2, add.status);
+  EXPECT_NE(add.err.find("[DISKS] is the program's own part"), std::string::npos) << add.err;
+  EXPECT_EQ(before, read_file(base));
 }
 
 } // namespace
