@@ -4,6 +4,8 @@
 # make test-release: the same tests on the optimised build that users get (counting the work
 #   that some tests bound, which a plain Release build leaves out).
 # make bench: optimised build, then the benchmarks under bench/.
+# make fuzz: the fuzz targets of fuzz/ built with clang, each run FUZZ_SECONDS (60) on its seeds;
+#   what they find is kept in FUZZ_FINDINGS (outside the tree), a failure named and fatal.
 # make install: build, then install tavorn, tavorn-fbd, the help file and the manual page
 #   (PREFIX=/usr/local unless given; DESTDIR is honoured).
 # make screenshot: remake doc/screenshot.png from the real program (needs ansilove).
@@ -21,13 +23,16 @@
 # libraries, the locales its tests make), and what only some targets use: each target installs
 # only what it uses.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libxxhash-dev libarchive-dev \
-            libdsk4-dev mtools
+            libdsk4-dev libseccomp-dev mtools
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev dosfstools groff-base man-db \
                  libdsk-utils gzip bzip2 python3 locales chromium tidy zip arj arc jlha-utils \
                  p7zip-full unar gcab
 FORMAT_PACKAGES := clang-format
 BENCH_PACKAGES := libbenchmark-dev hyperfine unzip
 SHOT_PACKAGES := ansilove
+FUZZ_PACKAGES := clang-14 libfuzzer-14-dev libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+FUZZ_FINDINGS ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/tavorn-fuzz
 DEB_PACKAGES := debhelper devscripts dpkg-dev lintian
 DEB_OUT ?= ../tavorn-deb
 SITE_SHOT_PACKAGES := chromium
@@ -36,8 +41,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS := $(shell nproc)
 WERROR ?= OFF
 
-.PHONY: run test test-release bench deps test-deps format-deps bench-deps shot-deps build demo \
-        install screenshot site-screenshot format format-check clean deb deb-deps deb-test
+.PHONY: run test test-release bench fuzz deps test-deps format-deps bench-deps shot-deps \
+        fuzz-deps build demo install screenshot site-screenshot format format-check clean deb \
+        deb-deps deb-test
 
 # Installs those of the Debian packages $(1) that are missing.
 define install-missing
@@ -64,6 +70,8 @@ bench-deps: test-deps
 shot-deps: test-deps
 	$(call install-missing,$(SHOT_PACKAGES))
 
+fuzz-deps: deps
+	$(call install-missing,$(FUZZ_PACKAGES))
 # Build-Depends names the test tools too, as the package build runs the tests.
 deb-deps: test-deps
 	$(call install-missing,$(DEB_PACKAGES))
@@ -107,6 +115,12 @@ bench: bench-deps
 	cmake --build build-bench -j $(JOBS)
 	sh bench/run-all.sh build-bench
 
+fuzz: fuzz-deps
+	CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTAVORN_FUZZ=ON -DTAVORN_WERROR=$(WERROR)
+	cmake --build build-fuzz -j $(JOBS)
+	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_FINDINGS)
+
 # The copy leaves out the build folders and the git data, so that the package's build reuses
 # nothing of them; dpkg-buildpackage writes the package beside the copy, in $(DEB_OUT).
 deb: deb-deps
@@ -133,4 +147,4 @@ format-check: format-deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-test build-release build-bench
+	rm -rf build build-test build-release build-bench build-fuzz

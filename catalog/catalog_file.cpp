@@ -219,6 +219,56 @@ int readf(int fcn, char* buff, long len) {
 
 // The index learns what the slot held from the file itself, so that a record whose place or
 // name changes leaves its old entries; a slot that cannot be read first is not written.
+// The two records go out in one write at the end of the file, within one page of it: a write
+// killed midway stops only where it goes on into the next page, so one that stays within a page
+// is whole or absent. Where the pair would reach into the next page, deleted slots are written
+// before it (one or two, reused later as any deleted slot); the index learns of the pair only
+// once it is written.
+int append_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second) {
+  CAT_FILE* f = cat_file(fcn);
+  if (!f || !f->writable) {
+    errno = f ? f->write_errno : EBADF;
+    return 0;
+  }
+  const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+  for (long at = f->nslots * REC_LEN; at % page + 2 * REC_LEN > page; at += REC_LEN) {
+    FILE_ZAP filler;
+    clear_buff(&filler, REC_LEN);
+    filler.deleted = '*';
+    f->pos = at;
+    if (writef(fcn, reinterpret_cast<char*>(&filler), REC_LEN) != REC_LEN) return 0;
+  }
+  long slot = f->nslots;
+  if (slot + 1 >= static_cast<long>(SLOT_BITS) - 1) {
+    errno = EFBIG;
+    return 0;
+  }
+  if (!idx_keys_ready(&f->idx)) {
+    errno = ENOMEM;
+    return 0;
+  }
+  unsigned char raw[2 * sizeof(FILE_ZAP)];
+  std::memcpy(raw, first, sizeof(FILE_ZAP));
+  std::memcpy(raw + sizeof(FILE_ZAP), second, sizeof(FILE_ZAP));
+  scramble(raw, REC_LEN);
+  scramble(raw + REC_LEN, REC_LEN);
+  off_t at = static_cast<off_t>(slot) * REC_LEN;
+  if (!pwrite_whole(f->fd, raw, sizeof raw, at)) {
+    int err = errno;
+    bool cut = ftruncate(f->fd, at) == 0; // failing, the tail stays torn and is never read
+    (void)cut;
+    resync_slot(f, slot, nullptr);
+    errno = err;
+    return 0;
+  }
+  idx_set(&f->idx, static_cast<uint32_t>(slot), nullptr, first);
+  f->nslots++;
+  idx_set(&f->idx, static_cast<uint32_t>(slot) + 1, nullptr, second);
+  f->nslots++;
+  f->pos = f->nslots * REC_LEN;
+  return 1;
+}
+
 int writef(int fcn, char* buff, long len) {
   CAT_FILE* f = cat_file(fcn);
   if (!f || !f->writable) {

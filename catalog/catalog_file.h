@@ -30,10 +30,15 @@ int openf_read(const char* name, int flags = 0);
 int openf_read_busy();
 void scramble(unsigned char* buff, long len);
 void decrypt(char* buff, long len);
+// Unscrambles one whole record from in to out, which must not overlap, in vector registers.
+void decrypt_record(unsigned char* out, const unsigned char* in);
 // Bytes read: lbuff for a record, 0 at the end (or at a torn tail), -1 on error.
 int readf(int fcn, char* buff, long len);
 // Bytes written (lbuff), or -1 when the record could not be written whole.
 int writef(int fcn, char* buff, long len);
+// Appends two records at the end in one write (a part and its ".."): 1, or 0 with errno set and
+// neither stored.
+int append_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second);
 int closef(int fcn);
 int gotop(int fcn);
 int gobot(int fcn);

@@ -3,6 +3,7 @@
 // index. Private to catalog/.
 #pragma once
 
+#include "catalog/catalog_file.h"
 #include "catalog/catalog_index.h"
 #include "catalog/record.h"
 
@@ -28,8 +29,6 @@ inline CAT_FILE* cat_file(int fcn) {
   return f && f->fd == fcn ? f : cat_file_lookup(fcn);
 }
 void decrypt_into(unsigned char* out, const unsigned char* in, long n);
-// Unscrambles one whole record from in to out, which must not overlap.
-void decrypt_record(unsigned char* out, const unsigned char* in);
 // Reads whole records from slot on into buf; returns how many, or -1 on a read error.
 long read_slots(CAT_FILE* f, long slot, long count, unsigned char* buf);
 // Hands every whole record of the file to take, as stored (scrambled), in slot order and in

@@ -50,18 +50,13 @@ void part_record(FILE_ZAP* part, const char* path, const char* name) {
   std::memcpy(part->name, name, sizeof part->name);
 }
 
+// The part and its ".." in one write at the end of the catalog: a crash between two writes
+// would leave a part without its way back.
 int insert_part(int fcn, const FILE_ZAP& part) {
-  FILE_ZAP scratch, rec = part;
-  if (!insert(fcn, &scratch, &rec, sizeof rec)) return 0;
-  blncat(rec.path, "\\ ", 1);
-  blncat(rec.path, part.name, 8);
-  std::memcpy(rec.name, "..      ", 8);
-  std::memset(rec.info, ' ', sizeof rec.info); // a part's note is its own, not its ".."'s
-  errno = 0;
-  if (insert(fcn, &scratch, &rec, sizeof rec)) return 1;
-  int err = errno;
-  rec = part;
-  if (find(fcn, &scratch, &rec, sizeof rec)) delete_rec(fcn, &rec, sizeof rec);
-  errno = err;
-  return 0;
+  FILE_ZAP back = part;
+  blncat(back.path, "\\ ", 1);
+  blncat(back.path, part.name, 8);
+  std::memcpy(back.name, "..      ", 8);
+  std::memset(back.info, ' ', sizeof back.info); // a part's note is its own, not its ".."'s
+  return append_pair(fcn, &part, &back);
 }

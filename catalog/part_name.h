@@ -16,7 +16,7 @@ void part_name_from(char* name, const char* text);
 const char* part_unfit(const char* path, const char* name);
 // The part record of part name (8) in place path (79), stamped with the present date and time.
 void part_record(FILE_ZAP* part, const char* path, const char* name);
-// Writes a part and then its "..", whose path is the part's own full path, with the part's
-// date and time. When the ".." cannot be written the part is taken back, so that no part is
-// left without its way back; 1, or 0 with errno saying why the write failed.
+// Writes a part and its "..", whose path is the part's own full path, with the part's date and
+// time, in one write at the end of the catalog, so that no part is ever left without its way
+// back (not by a failed write, nor by a crash); 1, or 0 with errno saying why the write failed.
 int insert_part(int fcn, const FILE_ZAP& part);

@@ -13,7 +13,7 @@ namespace {
 constexpr unsigned char MARK = 0x1A;
 constexpr size_t HEAD_OLD = 25, HEAD = 29; // method 1 has no size of its own
 constexpr int METHOD_END = 0, METHOD_OLD_STORED = 1, METHOD_STORED = 2, METHOD_LAST = 11;
-constexpr int METHOD_INFO_FIRST = 20, METHOD_INFO_LAST = 29; // information records
+constexpr int METHOD_INFO_FIRST = 20; // information records, up to 29
 constexpr int METHOD_DIR = 30, METHOD_DIR_END = 31;
 constexpr int PAK_FIRST = 10;
 constexpr size_t NAME = 13;

@@ -8,6 +8,7 @@
 #include "diskette/drive_media.h"
 #include "diskette/fat_layout.h"
 #include "diskette/image_codecs.h"
+#include "diskette/image_message.h"
 #include "diskette/image_sandbox.h"
 
 #include <cerrno>
@@ -33,49 +34,14 @@ bool fat_boot(const std::string& bytes) {
          fat_geometry(reinterpret_cast<const unsigned char*>(bytes.data()), &g);
 }
 
-// ---- What passes between the child and the parent -------------------------------------------
-
-void put_u32(std::string* out, uint32_t v) {
-  for (int i = 0; i < 4; i++) out->push_back(static_cast<char>(v >> (8 * i)));
-}
-
-bool take_u32(const std::string& in, size_t* at, uint32_t* v) {
-  if (in.size() - *at < 4) return false;
-  *v = 0;
-  for (int i = 0; i < 4; i++) *v |= uint32_t{static_cast<unsigned char>(in[*at + i])} << (8 * i);
-  *at += 4;
-  return true;
-}
-
-// The sectors go last, so that the parent takes them over without copying them.
-void put_image(const IMAGE_SECTORS& img, std::string* out) {
-  out->reserve(out->size() + 4 + img.bad.size() + img.bytes.size());
-  put_u32(out, static_cast<uint32_t>(img.bytes.size()));
-  out->append(img.bad);
-  out->append(img.bytes);
-}
-
-// The image that in holds from at to its end; in is used up.
-bool take_image(std::string* in, size_t at, IMAGE_SECTORS* img) {
-  uint32_t size = 0;
-  if (!take_u32(*in, &at, &size) || size > IMAGE_SECTOR_LIMIT) return false;
-  size_t sectors = size / FAT_SECTOR;
-  if (in->size() - at != sectors + size) return false;
-  img->bad.assign(*in, at, sectors);
-  in->erase(0, at + sectors);
-  img->bytes = std::move(*in);
-  return true;
-}
-
-constexpr size_t IMAGE_MESSAGE = 4 + IMAGE_SECTOR_LIMIT + IMAGE_SECTOR_LIMIT / FAT_SECTOR;
-
 // ---- In the child ---------------------------------------------------------------------------
 
-// A container to decode: the file at path, or the bytes unpacked from a gzip or a zip (which the
-// child sees as the parent had them when it forked).
+// A container to decode: the file's bytes, or the bytes unpacked from a gzip or a zip, read by
+// the parent (the child opens nothing) and seen by the child as the parent had them when it
+// forked.
 struct DECODE_JOB {
-  const std::string* path;
-  const std::string* unpacked;
+  const std::string* bytes;
+  bool unpacked;
 };
 
 int raw_sectors(std::string* bytes, IMAGE_SECTORS* img) {
@@ -103,19 +69,15 @@ int decode_container(std::string* bytes, bool unpacked, IMAGE_SECTORS* img) {
 
 int decode_work(const void* arg, std::string* out) {
   const DECODE_JOB& job = *static_cast<const DECODE_JOB*>(arg);
-  std::string bytes;
-  if (job.unpacked)
-    bytes = *job.unpacked;
-  else if (int r = read_whole_file(*job.path, &bytes))
-    return r;
+  std::string bytes = *job.bytes;
   IMAGE_SECTORS img;
-  if (int r = decode_container(&bytes, job.unpacked != nullptr, &img)) return r;
+  if (int r = decode_container(&bytes, job.unpacked, &img)) return r;
   put_image(img, out);
   return DRIVE_OK;
 }
 
 struct WRITE_JOB {
-  const std::string* path;
+  const std::string* old; // the file as it is
   long sector;
   const unsigned char* buff;
 };
@@ -136,8 +98,7 @@ bool one_record_changed(const std::string& a, const std::string& b) {
 
 int rewrite_work(const void* arg, std::string* out) {
   const WRITE_JOB& job = *static_cast<const WRITE_JOB*>(arg);
-  std::string old;
-  if (int r = read_whole_file(*job.path, &old)) return r;
+  const std::string& old = *job.old;
   auto head = reinterpret_cast<const unsigned char*>(old.data());
   if (image_format(head, old.size()) != FORMAT_IMD) return DRIVE_BAD_IMAGE;
   std::string fresh = old;
@@ -236,7 +197,10 @@ int image_decode(const std::string& path, const std::string& member, IMAGE_FORMA
       return raw == DRIVE_OK ? 0 : drive_fail(static_cast<DRIVE_ERROR>(raw));
     }
   }
-  DECODE_JOB job{&path, unpacked ? &bytes : nullptr};
+  if (!unpacked) {
+    if (int r = read_whole_file(path, &bytes)) return drive_fail(static_cast<DRIVE_ERROR>(r));
+  }
+  DECODE_JOB job{&bytes, unpacked};
   std::string out;
   int r = sandbox_run(decode_work, &job, IMAGE_MESSAGE, &out);
   if (r == IN_PLACE) return 1;
@@ -260,17 +224,15 @@ int image_write(const std::string& path, long sector, const unsigned char* buff,
   if (stat(target.c_str(), &st) != 0) return drive_fail(DRIVE_NOT_FOUND);
   if (access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
     return drive_fail(DRIVE_READ_ONLY); // root too keeps off an image nobody may write
-  WRITE_JOB job{&target, sector, buff};
+  std::string old;
+  if (int r = read_whole_file(target, &old)) return drive_fail(static_cast<DRIVE_ERROR>(r));
+  WRITE_JOB job{&old, sector, buff};
   std::string out;
   int r = sandbox_run(rewrite_work, &job, 4 + IMAGE_FILE_LIMIT + IMAGE_MESSAGE, &out);
   if (r != 0) return sandbox_fail(r);
-  size_t at = 0;
-  uint32_t file_size = 0;
+  std::string file;
   IMAGE_SECTORS now;
-  if (!take_u32(out, &at, &file_size) || out.size() - at < file_size)
-    return drive_fail(DRIVE_BAD_IMAGE);
-  std::string file = out.substr(at, file_size);
-  if (!take_image(&out, at + file_size, &now)) return drive_fail(DRIVE_BAD_IMAGE);
+  if (!take_rewrite(&out, &file, &now)) return drive_fail(DRIVE_BAD_IMAGE);
   IMAGE_SECTORS want = *img;
   std::memcpy(&want.bytes[static_cast<size_t>(sector) * FAT_SECTOR], buff, FAT_SECTOR);
   want.bad[static_cast<size_t>(sector)] = 0;

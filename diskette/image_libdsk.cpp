@@ -1,38 +1,24 @@
 // Disk image containers through libdsk. libdsk opens files by name, so the container is put in
-// an anonymous memory file and named through /proc: the user's file is never opened by it, and
-// a rewrite lands in memory first. The geometry comes from the container or the DOS boot sector
-// it holds; its sectors are read in DOS's order, one by one, a sector it cannot give marked bad.
+// a memory file (memory_files.h): the user's file is never opened by it, a rewrite lands in
+// memory first, and in the decoding child it opens nothing at all. The geometry comes from the
+// container or the DOS boot sector it holds; its sectors are read in DOS's order, one by one, a
+// sector it cannot give marked bad.
 #include "diskette/drives.h"
 #include "diskette/image_codecs.h"
+#include "diskette/memory_files.h"
 
 #include <cstddef> // libdsk.h uses size_t without including it
 #include <cstring>
 #include <libdsk.h>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
 void quiet(const char*) {}
 void quiet_end() {}
 
-// An anonymous file holding bytes, and its name; -1 when it cannot be made.
-int memory_file(const std::string& bytes, std::string* name) {
-  int fd = memfd_create("image", MFD_CLOEXEC);
-  if (fd < 0) return -1;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      close(fd);
-      return -1;
-    }
-    done += static_cast<size_t>(n);
-  }
-  *name = "/proc/self/fd/" + std::to_string(fd);
-  return fd;
-}
+// The name the container is known by to libdsk: a memory file, never a file on the disk.
+constexpr const char* CONTAINER = "/memory/container";
 
 // libdsk quiet (it reports progress on the terminal) and blind to the user's ~/.libdskrc, so that
 // an image reads the same for everyone.
@@ -75,29 +61,25 @@ int read_sectors(DSK_PDRIVER d, IMAGE_SECTORS* img) {
 
 int libdsk_decode(const std::string& bytes, const char* type, IMAGE_SECTORS* img) {
   libdsk_setup();
-  std::string name;
-  int fd = memory_file(bytes, &name);
-  if (fd < 0) return DRIVE_TOO_BIG;
+  memory_file_put(CONTAINER, bytes);
   DSK_PDRIVER d = nullptr;
   int result = DRIVE_BAD_IMAGE;
-  if (dsk_open(&d, name.c_str(), type, nullptr) == DSK_ERR_OK) {
+  if (dsk_open(&d, CONTAINER, type, nullptr) == DSK_ERR_OK) {
     dsk_set_retry(d, 1);
     result = type == nullptr && decoded_as_raw(d) ? DRIVE_BAD_IMAGE : read_sectors(d, img);
     dsk_close(&d);
   }
-  close(fd);
+  memory_files_clear();
   return result;
 }
 
 int libdsk_rewrite(std::string* bytes, long sector, const unsigned char* buff) {
   libdsk_setup();
-  std::string name;
-  int fd = memory_file(*bytes, &name);
-  if (fd < 0) return DRIVE_TOO_BIG;
+  memory_file_put(CONTAINER, *bytes);
   DSK_PDRIVER d = nullptr;
   DSK_GEOMETRY g;
   int result = DRIVE_BAD_IMAGE;
-  if (dsk_open(&d, name.c_str(), "imd", nullptr) == DSK_ERR_OK) {
+  if (dsk_open(&d, CONTAINER, "imd", nullptr) == DSK_ERR_OK) {
     unsigned long n = 0;
     result = sector_count(d, &g, &n);
     if (result == DRIVE_OK && (sector < 0 || static_cast<unsigned long>(sector) >= n))
@@ -107,7 +89,10 @@ int libdsk_rewrite(std::string* bytes, long sector, const unsigned char* buff) {
     // The file is written when it is closed.
     if (dsk_close(&d) != DSK_ERR_OK && result == DRIVE_OK) result = DRIVE_BAD_SECTOR;
   }
-  if (result == DRIVE_OK) result = read_whole_file(name, bytes);
-  close(fd);
+  const std::string* written = memory_file(CONTAINER);
+  if (result == DRIVE_OK && !written) result = DRIVE_BAD_SECTOR;
+  if (result == DRIVE_OK && written->size() > IMAGE_FILE_LIMIT) result = DRIVE_TOO_BIG;
+  if (result == DRIVE_OK) *bytes = *written;
+  memory_files_clear();
   return result;
 }

@@ -1,15 +1,21 @@
 // The child process that decodes an image: forked without exec, so it runs the program's own code,
 // with every signal back at its default (a crash there must not run the terminal's restore),
-// its standard streams on /dev/null (the libraries print), no core file, and limits on CPU time,
-// file size and (outside the sanitizer builds, whose shadow memory needs room) address space.
+// its standard streams on /dev/null (the libraries print), no core file, limits on CPU time,
+// file size and (outside the sanitizer builds, whose shadow memory needs room) address space,
+// and at last the system call filter (sandbox_filter.h): it can no longer open a file.
 // The parent reads what it says until it ends or the deadline passes, and then kills it.
 #include "diskette/image_sandbox.h"
+#include "diskette/memory_files.h"
+#include "diskette/sandbox_filter.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -40,6 +46,16 @@ void limit(int what, rlim_t n) {
   return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The character sets libarchive converts members' names from (DOS's Japanese code pages,
+// UTF-16 of RAR 5, 7-Zip and CAB, UTF-8) to UTF-8 and to the locale's set: the C library loads
+// their conversion modules (files it opens and maps as code) when a conversion is first opened,
+// so they are opened here, while the child still may, and kept for its life.
+void load_charsets() {
+  const char* locale_set = nl_langinfo(CODESET);
+  for (const char* from : {"CP932", "SJIS", "UTF-16LE", "UTF-16BE", "UTF-8", locale_set})
+    for (const char* to : {"UTF-8", locale_set}) iconv_open(to, from);
+}
+
 void become_sandbox() {
   for (int sig = 1; sig < NSIG; sig++)
     if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
@@ -54,6 +70,14 @@ void become_sandbox() {
 #if !defined(__SANITIZE_ADDRESS__)
   limit(RLIMIT_AS, mapped_bytes() + SPARE_MEMORY);
 #endif
+  // The time zone as a rule rather than a file, for the dates libdsk stamps; the character
+  // sets' modules loaded; files in memory only; and then the filter, before the work sees a
+  // byte of its input.
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  load_charsets();
+  memory_files_only();
+  if (sandbox_confine() != 0) _exit(1);
 }
 
 bool write_all(int fd, const char* p, size_t n) {

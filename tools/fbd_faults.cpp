@@ -54,15 +54,14 @@ bool path_sound(const char* path) {
   return true;
 }
 
-namespace {
-
-// What nearly every record is: the quick test before the one that says what is wrong.
-bool sound(const FILE_ZAP& r) {
+bool record_sound_words(const FILE_ZAP& r) {
   return !any_control<90>(r.path) && !any_control<11>(r.box) && !any_control<60>(r.info) &&
          stamp_possible(r.date.w, r.time.w) && path_sound(r.path) && blank_ended<79>(r.path) &&
          r.name[0] != ' ' && blank_ended<8>(r.name) && blank_ended<3>(r.ext) &&
          first_byte<8>(r.name, '\\') == 8 && !(r.name[0] == '.' && r.name[1] == '.');
 }
+
+namespace {
 
 // The first fault of one text field; name fields (path, name, extension) end at a blank.
 template <int W> std::string text_fault(const char* what, const char* f, bool name) {
@@ -90,7 +89,7 @@ std::string text_upto_blank(const char* f, int width) {
 } // namespace
 
 std::string record_fault(const FILE_ZAP& r) {
-  if (sound(r)) return "";
+  if (record_sound(r)) return "";
   for (const std::string& f :
        {text_fault<79>("path", r.path, true), text_fault<8>("name", r.name, true),
         text_fault<3>("extension", r.ext, true), text_fault<6>("box", r.box, false),

@@ -17,6 +17,10 @@ std::string record_fault(const FILE_ZAP& rec);
 // A path (79) that is blank (the root's) or \A\B: no empty level, none that begins with a dot,
 // no backslash at its end. It reads the byte after the field too: give it a record's path.
 bool path_sound(const char* path);
+// Whether record_fault finds nothing, without saying what: the test nearly every record passes.
+bool record_sound(const FILE_ZAP& rec);
+// The same a word at a time, where the processor has no AVX2.
+bool record_sound_words(const FILE_ZAP& rec);
 
 // Path, name and extension as the catalog compares them (up to their first blank), written as
 // \PART\NAME.EXT in UTF-8 for messages.

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +221,71 @@ TEST_F(FbdBoxes, ALargeCatalogReadInRunsGivesTheCountsOfItsRecords) {
       r.out.find("7 files kept more than once, " + std::to_string(wasted) + " bytes wasted\n"),
       std::string::npos)
       << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
+}
+
+// Diskettes that change from one record to the next, each met again in parts it was met in
+// long before, some only in the file's second half: read in runs, each diskette's and box's
+// parts are still its different paths, and its first part the one of its first file.
+TEST_F(FbdBoxes, InterleavedDiskettesAcrossRunsCountEachPathOnce) {
+  constexpr long N = 90000;
+  struct WANT {
+    long files = 0;
+    long long bytes = 0;
+    std::set<std::string> parts;
+    std::string first;
+  };
+  std::map<std::string, WANT> disks;
+  std::map<std::string, std::set<std::string>> boxes;
+  std::ofstream out(base, std::ios::binary);
+  for (long k = 0; k < N; k++) {
+    long d = k % (k < N / 2 ? 211 : 223);
+    char box[24], disk[24], part[32];
+    std::snprintf(box, sizeof box, "B%ld", d % 7);
+    std::snprintf(disk, sizeof disk, "D%03ld", d);
+    unsigned long mixed = static_cast<unsigned long>(k / 250 * 2654435761ul + d * 40503ul);
+    std::snprintf(part, sizeof part, "\\P%02lu", mixed % static_cast<unsigned long>(10 + d % 50));
+    out << scrambled(file_at(part, "f" + std::to_string(k) + ".dat", box, disk, k % 1000));
+    WANT& w = disks[std::string(box) + "," + disk];
+    if (w.files++ == 0) w.first = std::string("S:") + part;
+    w.bytes += k % 1000;
+    w.parts.insert(part);
+    boxes[box].insert(part);
+  }
+  out.close();
+  RUN r = run_fbd("stats BASE.FBD --disks");
+  ASSERT_EQ(0, r.status) << r.err;
+  std::istringstream rows(r.out);
+  std::string row;
+  std::getline(rows, row);
+  size_t seen = 0;
+  while (std::getline(rows, row)) {
+    std::vector<std::string> f;
+    std::istringstream cells(row);
+    for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+    ASSERT_EQ(11u, f.size()) << row;
+    const WANT& w = disks.at(f[0] + "," + f[1]);
+    EXPECT_EQ(std::to_string(w.files), f[2]) << row;
+    EXPECT_EQ(std::to_string(w.parts.size()), f[3]) << row;
+    EXPECT_EQ(std::to_string(w.bytes), f[4]) << row;
+    EXPECT_EQ(w.first, f[10]) << row;
+    seen++;
+  }
+  EXPECT_EQ(disks.size(), seen);
+  r = run_fbd("stats BASE.FBD");
+  ASSERT_EQ(0, r.status) << r.err;
+  std::istringstream box_rows(r.out);
+  std::getline(box_rows, row);
+  seen = 0;
+  while (std::getline(box_rows, row)) {
+    std::string box = row.substr(0, row.find(','));
+    std::vector<std::string> f;
+    std::istringstream cells(row);
+    for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
+    ASSERT_GE(f.size(), 4u) << row;
+    EXPECT_EQ(std::to_string(boxes.at(box).size()), f[3]) << row;
+    seen++;
+  }
+  EXPECT_EQ(boxes.size(), seen);
 }
 
 // Two images labelled BOX1 DSK04 with their own serials.

@@ -272,7 +272,8 @@ TEST_F(ItemCommands, MakePartRefusesATakenNameAPathTooLongAndANameThatWouldMisle
   EXPECT_EQ(live(deep + "\\ABCDEFG"), std::vector<std::string>{".."});
 }
 
-TEST_F(ItemCommands, APartWhoseBackLinkCannotBeWrittenIsTakenBackAndTheFailureShown) {
+// The part and its ".." go out in one write: when the ".." does not fit, neither is stored.
+TEST_F(ItemCommands, APartWhoseBackLinkCannotBeWrittenLeavesNothingAndTheFailureShown) {
   start({item_rec("", "z", "txt", "B", "D")});
   type("games");
   memcon_snap();
@@ -283,9 +284,7 @@ TEST_F(ItemCommands, APartWhoseBackLinkCannotBeWrittenIsTakenBackAndTheFailureSh
   }
   EXPECT_NE(memcon_snaps()[0].find("Can't write the catalog BASE.FBD:"), std::string::npos);
   EXPECT_NE(memcon_snaps()[0].find("File too large"), std::string::npos);
-  ASSERT_EQ(2u, records().size());
-  EXPECT_EQ('*', records()[1].deleted);
-  EXPECT_EQ("GAMES", field(records()[1].name, 8));
+  EXPECT_EQ(1u, records().size());
   EXPECT_EQ(live(""), std::vector<std::string>{"z.txt"});
   EXPECT_EQ("z.txt", names(1));
 }

@@ -710,6 +710,12 @@ TEST(TavornFbd, CheckFindsTheFaultsOfACatalog) {
        1,
        "records 2, 4 and 5 have the same path, name and extension \\GAMES\\DOOM.EXE; only record 2 "
        "is ever found"},
+      // The part in two runs, a record of another part between them.
+      {{part, back, item, make_rec("", "OTHER"), make_rec("\\GAMES", "QUAKE"), item},
+       "",
+       1,
+       "records 2 and 5 have the same path, name and extension \\GAMES\\DOOM.EXE; only record 2 "
+       "is ever found"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -730,6 +736,28 @@ TEST(TavornFbd, CheckNamesTheFirstRecordsOfAKeyRepeatedManyTimes) {
             r.out.find("records 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 and 39990 more have the same path, "
                        "name and extension \\SAME; only record 0 is ever found"))
       << r.out.substr(0, 300);
+}
+
+// A catalog large enough to be read in stretches at once: a part's run cut at their ends, a
+// key repeated far apart and a place without its part are found as in a small one, once each.
+TEST(TavornFbd, CheckOfALargeCatalogFindsWhatASmallOneWould) {
+  TempDir dir;
+  std::vector<FILE_ZAP> recs = {make_rec("", "GAMES", "", ATTR_PART),
+                                make_rec("\\GAMES", "..", "", ATTR_PART)};
+  for (int i = 0; i < 300000; i++) {
+    char name[9];
+    std::snprintf(name, sizeof name, "F%06d", i);
+    recs.push_back(make_rec("\\GAMES", name, "DAT"));
+  }
+  recs[150000] = make_rec("\\NONE", "LOST");
+  recs.push_back(recs[7]);
+  write_records("BASE.FBD", recs);
+  RUN r = run_fbd("check BASE.FBD");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("1 records in \\NONE, a part that does not exist (first at record 150000)\n"
+            "records 7 and 300002 have the same path, name and extension \\GAMES\\F000005.DAT; "
+            "only record 7 is ever found\n",
+            r.out);
 }
 
 // A running tavorn holds the catalog with a writer's lock; reading beside it is harmless.
