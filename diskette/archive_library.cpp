@@ -5,6 +5,7 @@
 #include "diskette/archive_library.h"
 #include "base/cp866.h"
 #include "diskette/archive_bytes.h"
+#include "diskette/archive_head.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -73,11 +74,34 @@ bool read_data(archive* a, size_t limit, std::string* out) {
   return false;
 }
 
+// The first HEAD + 1 bytes of the member being read, straight from the archive's bytes where
+// its method allows (a zip's stored and deflated members, LHA's -lh0- and -lh4- to -lh7-):
+// libarchive unpacks each member whole when asked for its first bytes.
+bool own_head(archive* a, const std::string& bytes, ARCHIVE_KIND kind, ZIP_HEADS* heads,
+              std::string* data) {
+  const unsigned char* all = reinterpret_cast<const unsigned char*>(bytes.data());
+  int64_t data_at = archive_filter_bytes(a, 0), header_at = archive_read_header_position(a);
+  if (data_at < 0 || header_at < 0) return false;
+  if (kind == ARCHIVE_ZIP)
+    return heads &&
+           zip_member_head(all, bytes.size(), heads, static_cast<size_t>(data_at), HEAD + 1, data);
+  return kind == ARCHIVE_LHA && lha_member_head(all, bytes.size(), static_cast<size_t>(header_at),
+                                                static_cast<size_t>(data_at), HEAD + 1, data);
+}
+
 // The member being read, when it is an archive: its listing goes into out->inner. A program's
 // first 64 KB are read to find an archive behind its code, and the rest only when they hold
-// an archive's mark.
-void look_inside(archive* a, int level, ARCHIVE_LISTING* out) {
+// an archive's mark. Most members are no archive, and for those the first bytes had from the
+// archive's own bytes are enough.
+void look_inside(archive* a, const std::string& bytes, ZIP_HEADS* heads, int64_t size, int level,
+                 ARCHIVE_LISTING* out) {
   std::string data;
+  if (size > static_cast<int64_t>(HEAD) && own_head(a, bytes, out->kind, heads, &data)) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+    if (!archive_program_head(p, data.size()) && archive_kind(p, data.size()) == ARCHIVE_NONE)
+      return;
+    data.clear(); // it may be one: read as ever
+  }
   bool whole = read_data(a, HEAD, &data);
   if (!whole && data.size() <= HEAD) return; // it cannot be read
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
@@ -106,6 +130,10 @@ int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING
   archive* a = open_memory(bytes);
   out->damaged = !a;
   if (!a) return 1;
+  ZIP_HEADS heads;
+  bool zip_heads =
+      deep && level < ARCHIVE_LEVELS && out->kind == ARCHIVE_ZIP &&
+      zip_heads_open(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &heads);
   archive_entry* e;
   for (;;) {
     int r = archive_read_next_header(a, &e);
@@ -134,7 +162,7 @@ int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING
     out->members.push_back(std::move(m));
     if (deep && !out->members.back().dir && level < ARCHIVE_LEVELS &&
         archive_entry_filetype(e) == AE_IFREG)
-      look_inside(a, level, out);
+      look_inside(a, bytes, zip_heads ? &heads : nullptr, size, level, out);
   }
   archive_read_free(a);
   return 1;
