@@ -165,21 +165,6 @@ void write_catalog(const std::string& dir, int n) {
   shell("cd " + shq(dir) + " && rm -f BASE.FBD && " + fbd("load base.csv BASE.FBD"));
 }
 
-// What fsck.fat -n finds on an image besides the boot sector's own copy of the label, which the
-// program leaves as mkfs.fat wrote it (as DOS's label calls do) and fsck.fat names each time.
-std::string fsck_faults(const std::string& img) {
-  std::istringstream lines(shell_output("fsck.fat -n " + shq(img) + " 2>&1"));
-  std::string faults;
-  for (std::string l; std::getline(lines, l);) {
-    bool known = l.empty() || l.rfind("fsck.fat ", 0) == 0 || l.rfind(img + ":", 0) == 0 ||
-                 l.find("stored in boot sector and different") != std::string::npos ||
-                 l.find("Auto-copying volume label") != std::string::npos ||
-                 l.find("Leaving filesystem unchanged") != std::string::npos;
-    if (!known) faults += l + "\n";
-  }
-  return faults;
-}
-
 // A diskette of n files.
 void write_diskette(const std::string& dir, int n) {
   std::string files = dir + "/files";
@@ -258,10 +243,12 @@ void crash_trials(const COMMAND& c, bool limit_size) {
   ASSERT_TRUE(t->wait_exit(5000)) << c.name << "\n" << describe_screen(*t);
   STATE whole = state_of(dir.path);
   std::string labelled = slurp(dir.file("disk.img"));
-  if (c.label)
+  if (c.label) {
     ASSERT_NE(labelled, image) << c.name << " changed nothing";
-  else
+    ASSERT_EQ(fsck_complaints(dir.file("disk.img")), "") << c.name << " run whole";
+  } else {
     ASSERT_NE(whole.rows, before.rows) << c.name << " changed nothing";
+  }
   size_t grown = slurp(dir.file("BASE.FBD")).size();
 
   unsigned seed = first_seed();
@@ -293,10 +280,11 @@ void crash_trials(const COMMAND& c, bool limit_size) {
     t->wait_exit(5000);
     t.reset();
     if (c.label) {
-      // The diskette holds its old label or its new one, and DOS's checker finds no fault.
+      // The diskette holds its old label or its new one, in the root directory and the boot
+      // sector alike, and DOS's checker finds nothing to mend.
       std::string now = slurp(dir.file("disk.img"));
       EXPECT_TRUE(now == image || now == labelled) << what << ": the image is neither";
-      EXPECT_EQ(fsck_faults(dir.file("disk.img")), "") << what;
+      EXPECT_EQ(fsck_complaints(dir.file("disk.img")), "") << what;
       tally.ways[now == image ? 0 : 2]++;
     }
     tally.ways[expect_sound(dir.path, before, whole, what)] += !c.label;
