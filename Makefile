@@ -23,7 +23,7 @@
 # libraries, the locales its tests make), and what only some targets use: each target installs
 # only what it uses.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libxxhash-dev libarchive-dev \
-            libdsk4-dev libseccomp-dev mtools
+            zlib1g-dev libdsk4-dev libseccomp-dev mtools
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev dosfstools groff-base man-db \
                  libdsk-utils gzip bzip2 python3 locales chromium tidy zip arj arc jlha-utils \
                  p7zip-full unar gcab

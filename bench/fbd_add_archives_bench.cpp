@@ -119,8 +119,10 @@ int main() {
   report("cat of the 300 images > /dev/null", cat_best, 0, "");
   report("tavorn-fbd add against 3 x cat", add_best, 3 * cat_best, "goal < 3 x cat");
   std::printf("  %-40s %9.2f x cat\n", "add / cat", add_best / cat_best);
-  // The box's part and "..", each image's part and "..", its archives and their members.
-  long want = 2 + static_cast<long>(IMAGES) * (2 + (ZIPS + ARJS + LHAS) * (1 + MEMBERS));
+  // The box's part and "..", each image's part and "..", its archives and their members; the
+  // part of the diskettes' identities, its "..", and one identity a diskette.
+  long want =
+      2 + static_cast<long>(IMAGES) * (2 + (ZIPS + ARJS + LHAS) * (1 + MEMBERS)) + 2 + IMAGES;
   if (records != want) {
     std::printf("  the catalog holds %ld records, not %ld  MISSED\n", records, want);
     failures++;

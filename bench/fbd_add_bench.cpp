@@ -138,7 +138,9 @@ int main() {
   report("tavorn-fbd add, median", adds[adds.size() / 2], 0, "");
   report("tavorn-fbd add against 3 x cat", add_best, 3 * cat_best, "goal < 3 x cat");
   std::printf("  %-40s %9.2f x cat\n", "add / cat", add_best / cat_best);
-  long want = 2 + static_cast<long>(IMAGES) * (FILES + 2);
+  // The box's part and "..", each image's part, ".." and files; the part of the diskettes'
+  // identities, its "..", and one identity a diskette.
+  long want = 2 + static_cast<long>(IMAGES) * (FILES + 2) + 2 + IMAGES;
   if (grown != want) {
     std::printf("  the catalog grew by %ld records, not %ld  MISSED\n", grown, want);
     failures++;

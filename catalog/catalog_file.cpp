@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 int fcfbd = -1;
 long lbuff = 175;
@@ -314,6 +315,57 @@ int writef(int fcn, char* buff, long len) {
   if (slot == f->nslots) f->nslots++;
   f->pos += REC_LEN;
   return static_cast<int>(REC_LEN);
+}
+
+namespace {
+
+// n records at the end in one write: how many landed whole, the file cut back to them when the
+// write was cut short.
+long append_run(CAT_FILE* f, const FILE_ZAP* recs, long n) {
+  if (f->nslots + n >= static_cast<long>(SLOT_BITS) - 1) return errno = EFBIG, 0;
+  if (!idx_keys_ready(&f->idx)) return errno = ENOMEM, 0;
+  std::vector<unsigned char> raw(static_cast<size_t>(n * REC_LEN));
+  std::memcpy(raw.data(), recs, raw.size());
+  for (long k = 0; k < n; k++) scramble(raw.data() + k * REC_LEN, REC_LEN);
+  off_t at = static_cast<off_t>(f->nslots * REC_LEN);
+  size_t done = 0;
+  int err = 0;
+  while (done < raw.size()) {
+    ssize_t r =
+        pwrite_once(f->fd, raw.data() + done, raw.size() - done, at + static_cast<off_t>(done));
+    if (r <= 0) {
+      err = r < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(r);
+  }
+  long whole = static_cast<long>(done / REC_LEN);
+  if (done % REC_LEN != 0) {
+    bool cut = ftruncate(f->fd, at + static_cast<off_t>(whole * REC_LEN)) == 0;
+    (void)cut; // failing, the tail stays torn and is never read
+  }
+  for (long k = 0; k < whole; k++)
+    idx_set(&f->idx, static_cast<uint32_t>(f->nslots + k), nullptr, &recs[k]);
+  f->nslots += whole;
+  f->pos = f->nslots * REC_LEN;
+  if (whole < n) errno = err;
+  return whole;
+}
+
+} // namespace
+
+long insert_records(int fcn, const FILE_ZAP* recs, long n) {
+  CAT_FILE* f = cat_file(fcn);
+  if (!f || !f->writable) {
+    errno = f ? f->write_errno : EBADF;
+    return 0;
+  }
+  long done = 0;
+  for (; done < n && idx_lowest_free(&f->idx) >= 0; done++) {
+    FILE_ZAP rec = recs[done], scratch;
+    if (!insert(fcn, &scratch, &rec, REC_LEN)) return done;
+  }
+  return done < n ? done + append_run(f, recs + done, n - done) : done;
 }
 
 int closef(int fcn) {

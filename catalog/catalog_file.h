@@ -48,6 +48,10 @@ int delete_rec(int fcn, FILE_ZAP* buff, long len);
 int change(int fcn, FILE_ZAP* buff, long len);
 int insert(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len);
 int find(int fcn, FILE_ZAP* in, FILE_ZAP* out, long len);
+// Stores n records as n inserts in turn would (deleted slots reused lowest first), those that go
+// past the end in one write; how many were stored. A write cut short leaves the file ending
+// with the last whole record, errno saying why.
+long insert_records(int fcn, const FILE_ZAP* recs, long n);
 void clear_buff(FILE_ZAP* buff, long len);
 // Makes what was written survive a power cut (fdatasync); 1 on success.
 int flushf(int fcn);

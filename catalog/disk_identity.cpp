@@ -151,10 +151,14 @@ int other_serial_at(const std::vector<DISK_ID>& kept, const DISK_ID& id) {
 }
 
 void identity_to_store(int fcn, const DISK_ID& id, FILE_ZAP* rec, int* there) {
-  std::vector<DISK_ID> kept = identities_of(fcn, id.box, id.disk);
+  identity_to_store(fcn, identities_of(fcn, id.box, id.disk), id, rec, there);
+}
+
+void identity_to_store(int fcn, const std::vector<DISK_ID>& kept, const DISK_ID& id, FILE_ZAP* rec,
+                       int* there, int from_nth) {
   FILE_ZAP found;
   int i = same_diskette_at(kept, id);
-  for (int nth = 0; nth < 1000; nth++) {
+  for (int nth = i >= 0 ? 0 : from_nth; nth < 1000; nth++) {
     identity_record(rec, id, nth);
     bool taken = find(fcn, &found, rec, sizeof *rec);
     DISK_ID was;

@@ -54,3 +54,8 @@ int other_serial_at(const std::vector<DISK_ID>& kept, const DISK_ID& id);
 // for its stamp, and nothing need be written), else a new one (*there 0, for insert) with the
 // first extension free for its serial.
 void identity_to_store(int fcn, const DISK_ID& id, FILE_ZAP* rec, int* there);
+// The same, with the identities kept for the diskette's names already read (identities_of);
+// from_nth, for a diskette not kept, is an extension below which every one of its serial is
+// known to be taken.
+void identity_to_store(int fcn, const std::vector<DISK_ID>& kept, const DISK_ID& id, FILE_ZAP* rec,
+                       int* there, int from_nth = 0);

@@ -65,11 +65,39 @@ bool rar_mark(const unsigned char* p, size_t n, size_t pos) {
   return at(p, n, pos, "Rar!\x1a\x07\x00", 7) || at(p, n, pos, "Rar!\x1a\x07\x01\x00", 8);
 }
 
-bool rar_after_program(const unsigned char* p, size_t n) {
-  size_t last = std::min(n, size_t{1} << 20);
-  for (size_t i = 0; i + 8 < last; i++)
-    if (p[i] == 'R' && rar_mark(p, n, i)) return true;
+// A RAR vint (seven bits a byte, lowest first) of at most most bytes (a header's size takes 3).
+bool rar_vint(const unsigned char* p, size_t n, size_t pos, size_t* len, uint64_t* v,
+              size_t most = 3) {
+  *v = 0;
+  for (size_t i = 0; i < most && pos + i < n; i++) {
+    *v |= static_cast<uint64_t>(p[pos + i] & 0x7F) << (7 * i);
+    if (!(p[pos + i] & 0x80)) {
+      *len = i + 1;
+      return true;
+    }
+  }
   return false;
+}
+
+// Whether the mark at pos is followed by an archive header whose CRC holds: 1.5-4.x's archive
+// header (the low half of the CRC-32 from its type on), or 5's archive or encryption header
+// (the CRC-32 from its size on). A program may carry the mark as data (an unpacker does).
+bool rar_checked(const unsigned char* p, size_t n, size_t pos) {
+  if (at(p, n, pos, "Rar!\x1a\x07\x00", 7)) {
+    size_t h = pos + 7;
+    if (n - pos < 7 + 13 || p[h + 2] != 0x73) return false;
+    size_t size = le16_at(p + h + 5);
+    return size >= 13 && size <= n - h &&
+           (crc32_of(p + h + 2, size - 2) & 0xFFFF) == le16_at(p + h);
+  }
+  size_t h = pos + 8, len = 0;
+  uint64_t size = 0, type = 0;
+  size_t type_len = 0;
+  if (!at(p, n, pos, "Rar!\x1a\x07\x01\x00", 8) || n - h < 6 ||
+      !rar_vint(p, n, h + 4, &len, &size) || size == 0 || size > n - h - 4 - len ||
+      !rar_vint(p, n, h + 4 + len, &type_len, &type))
+    return false;
+  return (type == 1 || type == 4) && crc32_of(p + h + 4, len + size) == le32_at(p + h);
 }
 
 } // namespace
@@ -91,7 +119,7 @@ ARCHIVE_KIND archive_kind(const unsigned char* p, size_t n) {
   if (zip_end(p, n)) return ARCHIVE_ZIP;
   if (arj_list(p, n, &probe)) return ARCHIVE_ARJ;
   if (lha_after_program(p, n)) return ARCHIVE_LHA;
-  if (rar_after_program(p, n)) return ARCHIVE_RAR;
+  if (rar_start(p, n) > 0) return ARCHIVE_RAR;
   return ARCHIVE_NONE;
 }
 
@@ -109,6 +137,40 @@ const char* archive_kind_name(ARCHIVE_KIND k) {
   case ARCHIVE_NONE: break;
   }
   return "";
+}
+
+size_t rar_start(const unsigned char* p, size_t n) {
+  if (rar_mark(p, n, 0)) return 0;
+  if (!archive_program_head(p, n)) return 0;
+  size_t last = std::min(n, size_t{1} << 20);
+  for (size_t i = 2; i + 8 < last; i++)
+    if (p[i] == 'R' && rar_mark(p, n, i) && rar_checked(p, n, i)) return i;
+  return 0;
+}
+
+bool rar5_end_within(const unsigned char* p, size_t n) {
+  if (!at(p, n, 0, "Rar!\x1a\x07\x01\x00", 8)) return true;
+  uint64_t pos = 8;
+  while (pos + 4 < n) {
+    size_t len = 0, type_len = 0, flags_len = 0, extra_len = 0;
+    uint64_t size = 0, type = 0, flags = 0, extra = 0, data = 0;
+    size_t h = static_cast<size_t>(pos) + 4;
+    if (!rar_vint(p, n, h, &len, &size) || size > n - h - len ||
+        !rar_vint(p, n, h + len, &type_len, &type) ||
+        !rar_vint(p, n, h + len + type_len, &flags_len, &flags))
+      return false;
+    if (type == 5) return true;
+    size_t more = h + len + type_len + flags_len;
+    if (flags & 1) {
+      if (!rar_vint(p, n, more, &extra_len, &extra)) return false;
+      more += extra_len;
+    }
+    size_t data_len = 0;
+    if ((flags & 2) && !rar_vint(p, n, more, &data_len, &data, 9)) return false;
+    if (data > n) return false;
+    pos = uint64_t{h} + len + size + data;
+  }
+  return false;
 }
 
 bool archive_program_head(const unsigned char* p, size_t n) {

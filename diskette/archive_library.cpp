@@ -5,6 +5,7 @@
 #include "diskette/archive_library.h"
 #include "base/cp866.h"
 #include "diskette/archive_bytes.h"
+#include "diskette/archive_head.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -17,16 +18,29 @@ namespace {
 constexpr size_t HEAD = 262;
 constexpr size_t PROGRAM_HEAD = 65536; // what tells one behind a self-extracting program's code
 
-archive* open_memory(const std::string& bytes) {
+// libarchive is let read only the format the bytes were told to hold: left to its own bidding
+// it takes a RAR whose last member is a stored zip for that zip. A RAR behind a program is read
+// from its mark, since libarchive looks for one only from 64 KB on.
+archive* open_memory(const std::string& bytes, bool* cut = nullptr) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  ARCHIVE_KIND kind = archive_kind(p, bytes.size());
+  size_t from = 0;
   archive* a = archive_read_new();
-  archive_read_support_format_zip(a);
-  archive_read_support_format_lha(a);
-  archive_read_support_format_cab(a);
-  archive_read_support_format_rar(a);
-  archive_read_support_format_rar5(a);
-  archive_read_support_format_7zip(a);
-  archive_read_support_format_tar(a);
-  if (archive_read_open_memory(a, bytes.data(), bytes.size()) == ARCHIVE_OK) return a;
+  switch (kind) {
+  case ARCHIVE_ZIP: archive_read_support_format_zip(a); break;
+  case ARCHIVE_LHA: archive_read_support_format_lha(a); break;
+  case ARCHIVE_CAB: archive_read_support_format_cab(a); break;
+  case ARCHIVE_RAR:
+    archive_read_support_format_rar(a);
+    archive_read_support_format_rar5(a);
+    from = rar_start(p, bytes.size());
+    if (cut) *cut = !rar5_end_within(p + from, bytes.size() - from);
+    break;
+  case ARCHIVE_7Z: archive_read_support_format_7zip(a); break;
+  case ARCHIVE_TAR: archive_read_support_format_tar(a); break;
+  default: break;
+  }
+  if (archive_read_open_memory(a, bytes.data() + from, bytes.size() - from) == ARCHIVE_OK) return a;
   archive_read_free(a);
   return nullptr;
 }
@@ -73,11 +87,34 @@ bool read_data(archive* a, size_t limit, std::string* out) {
   return false;
 }
 
+// The first HEAD + 1 bytes of the member being read, straight from the archive's bytes where
+// its method allows (a zip's stored and deflated members, LHA's -lh0- and -lh4- to -lh7-):
+// libarchive unpacks each member whole when asked for its first bytes.
+bool own_head(archive* a, const std::string& bytes, ARCHIVE_KIND kind, ZIP_HEADS* heads,
+              std::string* data) {
+  const unsigned char* all = reinterpret_cast<const unsigned char*>(bytes.data());
+  int64_t data_at = archive_filter_bytes(a, 0), header_at = archive_read_header_position(a);
+  if (data_at < 0 || header_at < 0) return false;
+  if (kind == ARCHIVE_ZIP)
+    return heads &&
+           zip_member_head(all, bytes.size(), heads, static_cast<size_t>(data_at), HEAD + 1, data);
+  return kind == ARCHIVE_LHA && lha_member_head(all, bytes.size(), static_cast<size_t>(header_at),
+                                                static_cast<size_t>(data_at), HEAD + 1, data);
+}
+
 // The member being read, when it is an archive: its listing goes into out->inner. A program's
 // first 64 KB are read to find an archive behind its code, and the rest only when they hold
-// an archive's mark.
-void look_inside(archive* a, int level, ARCHIVE_LISTING* out) {
+// an archive's mark. Most members are no archive, and for those the first bytes had from the
+// archive's own bytes are enough.
+void look_inside(archive* a, const std::string& bytes, ZIP_HEADS* heads, int64_t size, int level,
+                 ARCHIVE_LISTING* out) {
   std::string data;
+  if (size > static_cast<int64_t>(HEAD) && own_head(a, bytes, out->kind, heads, &data)) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+    if (!archive_program_head(p, data.size()) && archive_kind(p, data.size()) == ARCHIVE_NONE)
+      return;
+    data.clear(); // it may be one: read as ever
+  }
   bool whole = read_data(a, HEAD, &data);
   if (!whole && data.size() <= HEAD) return; // it cannot be read
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
@@ -103,9 +140,14 @@ int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING
   // libarchive turns each member's DOS time into seconds through mktime, which reads the zone
   // file again for every member unless TZ names it: the same zone, named once.
   if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 1);
-  archive* a = open_memory(bytes);
+  bool cut = false;
+  archive* a = open_memory(bytes, &cut);
   out->damaged = !a;
   if (!a) return 1;
+  ZIP_HEADS heads;
+  bool zip_heads =
+      deep && level < ARCHIVE_LEVELS && out->kind == ARCHIVE_ZIP &&
+      zip_heads_open(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &heads);
   archive_entry* e;
   for (;;) {
     int r = archive_read_next_header(a, &e);
@@ -134,9 +176,10 @@ int library_list(const std::string& bytes, bool deep, int level, ARCHIVE_LISTING
     out->members.push_back(std::move(m));
     if (deep && !out->members.back().dir && level < ARCHIVE_LEVELS &&
         archive_entry_filetype(e) == AE_IFREG)
-      look_inside(a, level, out);
+      look_inside(a, bytes, zip_heads ? &heads : nullptr, size, level, out);
   }
   archive_read_free(a);
+  out->damaged |= cut;
   return 1;
 }
 

@@ -14,5 +14,11 @@ int library_member(const std::string& bytes, const std::string& name, std::strin
 // Whether the bytes start as a program does (DOS's MZ, Linux's ELF), which a self-extracting
 // archive is.
 bool archive_program_head(const unsigned char* p, size_t n);
+// Where a RAR archive starts: 0 for one at the start, else the offset of its mark behind a
+// self-extracting program's code (checked by the archive header after it), or 0 when none.
+size_t rar_start(const unsigned char* p, size_t n);
+// Whether a RAR 5 archive's chain of headers reaches its end header (true for any other
+// bytes): libarchive takes one cut inside a header for one that ends there.
+bool rar5_end_within(const unsigned char* p, size_t n);
 // Whether the first bytes of a program hold an archive's mark (zip's, ARJ's, LHA's, RAR's).
 bool archive_mark_within(const unsigned char* p, size_t n);

@@ -308,6 +308,7 @@ int make_part_path(int fd, const ARGS& a);
 struct RUN_STATE {
   bool part_made = false;
   std::map<std::string, long> numbers; // box (6, blank-padded) -> highest disk number
+  KNOWN_IDS ids;
 };
 
 // The disk number of a label's disk name of five digits, else -1.
@@ -364,7 +365,7 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run
   }
   DISK_ID id;
   read_disk_identity(DRIVE, label, &id);
-  std::vector<DISK_ID> kept = identities_of(fd, id.box, id.disk);
+  std::vector<DISK_ID> kept = known_identities(fd, &run->ids, id.box, id.disk);
   int other = other_serial_at(kept, id);
   if (other >= 0 && !a.same_label_ok)
     return *why = other_serial_text(kept[static_cast<size_t>(other)], id) +
@@ -386,7 +387,7 @@ int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run
   // Only this diskette's own records follow it: under labels that another diskette carries
   // too, the records cannot tell the two apart.
   if (stored && !a.keep && other < 0) stored = remove_gone(fd, plan, where, label, &got->removed);
-  if (stored && id.size >= 0) stored = store_identity(fd, id);
+  if (stored && id.size >= 0) stored = store_identity(fd, id, &run->ids);
   *err = errno;
   *line = image_line(img, label, where, *got);
   return stored ? 1 : -1;

@@ -246,9 +246,23 @@ int ensure_part(int fd, const char* path, const char* name, FILE_ZAP* blocker, c
 int store_plan(int fd, const IMAGE_PLAN& plan, IMAGE_STORED* got) {
   std::vector<std::string> blocked;
   std::unordered_set<std::string> mine;
+  // The new records, stored in one go before the next part or the next record already there
+  // (whose find the write would move past): one write for a run of records, not one each.
+  std::vector<FILE_ZAP> fresh;
+  auto store_fresh = [&]() {
+    if (fresh.empty()) return true;
+    errno = 0;
+    long n = insert_records(fd, fresh.data(), static_cast<long>(fresh.size()));
+    got->fresh += n;
+    got->items += n;
+    bool whole = n == static_cast<long>(fresh.size());
+    fresh.clear();
+    return whole;
+  };
   for (FILE_ZAP rec : plan.recs) {
     if (lies_in(trimmed(rec.path, PATH_LEN), blocked)) continue;
     if (rec.attr == ATTR_PART) {
+      if (!store_fresh()) return 0;
       FILE_ZAP blocker;
       int made = ensure_part(fd, rec.path, rec.name, &blocker, rec.info);
       if (made < 0) return 0;
@@ -265,22 +279,24 @@ int store_plan(int fd, const IMAGE_PLAN& plan, IMAGE_STORED* got) {
     FILE_ZAP found;
     bool there = find(fd, &found, &rec, sizeof rec);
     if (!may_store(rec, there, found, &mine, got)) continue;
-    errno = 0;
     if (!there) {
-      FILE_ZAP scratch;
-      if (!insert(fd, &scratch, &rec, sizeof rec)) return 0;
-      got->fresh++;
-    } else {
-      // The note there stays (the user may have typed it); a blank one takes the diskette's.
-      if (trimmed(found.info, sizeof found.info) != "")
-        std::memcpy(rec.info, found.info, sizeof rec.info);
-      if (std::memcmp(&rec, &found, sizeof rec) != 0) {
-        // find left the catalog just past the record, where change rewrites it
-        if (!change(fd, &rec, sizeof rec)) return 0;
-        got->changed++;
-      }
+      fresh.push_back(rec);
+      continue;
+    }
+    if (!fresh.empty()) {
+      if (!store_fresh()) return 0;
+      find(fd, &found, &rec, sizeof rec); // the write moved the position past it
+    }
+    // The note there stays (the user may have typed it); a blank one takes the diskette's.
+    if (trimmed(found.info, sizeof found.info) != "")
+      std::memcpy(rec.info, found.info, sizeof rec.info);
+    errno = 0;
+    if (std::memcmp(&rec, &found, sizeof rec) != 0) {
+      // find left the catalog just past the record, where change rewrites it
+      if (!change(fd, &rec, sizeof rec)) return 0;
+      got->changed++;
     }
     got->items++;
   }
-  return 1;
+  return store_fresh() ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Archives made in the test by the archivers users had: a folder of files with chosen dates,
-// archived by zip, arj, arc, lha, 7z, gcab, Python's zipfile and tarfile; and what lsar (of
-// unar) lists in them, for comparing the program's listing with another reader's.
+// archived by zip, arj, arc, lha, 7z, gcab, Python's zipfile and tarfile, and RAR 1.5-4.x and 5
+// written by rar_writer.py beside this file; and what lsar (of unar) lists in them, for comparing
+// the program's listing with another reader's.
 #pragma once
 
 #include "diskette/archive_listing.h"
@@ -45,6 +46,24 @@ inline std::string make_sources(const std::string& folder) {
 // Runs cmd in folder src (a shell command line), quietly.
 inline void in_folder(const std::string& src, const std::string& cmd) {
   shell("cd " + shq(src) + " && (" + cmd + ") >/dev/null 2>&1");
+}
+
+// The command line, run in the source folder, that writes a RAR archive of stored members
+// (version "4" for 1.5-4.x, "5" or "5 --unix-time") holding names (files and directories).
+inline std::string rar_command(const std::string& version, const std::string& archive,
+                               const std::string& names) {
+  return "python3 " + shq(std::string(TAVORN_TEST_SUPPORT_DIR) + "/rar_writer.py") + " " + version +
+         " " + shq(archive) + " " + names;
+}
+
+// What lsar takes the file for ("RAR", "RAR 5") and whether every member passes its check.
+inline std::string lsar_format(const std::string& file) {
+  return shell_output("lsar -j " + shq(file) +
+                      " | python3 -c 'import json,sys; print(json.load(sys.stdin)"
+                      "[\"lsarFormatName\"], end=\"\")'");
+}
+inline bool lsar_tests_sound(const std::string& file) {
+  return shell_status("lsar -t " + shq(file) + " >/dev/null 2>&1") == 0;
 }
 
 // One member as both readers give it: "NAME size YYYY-MM-DD HH:MM:SS" or "NAME/ dir".

@@ -71,6 +71,27 @@ struct ArchiveCatalog : CommandTest {
     inf[nt].cap = 0;
     inf[nt].csp = i;
   }
+  // The live records under the archive item at `at` (its members, its folders' too), in
+  // member_line's form with upper-case names as lsar gives a DOS archive's, sorted.
+  std::vector<std::string> catalogued(const std::string& at) {
+    std::vector<std::string> lines;
+    for (const FILE_ZAP& r : records()) {
+      std::string where = field(r.path, 79), name = field(r.name, 8), ext = field(r.ext, 3);
+      if (r.deleted == '*' || name == ".." || where.rfind(at, 0) != 0) continue;
+      std::string inner = where.substr(at.size());
+      ARCHIVE_MEMBER m;
+      m.name = (inner.empty() ? "" : inner.substr(1) + "/") + name + (ext.empty() ? "" : "." + ext);
+      for (char& c : m.name)
+        c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      m.dir = r.attr == ATTR_PART;
+      m.size = static_cast<uint32_t>(r.size);
+      m.date = r.date.w;
+      m.time = r.time.w;
+      lines.push_back(member_line(m));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
 };
 
 TEST_F(ArchiveCatalog, CopyStoresTheArchiveAndItsMembersUnderIt) {
@@ -88,6 +109,34 @@ TEST_F(ArchiveCatalog, CopyStoresTheArchiveAndItsMembersUnderIt) {
   EXPECT_EQ(int(setup.size), 30000);
   EXPECT_EQ(field(setup.box, 6), "BOX1");
   EXPECT_EQ(int(rec("\\GAME.ZIP\\DATA", "level1", "dat").date.x.yer) + 1980, 1993);
+  expect_check_passes();
+}
+
+// RAR 1.5-4.x and 5 on the diskette: Copy (F5) and add store each one's members as lsar lists
+// them, member by member, the archive's own record with its kind and size.
+TEST_F(ArchiveCatalog, RarsAreCataloguedAsLsarListsThem) {
+  in_folder(src, rar_command("4", "../OUT.RAR", "README.TXT SETUP.EXE DATA") + " && " +
+                     rar_command("5", "../NEW.RAR", "README.TXT SETUP.EXE DATA"));
+  for (const char* f : {"OUT.RAR", "NEW.RAR"})
+    shell("mcopy -m -i " + shq(img) + " " + shq(dir.file(f)) + " ::/");
+  start();
+  for (const char* f : {"out.rar", "new.rar"}) {
+    SCOPED_TRACE(f);
+    disk_and_part(f);
+    keys({K_ENTER, K_RIGHT, K_ENTER});
+    run(KC_F5, 0);
+    std::string up = std::string(f) == "out.rar" ? "OUT.RAR" : "NEW.RAR";
+    EXPECT_EQ(int(rec("", std::string(f).substr(0, 3), "rar").size),
+              int(read_file(dir.file(up)).size()));
+    EXPECT_EQ(catalogued("\\" + up), lsar_lines(dir.file(up)));
+  }
+  expect_check_passes();
+
+  std::remove(base.c_str());
+  RUN r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(img));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* f : {"OUT.RAR", "NEW.RAR"})
+    EXPECT_EQ(catalogued(std::string("\\BOX1\\DSK1\\") + f), lsar_lines(dir.file(f))) << f;
   expect_check_passes();
 }
 

@@ -61,6 +61,32 @@ struct ArchiveDiskTable : PanelFixture {
     inf[0].csp = i;
   }
   std::string shown_path() { return trimmed_field(inf[0].path, 79); }
+  // The members listed in the archive the panel is in, and in its folders, entered one by one,
+  // in member_line's form (upper-case, as lsar gives a DOS archive's names), sorted.
+  std::vector<std::string> walked(const std::string& above = "") {
+    std::vector<std::string> lines;
+    std::vector<ITEM_STRU> here(tab[0], tab[0] + inf[0].load);
+    for (size_t i = 0; i < here.size(); i++) {
+      std::string name = trimmed_field(here[i].name, 8), ext = trimmed_field(here[i].ext, 3);
+      if (name == "..") continue;
+      ARCHIVE_MEMBER m;
+      m.name = above + name + (ext.empty() ? "" : "." + ext);
+      for (char& c : m.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      m.dir = here[i].attr == ATTR_PART;
+      m.size = static_cast<uint32_t>(here[i].size);
+      m.date = here[i].date.w;
+      m.time = here[i].time.w;
+      lines.push_back(member_line(m));
+      if (!m.dir) continue;
+      bar_to(static_cast<int>(i));
+      enter(0);
+      for (const std::string& l : walked(m.name + "/")) lines.push_back(l);
+      bar_to(0);
+      enter(0);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
 };
 
 TEST_F(ArchiveDiskTable, EnterListsTheMembersAndDotDotComesBackToTheArchive) {
@@ -122,6 +148,32 @@ TEST_F(ArchiveDiskTable, AZipInsideAZipAndAnArjAreEnteredAsWell) {
   enter(0);
   EXPECT_EQ(shown_path(), "\\GAMES\\TOOLS.ARJ");
   EXPECT_GE(item("setup", "exe"), 0);
+}
+
+// RAR 1.5-4.x and 5 and a RAR behind a DOS program, each entered on the diskette: the panel
+// lists what lsar lists in the archive, member by member, its folders entered too.
+TEST_F(ArchiveDiskTable, EachRarIsEnteredAndListsAsLsarListsIt) {
+  in_folder(src, rar_command("4", "../OUT.RAR", "README.TXT SETUP.EXE DATA") + " && " +
+                     rar_command("5", "../NEW.RAR", "README.TXT SETUP.EXE DATA") +
+                     " && (printf 'MZ'; head -c 9000 /dev/zero; cat ../OUT.RAR) > ../RARSFX.EXE");
+  for (const char* f : {"OUT.RAR", "NEW.RAR", "RARSFX.EXE"})
+    shell("mcopy -m -i " + shq(img) + " " + shq(dir.file(f)) + " ::/GAMES/");
+  struct {
+    const char* name;
+    const char* ext;
+    const char* lsar_reads;
+  } cases[] = {{"out", "rar", "OUT.RAR"}, {"new", "rar", "NEW.RAR"}, {"rarsfx", "exe", "OUT.RAR"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    path(0, "\\GAMES");
+    fill_buff(0);
+    bar_to(item(c.name, c.ext));
+    enter(0);
+    std::string up = std::string(c.name) + "." + c.ext;
+    for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(shown_path(), "\\GAMES\\" + up);
+    EXPECT_EQ(walked(), lsar_lines(dir.file(c.lsar_reads)));
+  }
 }
 
 TEST_F(ArchiveDiskTable, AFileThatIsNoArchiveIsNotEntered) {

@@ -43,7 +43,7 @@ std::string le32s(uint32_t v) {
 struct WRITER {
   const char* what;
   const char* file;
-  const char* cmd; // run in the source folder; the archive goes to ../file
+  const char* cmd; // run in the source folder; the archive goes to ../file (none: made before)
   ARCHIVE_KIND kind;
   const char* lsar_reads = nullptr; // what lsar is shown when it cannot read file itself
 };
@@ -69,16 +69,45 @@ const WRITER WRITERS[] = {
     // No Debian tool makes an LHA program: one is an LZH behind a DOS program's code.
     {"lha behind a program", "LHASFX",
      "(printf 'MZ'; head -c 3000 /dev/zero; cat ../OUT.LZH) > ../LHASFX", ARCHIVE_LHA, "OUT.LZH"},
+    // RAR: no Debian tool writes one, so rar_writer.py does, from the format's layout; its
+    // self-extracting form is the archive behind a DOS program's code, as for LHA.
+    {"rar 1.5-4.x, stored", "OUT.RAR", nullptr, ARCHIVE_RAR},
+    {"rar 5, stored", "NEW.RAR", nullptr, ARCHIVE_RAR},
+    {"rar 5, Unix times", "UNIX.RAR", nullptr, ARCHIVE_RAR},
+    {"rar behind a program", "RARSFX",
+     "(printf 'MZ'; head -c 9000 /dev/zero; cat ../OUT.RAR) > ../RARSFX", ARCHIVE_RAR, "OUT.RAR"},
+    {"rar 5 behind a program", "RAR5SFX",
+     "(printf 'MZ'; head -c 9000 /dev/zero; cat ../NEW.RAR) > ../RAR5SFX", ARCHIVE_RAR, "NEW.RAR"},
     {"zip -A", "ZIPSFX",
      "zip -q ../Z.ZIP README.TXT SETUP.EXE && cat /usr/bin/unzipsfx ../Z.ZIP > ../ZIPSFX && "
      "zip -q -A ../ZIPSFX",
      ARCHIVE_ZIP, "Z.ZIP"}, // the zip before its program was put in front
 };
 
+// The RAR archives the rows above list, written as the archivers lay them out.
+std::string rar_writers() {
+  const std::string names = "README.TXT SETUP.EXE DATA";
+  return rar_command("4", "../OUT.RAR", names) + " && " + rar_command("5", "../NEW.RAR", names) +
+         " && " + rar_command("5 --unix-time", "../UNIX.RAR", names);
+}
+
+// The RAR fixtures are archives another reader takes for RAR and finds sound, member by member
+// (the headers' and the data's CRCs).
+TEST_F(ArchiveListing, TheRarFixturesAreSoundToAnotherReader) {
+  in_folder(src, rar_writers());
+  for (const char* f : {"OUT.RAR", "NEW.RAR", "UNIX.RAR"}) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(lsar_format(file(f)), std::string(f) == "OUT.RAR" ? "RAR" : "RAR 5");
+    EXPECT_TRUE(lsar_tests_sound(file(f)));
+    EXPECT_EQ(lsar_lines(file(f)).size(), 4u);
+  }
+}
+
 TEST_F(ArchiveListing, EachWritersArchiveListsAsLsarListsIt) {
+  in_folder(src, rar_writers());
   for (const WRITER& w : WRITERS) {
     SCOPED_TRACE(w.what);
-    in_folder(src, w.cmd);
+    if (w.cmd) in_folder(src, w.cmd);
     ARCHIVE_LISTING l = listed(file(w.file));
     EXPECT_EQ(l.kind, w.kind);
     EXPECT_FALSE(l.damaged);
@@ -151,6 +180,14 @@ TEST_F(ArchiveListing, ArchivesInsideArchivesAreListedDownToFourLevels) {
   EXPECT_EQ(outer.inner[outer.members[0].inner].members.at(0).name, "README.TXT");
   EXPECT_EQ(outer.inner[outer.members[1].inner].kind, ARCHIVE_ARJ);
   EXPECT_EQ(outer.inner[outer.members[1].inner].members.at(0).name, "SETUP.EXE");
+  in_folder(dir.path.string(), rar_command("4", "HOLD4.RAR", "IN.ZIP") + " && " +
+                                   rar_command("5", "HOLD5.RAR", "IN.ZIP"));
+  for (const char* f : {"HOLD4.RAR", "HOLD5.RAR"}) {
+    ARCHIVE_LISTING rar = listed(file(f), true);
+    ASSERT_EQ(rar.members.size(), 1u) << f;
+    ASSERT_GE(rar.members[0].inner, 0) << f;
+    EXPECT_EQ(rar.inner[0].members.at(0).name, "README.TXT") << f;
+  }
   ARCHIVE_LISTING hold = listed(file("HOLD.ARJ"), true);
   ASSERT_GE(hold.members.at(0).inner, 0);
   EXPECT_EQ(hold.inner[0].members.at(0).name, "README.TXT");
@@ -218,6 +255,37 @@ TEST_F(ArchiveListing, HostileOwnFormatArchivesEndTheirListingDamaged) {
     EXPECT_EQ(l.members.size(), c.listed);
     if (!l.members.empty()) {
       EXPECT_EQ(l.members[0].name, "README.TXT");
+    }
+  }
+}
+
+// RAR archives (1.5-4.x and 5) broken after their first member: a header whose CRC is wrong,
+// cut inside a header, and cut inside the second member's data.
+TEST_F(ArchiveListing, HostileRarsEndTheirListingDamaged) {
+  in_folder(src, rar_command("4", "../H4.RAR", "README.TXT SETUP.EXE") + " && " +
+                     rar_command("5", "../H5.RAR", "README.TXT SETUP.EXE"));
+  for (const char* f : {"H4.RAR", "H5.RAR"}) {
+    std::string rar = read_file(file(f));
+    size_t second = rar.find("SETUP.EXE");
+    ASSERT_NE(second, std::string::npos);
+    struct CASE {
+      const char* what;
+      std::string bytes;
+    } cases[] = {
+        {"a header's CRC is wrong", patched(rar, second + 4, "Q")},
+        {"cut inside the second header", rar.substr(0, second + 3)},
+        {"cut inside the second member", rar.substr(0, second + 100)},
+    };
+    for (const CASE& c : cases) {
+      SCOPED_TRACE(std::string(f) + ": " + c.what);
+      ARCHIVE_LISTING l = listed_bytes(c.bytes);
+      EXPECT_EQ(l.kind, ARCHIVE_RAR);
+      EXPECT_TRUE(l.damaged);
+      ASSERT_GE(l.members.size(), 1u);
+      EXPECT_EQ(l.members[0].name, "README.TXT");
+      if (std::string(c.what) != "cut inside the second member") {
+        EXPECT_EQ(l.members.size(), 1u);
+      }
     }
   }
 }

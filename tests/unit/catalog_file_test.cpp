@@ -280,6 +280,39 @@ TEST_F(Catalog, FailedWriteIsReportedAndLeavesNoMisalignedRecord) {
   }
 }
 
+// A run of records stored at once goes where inserts one by one would put them: the deleted
+// slot first, the rest appended; a write cut short keeps the records that landed whole, the
+// file ending with the last of them, and the index holds just those.
+TEST_F(Catalog, RecordsStoredAtOnceGoWhereInsertsWouldAndACutWriteKeepsWholeOnes) {
+  write_records(base, {make_rec("", "A"), make_rec("", "B")});
+  open_base();
+  FILE_ZAP got, a = make_rec("", "A");
+  ASSERT_EQ(1, find(fd, &got, &a, 175));
+  ASSERT_EQ(1, delete_rec(fd, &got, 175));
+  std::vector<FILE_ZAP> run = {make_rec("", "R1"), make_rec("", "R2"), make_rec("", "R3")};
+  EXPECT_EQ(3, insert_records(fd, run.data(), 3));
+  auto recs = file_records(base);
+  ASSERT_EQ(4u, recs.size());
+  EXPECT_TRUE(same_bytes(run[0], recs[0])); // the deleted slot
+  EXPECT_TRUE(same_bytes(run[1], recs[2]));
+  EXPECT_TRUE(same_bytes(run[2], recs[3]));
+
+  std::vector<FILE_ZAP> more = {make_rec("", "M1"), make_rec("", "M2"), make_rec("", "M3")};
+  {
+    FileSizeLimit limit(5 * 175 + 100); // room for one record and part of the next
+    errno = 0;
+    EXPECT_EQ(1, insert_records(fd, more.data(), 3));
+    EXPECT_EQ(EFBIG, errno);
+  }
+  EXPECT_EQ(5u * 175, read_file(base).size());
+  EXPECT_EQ(1, find(fd, &got, &more[0], 175));
+  EXPECT_EQ(0, find(fd, &got, &more[1], 175));
+  add(more[1]);
+  recs = file_records(base);
+  ASSERT_EQ(6u, recs.size());
+  EXPECT_TRUE(same_bytes(more[1], recs[5]));
+}
+
 TEST_F(Catalog, WritesOnAReadOnlyHandleOrWithoutARecordBeforeFail) {
   write_records(base, {make_rec("", "A")});
   std::string before = read_file(base);

@@ -351,6 +351,28 @@ TEST_F(FbdAddFollows, AReRunRemovesWhatIsGoneUpdatesWhatChangedAndAddsWhatIsNew)
   EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
 }
 
+// What is gone from below the image's part: a directory's files (the part itself stays) and an
+// archive's members, each found through the parts and the archive items that lead to it.
+TEST_F(FbdAddFollows, AReRunRemovesWhatIsGoneFromADirectoryAndFromAnArchive) {
+  std::string files = dir.file("files");
+  shell("mkdir -p " + shq(files) + " && cd " + shq(files) +
+        " && echo one > A.TXT && echo two > B.TXT && zip -q PACK.ZIP A.TXT B.TXT && "
+        "zip -q LESS.ZIP A.TXT && mmd -i " +
+        shq(one) + " ::/SUB && mcopy -i " + shq(one) + " PACK.ZIP ::/PACK.ZIP");
+  put_file(one, "SUB/IN.TXT", 10);
+  ASSERT_EQ(0, run_fbd("add BASE.FBD S:\\A one.img").status);
+  EXPECT_EQ(live("\\A\\DSK04\\SUB"), (std::vector<std::string>{"..", "in.txt"}));
+  EXPECT_EQ(live("\\A\\DSK04\\PACK.ZIP").size(), 2u);
+  shell("mdel -i " + shq(one) + " ::/SUB/IN.TXT ::/PACK.ZIP && mcopy -i " + shq(one) + " " +
+        shq(files + "/LESS.ZIP") + " ::/PACK.ZIP");
+  RUN r = run_fbd("add BASE.FBD S:\\A one.img");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(r.out.find(", 2 removed\n"), std::string::npos) << r.out;
+  EXPECT_EQ(live("\\A\\DSK04\\SUB"), (std::vector<std::string>{".."}));
+  EXPECT_EQ(live("\\A\\DSK04\\PACK.ZIP").size(), 1u);
+  EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
+}
+
 // Records of the user's in [DISKS] (from a dump loaded, or an older version) are files as any
 // other: counted in the figures, found, and never taken for an identity or a rename under way
 // even when named like one; check passes.

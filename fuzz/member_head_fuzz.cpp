@@ -1,0 +1,23 @@
+// The first bytes of a member read from any bytes, taken as an LHA member (its header at the
+// start, its data after it) and as a zip's members: whatever is given back is exactly what was
+// asked for, and nothing is read outside the bytes.
+#include "diskette/archive_head.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  constexpr size_t WANT = 263;
+  std::string out;
+  for (size_t data_at : {size_t{22}, size_t{24}, size_t{40}})
+    if (lha_member_head(data, size, 0, data_at, WANT, &out) && out.size() != WANT) __builtin_trap();
+  ZIP_HEADS heads;
+  if (!zip_heads_open(data, size, &heads)) return 0;
+  for (uint32_t local : heads.local)
+    for (size_t extra = 30; extra < 40; extra++)
+      if (zip_member_head(data, size, &heads, size_t{local} + extra, WANT, &out) &&
+          out.size() != WANT)
+        __builtin_trap();
+  return 0;
+}
