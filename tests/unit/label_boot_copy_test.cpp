@@ -20,7 +20,7 @@ enum WRITE { CREATE, EDIT, DELETE, FBD_ADD };
 struct LABEL_CASE {
   const char* what;
   WRITE write;
-  bool imd;      // the diskette kept as an ImageDisk file
+  bool imd;         // the diskette kept as an ImageDisk file
   const char* root; // the label mlabel reads afterwards, "" for none
   const char* boot; // the boot sector's copy afterwards
 };
@@ -77,7 +77,8 @@ TEST_F(LabelBootCopy, EveryLabelWriteLeavesADisketteFsckFindsNothingToMendOn) {
     make_image(raw, 1440);
     put_file(raw, "README.TXT");
     if (c.write == EDIT || c.write == DELETE) set_label(raw, "BOX1@@DSK1@");
-    ASSERT_EQ(boot_label(raw), c.write == EDIT || c.write == DELETE ? "BOX1@@DSK1@" : "NO NAME    ");
+    ASSERT_EQ(boot_label(raw),
+              c.write == EDIT || c.write == DELETE ? "BOX1@@DSK1@" : "NO NAME    ");
     std::string disk = dir.file(c.imd ? "box/disk.imd" : "box/disk.img");
     if (c.imd)
       dsktrans_to(raw, disk, "imd");
