@@ -120,10 +120,28 @@ int rename_run(int fcn, const RENAME& r, long* changed) {
   return finish(fcn, r, changed);
 }
 
+namespace {
+
+// Whether the diskettes' part holds a rename left half done, read through that part's own list
+// of records: start-up asks it of every catalog, and a find would load the key table of the
+// whole catalog for it.
+bool pending_in_part(int fcn) {
+  FILE_ZAP key, rec;
+  pending_key(&key);
+  PART_SCAN w;
+  part_open(&w, fcn, key.path);
+  while (part_next(&w, &rec))
+    if (is_pending(rec)) return true;
+  return false;
+}
+
+} // namespace
+
 int rename_resume(int fcn, long* changed) {
   *changed = 0;
   FILE_ZAP key, found;
   pending_key(&key);
+  if (!pending_in_part(fcn)) return 1;
   if (!find(fcn, &found, &key, sizeof key) || !is_pending(found)) return 1;
   RENAME r;
   rename_from(found, &r);
@@ -131,9 +149,7 @@ int rename_resume(int fcn, long* changed) {
 }
 
 int rename_pending(int fcn) {
-  FILE_ZAP key, found;
-  pending_key(&key);
-  return find(fcn, &found, &key, sizeof key) && is_pending(found);
+  return pending_in_part(fcn);
 }
 
 bool program_record(const FILE_ZAP& rec) {

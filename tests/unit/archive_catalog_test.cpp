@@ -3,7 +3,8 @@
 // record, long names in the notes), and so does Copy of members from inside an archive; Enter
 // on the archive's item in a BASE table lists them and ".." comes back; going to a found member
 // walks through the archive; delete asks once naming how many members go, and move and rename
-// take them along; tavorn-fbd add stores them unless --no-archives, and check passes on all.
+// take them along; tavorn-fbd add stores them unless --no-archives and says when an archive breaks
+// off, and check passes on all.
 #include "archive_fixtures.h"
 #include "commands/command_panels.h"
 #include "commands_fixture.h"
@@ -272,6 +273,28 @@ TEST_F(ArchiveCatalog, AddStoresTheMembersUnlessToldNot) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(live("\\BOX1\\DSK1"), (std::vector<std::string>{"..", "game.zip", "plain.txt"}));
   EXPECT_TRUE(live("\\BOX1\\DSK1\\GAME.ZIP").empty());
+}
+
+TEST_F(ArchiveCatalog, AddSaysWhenAnArchiveBreaksOffAndKeepsWhatItRead) {
+  RUN whole = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(img));
+  ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
+  EXPECT_EQ(whole.out.find("damaged"), std::string::npos) << whole.out;
+
+  // The zip cut in half: its central directory and the later members are gone.
+  std::string cut = dir.file("b.img");
+  make_image(cut, 1440);
+  set_label(cut, "BOX1@@DSK2@");
+  in_folder(dir.path.string(), "head -c $(( $(stat -c %s GAME.ZIP) / 2 )) GAME.ZIP > CUT.ZIP");
+  shell("mcopy -m -i " + shq(cut) + " " + shq(dir.file("CUT.ZIP")) + " ::/");
+  RUN r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(cut));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("1 skipped"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the archive \\CUT.ZIP is damaged or goes on on another diskette: only "
+                       "the members read from it are stored"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(live("\\BOX1\\DSK2\\CUT.ZIP").empty());
+  expect_check_passes();
 }
 
 } // namespace
