@@ -9,10 +9,12 @@
 #include "diskette/drive_images.h"
 #include "diskette/image_formats.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,17 +213,75 @@ void drive_write_protect(int drive, bool on) {
   if (drive >= 0 && drive < 26) protected_drive[drive] = on;
 }
 
-int medium_write(int drive, long sector, const unsigned char* buff) {
-  if (drive >= 0 && drive < 26 && protected_drive[drive]) return drive_fail(DRIVE_READ_ONLY);
-  HELD* h = at_sector(drive, sector, true);
-  if (!h) return -1;
-  if (h->decoded) return image_write(drive_image(drive), sector, buff, &h->image);
+namespace {
+
+int put_sector(const HELD& h, long sector, const unsigned char* buff) {
   ssize_t n;
-  do n = pwrite(h->fd, buff, FAT_SECTOR, static_cast<off_t>(sector) * FAT_SECTOR);
+  do n = pwrite(h.fd, buff, FAT_SECTOR, static_cast<off_t>(sector) * FAT_SECTOR);
   while (n < 0 && errno == EINTR);
-  if (moved(n, true, sector) != 0) return -1;
-  // The label is on the diskette before the program says it is.
-  return fdatasync(h->fd) == 0 ? 0 : drive_fail_at(DRIVE_BAD_SECTOR, sector);
+  return moved(n, true, sector);
+}
+
+// The drive's medium to write the sectors of writes on, or nullptr with the reason set.
+HELD* for_writing(int drive, const SECTOR_WRITE* writes, int count) {
+  if (drive >= 0 && drive < 26 && protected_drive[drive]) {
+    drive_fail(DRIVE_READ_ONLY);
+    return nullptr;
+  }
+  HELD* h = nullptr;
+  for (int k = 0; k < count; k++)
+    if (!(h = at_sector(drive, writes[k].sector, true))) return nullptr;
+  return h;
+}
+
+// Sectors put in through a shared mapping of the medium, its pages faulted in first: the copies
+// follow each other with no call between them, where a kill of the program between two write
+// calls would land the first sector without the second. 1 when the medium cannot be mapped.
+int map_sectors(const HELD& h, const SECTOR_WRITE* writes, int count) {
+  long last = 0;
+  for (int k = 0; k < count; k++) last = std::max(last, writes[k].sector);
+  size_t len = static_cast<size_t>(last + 1) * FAT_SECTOR;
+  void* m = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_SHARED, h.fd, 0);
+  if (m == MAP_FAILED) return 1;
+  auto* bytes = static_cast<unsigned char*>(m);
+  for (int k = 0; k < count; k++) {
+    volatile unsigned char* at = bytes + static_cast<size_t>(writes[k].sector) * FAT_SECTOR;
+    *at = *at;
+  }
+  for (int k = 0; k < count; k++)
+    std::memcpy(bytes + static_cast<size_t>(writes[k].sector) * FAT_SECTOR, writes[k].buff,
+                FAT_SECTOR);
+  int synced = msync(m, len, MS_SYNC);
+  munmap(m, len);
+  return synced == 0 ? 0 : drive_fail_at(DRIVE_BAD_SECTOR, writes[0].sector);
+}
+
+// The sectors written, then made durable together: the label is on the diskette before the
+// program says it is.
+int write_sectors(int drive, const SECTOR_WRITE* writes, int count) {
+  HELD* h = for_writing(drive, writes, count);
+  if (!h) return -1;
+  if (h->decoded) return image_write(drive_image(drive), writes, count, &h->image);
+  if (count > 1) {
+    int mapped = map_sectors(*h, writes, count);
+    if (mapped != 1) return mapped;
+  }
+  for (int k = 0; k < count; k++)
+    if (put_sector(*h, writes[k].sector, writes[k].buff) != 0) return -1;
+  return fdatasync(h->fd) == 0 ? 0 : drive_fail_at(DRIVE_BAD_SECTOR, writes[0].sector);
+}
+
+} // namespace
+
+int medium_write(int drive, long sector, const unsigned char* buff) {
+  SECTOR_WRITE w{sector, buff};
+  return write_sectors(drive, &w, 1);
+}
+
+int medium_write_with_boot(int drive, long sector, const unsigned char* buff,
+                           const unsigned char* boot) {
+  SECTOR_WRITE w[2] = {{sector, buff}, {0, boot}};
+  return write_sectors(drive, w, 2);
 }
 
 void drives_release() {

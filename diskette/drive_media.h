@@ -15,6 +15,10 @@ int medium_read(int drive, long sector, unsigned char* buff);
 int medium_read_run(int drive, long sector, long count, unsigned char* buff);
 // Writes one sector in place, through to the medium, never beyond its end.
 int medium_write(int drive, long sector, const unsigned char* buff);
+// Writes sector `sector` and then the boot sector, with nothing between the two writes, and
+// both through to the medium before it returns; an ImageDisk file takes both in one rewrite.
+int medium_write_with_boot(int drive, long sector, const unsigned char* buff,
+                           const unsigned char* boot);
 // Lets go of every medium held open.
 void drives_release();
 // Lets go of the drive's medium: another image has been put in.

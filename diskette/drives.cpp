@@ -1,7 +1,7 @@
 // The DOS calls on a drive: absolute sector read and write, find-first and find-next, and the
 // create call with the volume-label attribute. Each checks the boot sector first, so an image
 // that is no usable FAT volume reads as a drive that cannot be read, and writes only ever land
-// on a root-directory sector inside the image.
+// on a root-directory sector inside the image, and on the boot sector's copy of the label.
 #include "diskette/drives.h"
 #include "base/clock.h"
 #include "diskette/drive_media.h"
@@ -94,6 +94,23 @@ void label_entry(const unsigned char* name, unsigned char* entry) {
   store_le16(entry + DIR_DATE, dos_pack_date(now.year, now.month, now.day));
 }
 
+bool in_root(const FAT_GEOMETRY& g, long sector) {
+  return sector > 0 && sector >= static_cast<long>(g.root_start) &&
+         sector < static_cast<long>(g.root_start + g.root_sectors);
+}
+
+// What the boot sector keeps of the label whose root entry is entry: its name (a first 05h
+// standing for E5h), or "NO NAME    " once the entry is deleted, as DOS formats a diskette
+// without a label.
+void boot_copy(const unsigned char* entry, unsigned char* copy) {
+  if (entry[0] == DIR_DELETED) {
+    std::memcpy(copy, "NO NAME    ", 11);
+    return;
+  }
+  std::memcpy(copy, entry + DIR_NAME, 11);
+  if (copy[0] == DIR_E5_NAME) copy[0] = DIR_DELETED;
+}
+
 } // namespace
 
 int abs_read(int drive, long sector, unsigned char* buff) {
@@ -113,10 +130,20 @@ int abs_write(int drive, long sector, const unsigned char* buff) {
   SECTOR_BUFF boot;
   FAT_GEOMETRY g;
   if (read_volume(drive, boot.buff, &g) != 0) return -1;
-  if (sector < static_cast<long>(g.root_start) ||
-      sector >= static_cast<long>(g.root_start + g.root_sectors))
-    return drive_fail(DRIVE_OUT_OF_RANGE);
+  if (!in_root(g, sector)) return drive_fail(DRIVE_OUT_OF_RANGE);
   return medium_write(drive, sector, buff);
+}
+
+int abs_write_label(int drive, long sector, const unsigned char* buff, int slot) {
+  // The boot sector as it is now, checked as every call checks it: its copy is all that changes.
+  SECTOR_BUFF boot;
+  FAT_GEOMETRY g;
+  if (read_volume(drive, boot.buff, &g) != 0) return -1;
+  if (!in_root(g, sector) || slot < 0 || slot >= DIR_PER_SECTOR)
+    return drive_fail(DRIVE_OUT_OF_RANGE);
+  if (boot.buff[BS_EXT_SIGNATURE] != EXT_BOOT_SIGNATURE) return medium_write(drive, sector, buff);
+  boot_copy(buff + slot * DIR_ENTRY, boot.buff + BS_VOLUME_LABEL);
+  return medium_write_with_boot(drive, sector, buff, boot.buff);
 }
 
 int dos_findfirst(const char* pattern, int attr, FIND_RESULT* found) {
@@ -198,6 +225,6 @@ int dos_create_label(const char* path) {
   dos_name_form(path + 3, std::strlen(path + 3), name, false);
   if (medium_read(drive, free.sector, sector.buff) != 0) return -1;
   label_entry(name, sector.buff + free.slot * DIR_ENTRY);
-  if (abs_write(drive, free.sector, sector.buff) != 0) return -1;
+  if (abs_write_label(drive, free.sector, sector.buff, free.slot) != 0) return -1;
   return 5; // the first handle DOS gives a program
 }

@@ -2,7 +2,8 @@
 // sector, with the directory search and the volume-label creation of DOS done on the image.
 // Sector numbers are logical, from the start of the DOS volume (0 is the boot sector); a sector
 // is 512 bytes. Results are DOS's: 0 for success, -1 for failure, with the reason kept for
-// drive_error. Only root-directory sectors are ever written, and never beyond the image's end.
+// drive_error. Only root-directory sectors are ever written, and never beyond the image's end,
+// but for the boot sector's copy of the volume label, which a label write keeps equal to it.
 #pragma once
 
 #include "diskette/fat_directory.h"
@@ -53,6 +54,11 @@ std::string drive_error_reason(int drive, int width);
 int abs_read(int drive, long sector, unsigned char* buff);
 // Writes a root-directory sector; any other sector is refused.
 int abs_write(int drive, long sector, const unsigned char* buff);
+// Writes the root-directory sector whose entry `slot` is the volume label (made, renamed or
+// deleted), and then the boot sector's copy of the label when it keeps one (the extended boot
+// signature 29h at 26h): the 11 bytes at 2Bh become the label's name, or "NO NAME    " once it
+// is deleted, and nothing else of the boot sector changes. 0 or -1.
+int abs_write_label(int drive, long sector, const unsigned char* buff, int slot);
 
 // What find-next needs to go on: held by the caller, as DOS kept it in the caller's transfer
 // area, so that two searches can run at once.

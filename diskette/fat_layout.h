@@ -36,7 +36,9 @@ constexpr int BPB_TRACK_SECS = 24;   // 2
 constexpr int BPB_HEADS = 26;        // 2
 constexpr int BPB_HIDDEN = 28;       // 2 in DOS 3 (4 from DOS 4 on)
 constexpr int BPB_TOTAL32 = 32;      // 4: total sectors of a volume too big for 16 bits
+constexpr int BS_EXT_SIGNATURE = 38; // 1: 29h when the serial, the label's copy and type follow
 constexpr int BS_VOLUME_LABEL = 43;  // 11: the boot sector's copy of the label (DOS 4 on)
+constexpr unsigned char EXT_BOOT_SIGNATURE = 0x29;
 
 // The boot sector as DOS declared it, every multi-byte field as its raw little-endian bytes.
 struct LOAD {

@@ -1,9 +1,9 @@
 // Telling an image file's format from its first bytes, unpacking gzip and zip, and the two jobs
 // the decoding child runs: an image decoded into sectors by libdsk, and an ImageDisk file
-// rewritten with one sector changed. The
+// rewritten with a sector or two changed (a label's root sector and the boot sector). The
 // parent only ever trusts what comes back after checking it: a rewritten file is put in place
-// only when it decodes to the old sectors with the one sector changed, and differs from the old
-// file in one sector's record at most (the header, with its date, is kept as it was).
+// only when it decodes to the old sectors with just those sectors changed, and each sector's
+// write changed one record of the file at most (the header, with its date, is kept as it was).
 #include "diskette/image_formats.h"
 #include "diskette/drive_media.h"
 #include "diskette/fat_layout.h"
@@ -78,8 +78,8 @@ int decode_work(const void* arg, std::string* out) {
 
 struct WRITE_JOB {
   const std::string* old; // the file as it is
-  long sector;
-  const unsigned char* buff;
+  const SECTOR_WRITE* writes;
+  int count;
 };
 
 // The length of an ImageDisk header: its text and comment, up to and with the 1Ah that ends them.
@@ -96,18 +96,29 @@ bool one_record_changed(const std::string& a, const std::string& b) {
   return a.size() - p - q <= RECORD_MOST && b.size() - p - q <= RECORD_MOST;
 }
 
+// The file with one sector rewritten, into *file: libdsk stamps the header with its own name and
+// the date, so the archive's header is put back; the rest may differ in that sector's record
+// alone.
+int rewrite_sector(const std::string& now, const SECTOR_WRITE& w, std::string* file) {
+  std::string fresh = now;
+  if (int r = libdsk_rewrite(&fresh, w.sector, w.buff)) return r;
+  size_t now_head = header_end(now), fresh_head = header_end(fresh);
+  if (now_head == 0 || fresh_head == 0) return DRIVE_BAD_IMAGE;
+  *file = now.substr(0, now_head) + fresh.substr(fresh_head);
+  return one_record_changed(now, *file) ? DRIVE_OK : DRIVE_NOT_REWRITTEN;
+}
+
 int rewrite_work(const void* arg, std::string* out) {
   const WRITE_JOB& job = *static_cast<const WRITE_JOB*>(arg);
   const std::string& old = *job.old;
   auto head = reinterpret_cast<const unsigned char*>(old.data());
   if (image_format(head, old.size()) != FORMAT_IMD) return DRIVE_BAD_IMAGE;
-  std::string fresh = old;
-  if (int r = libdsk_rewrite(&fresh, job.sector, job.buff)) return r;
-  // libdsk stamps the header with its own name and the date; the archive's header stays.
-  size_t old_head = header_end(old), fresh_head = header_end(fresh);
-  if (old_head == 0 || fresh_head == 0) return DRIVE_BAD_IMAGE;
-  std::string file = old.substr(0, old_head) + fresh.substr(fresh_head);
-  if (!one_record_changed(old, file)) return DRIVE_NOT_REWRITTEN;
+  std::string file = old;
+  for (int k = 0; k < job.count; k++) {
+    std::string next;
+    if (int r = rewrite_sector(file, job.writes[k], &next)) return r;
+    file = std::move(next);
+  }
   IMAGE_SECTORS img;
   if (int r = libdsk_decode(file, "imd", &img)) return r;
   put_u32(out, static_cast<uint32_t>(file.size()));
@@ -210,11 +221,18 @@ int image_decode(const std::string& path, const std::string& member, IMAGE_FORMA
   return 0;
 }
 
-int image_write(const std::string& path, long sector, const unsigned char* buff,
+int image_write(const std::string& path, const SECTOR_WRITE* writes, int count,
                 IMAGE_SECTORS* img) {
   if (!img->writable) return drive_fail(DRIVE_FORMAT_READ_ONLY);
-  if (sector < 0 || (static_cast<size_t>(sector) + 1) * FAT_SECTOR > img->bytes.size())
-    return drive_fail(DRIVE_OUT_OF_RANGE);
+  if (count < 1 || count > SECTOR_WRITES_MOST) return drive_fail(DRIVE_OUT_OF_RANGE);
+  IMAGE_SECTORS want = *img;
+  for (int k = 0; k < count; k++) {
+    long sector = writes[k].sector;
+    if (sector < 0 || (static_cast<size_t>(sector) + 1) * FAT_SECTOR > img->bytes.size())
+      return drive_fail(DRIVE_OUT_OF_RANGE);
+    std::memcpy(&want.bytes[static_cast<size_t>(sector) * FAT_SECTOR], writes[k].buff, FAT_SECTOR);
+    want.bad[static_cast<size_t>(sector)] = 0;
+  }
   // A link to the image (a drive pointed at one image after another) stays a link.
   char* real = realpath(path.c_str(), nullptr);
   if (!real) return drive_fail(DRIVE_NOT_FOUND);
@@ -226,16 +244,13 @@ int image_write(const std::string& path, long sector, const unsigned char* buff,
     return drive_fail(DRIVE_READ_ONLY); // root too keeps off an image nobody may write
   std::string old;
   if (int r = read_whole_file(target, &old)) return drive_fail(static_cast<DRIVE_ERROR>(r));
-  WRITE_JOB job{&old, sector, buff};
+  WRITE_JOB job{&old, writes, count};
   std::string out;
   int r = sandbox_run(rewrite_work, &job, 4 + IMAGE_FILE_LIMIT + IMAGE_MESSAGE, &out);
   if (r != 0) return sandbox_fail(r);
   std::string file;
   IMAGE_SECTORS now;
   if (!take_rewrite(&out, &file, &now)) return drive_fail(DRIVE_BAD_IMAGE);
-  IMAGE_SECTORS want = *img;
-  std::memcpy(&want.bytes[static_cast<size_t>(sector) * FAT_SECTOR], buff, FAT_SECTOR);
-  want.bad[static_cast<size_t>(sector)] = 0;
   if (now.bytes != want.bytes || now.bad != want.bad) return drive_fail(DRIVE_NOT_REWRITTEN);
   if (replace_file(target, st, file) != 0) return -1;
   *img = want;

@@ -38,10 +38,17 @@ struct IMAGE_SECTORS {
 // with a damaged boot sector, to be read in place), or -1 with the reason set.
 int image_decode(const std::string& path, const std::string& member, IMAGE_FORMAT format,
                  IMAGE_SECTORS* img);
-// Writes one sector of the ImageDisk file at path that *img was decoded from: the file is
-// rewritten whole beside itself and renamed over the original once the new file reads back as
-// the old with just that sector changed. 0 with *img updated, or -1 with the reason set.
-int image_write(const std::string& path, long sector, const unsigned char* buff,
-                IMAGE_SECTORS* img);
+// A sector to write: its number and its 512 bytes.
+struct SECTOR_WRITE {
+  long sector;
+  const unsigned char* buff;
+};
+// At most a root-directory sector and the boot sector, for a label and its boot sector's copy.
+constexpr int SECTOR_WRITES_MOST = 2;
+// Writes count sectors (at most SECTOR_WRITES_MOST, in that order) of the ImageDisk file at path
+// that *img was decoded from: the file is rewritten whole beside itself and renamed over the
+// original once the new file reads back as the old with just those sectors changed, so the
+// sectors land together or not at all. 0 with *img updated, or -1 with the reason set.
+int image_write(const std::string& path, const SECTOR_WRITE* writes, int count, IMAGE_SECTORS* img);
 // The members of the zip at path that hold images, in the zip's order; 0 or -1.
 int image_members(const std::string& path, std::vector<std::string>* names);

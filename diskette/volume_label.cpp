@@ -1,6 +1,6 @@
 // Reading a diskette's volume label through the directory search, creating one through the
 // create call with the label attribute, and rewriting or deleting it in place in the root
-// directory through absolute sector reads and writes.
+// directory (and the boot sector's copy with it) through absolute sector reads and writes.
 #include "diskette/volume_label.h"
 #include "base/blank_strings.h"
 #include "diskette/drives.h"
@@ -21,7 +21,7 @@ int write_first_label(int drive, const FAT_GEOMETRY& g, const char* label) {
     for (uint32_t i = 0; i < DIR_PER_SECTOR && s * DIR_PER_SECTOR + i < entries; i++) {
       if (!is_live_label(sb.buff + i * DIR_ENTRY)) continue;
       std::memcpy(sb.entr[i].name, label, 11);
-      if (abs_write(drive, sector, sb.buff) == 0) return 1;
+      if (abs_write_label(drive, sector, sb.buff, static_cast<int>(i)) == 0) return 1;
     }
   }
   return 0;

@@ -11,7 +11,8 @@ int read_disk_label(int drive, char* label);
 // characters, a dot and its last 3. 1 when made; 0, with label blanked, when not.
 int create_disk_label(int drive, char* label);
 // Writes the 11 bytes of label over the name of the first live label entry of drive's root
-// directory; 1 when written, 0 when not.
+// directory (a first byte E5h deletes it), and the boot sector's copy to match, where it keeps
+// one; 1 when written, 0 when not. A label created is copied into the boot sector as well.
 int set_disk_label(int nt, int drive, const char* label);
 // Every `from` of the 11 characters of label becomes `to`.
 void label_swap(char* label, char from, char to);

@@ -94,8 +94,11 @@ STATE state_of(const std::string& dir) {
 // What a killed command must leave in dir, given what the catalog held before and what the
 // whole command made; `what` names the trial.
 // Returns how far the command got: 0 not at all, 1 part of the way, 2 the whole way.
+// Move stores an item in its new part and then marks it in the old one, so a kill between the
+// two writes leaves that one item, the one in flight, in both parts; in_flight_twice allows
+// that one and no other.
 int expect_sound(const std::string& dir, const STATE& before, const STATE& whole,
-                 const std::string& what) {
+                 const std::string& what, bool in_flight_twice = false) {
   // A write killed where it goes on into the next page of the file stops there: an append then
   // leaves a torn tail, which the catalog never reads as a record and writes over next. Past
   // that, the whole records must have no fault.
@@ -122,9 +125,14 @@ int expect_sound(const std::string& dir, const STATE& before, const STATE& whole
     return n;
   };
   std::map<std::string, int> was = places(before), will = places(whole);
-  for (const auto& [name, n] : places(now))
-    EXPECT_LE(n, std::max(was[name], will[name]))
+  int twice = 0;
+  for (const auto& [name, n] : places(now)) {
+    int most = std::max(was[name], will[name]);
+    twice += n == most + 1;
+    EXPECT_LE(n, most + (in_flight_twice ? 1 : 0))
         << what << ": " << name << " in " << n << " parts";
+  }
+  EXPECT_LE(twice, in_flight_twice ? 1 : 0) << what << ": " << twice << " items in both parts";
   for (size_t slot = 0; slot < before.records.size(); slot++)
     if (path_of(before.records[slot]) == "\\OTHER") {
       EXPECT_TRUE(slot < now.records.size() && now.records[slot] == before.records[slot])
@@ -168,21 +176,6 @@ void write_catalog(const std::string& dir, int n) {
   shell("cd " + shq(dir) + " && rm -f BASE.FBD && " + fbd("load base.csv BASE.FBD"));
 }
 
-// What fsck.fat -n finds on an image besides the boot sector's own copy of the label, which the
-// program leaves as mkfs.fat wrote it (as DOS's label calls do) and fsck.fat names each time.
-std::string fsck_faults(const std::string& img) {
-  std::istringstream lines(shell_output("fsck.fat -n " + shq(img) + " 2>&1"));
-  std::string faults;
-  for (std::string l; std::getline(lines, l);) {
-    bool known = l.empty() || l.rfind("fsck.fat ", 0) == 0 || l.rfind(img + ":", 0) == 0 ||
-                 l.find("stored in boot sector and different") != std::string::npos ||
-                 l.find("Auto-copying volume label") != std::string::npos ||
-                 l.find("Leaving filesystem unchanged") != std::string::npos;
-    if (!known) faults += l + "\n";
-  }
-  return faults;
-}
-
 // A diskette of n files.
 void write_diskette(const std::string& dir, int n) {
   std::string files = dir + "/files";
@@ -201,6 +194,7 @@ struct COMMAND {
   std::vector<std::string> lead;
   std::string go;
   bool label = false;
+  bool in_flight_twice = false;
 };
 
 // Until the command is done (tavorn drops what is typed while a command pauses between its
@@ -308,10 +302,12 @@ void crash_trials(const COMMAND& c, bool limited) {
   ASSERT_TRUE(t->wait_exit(5000)) << c.name << "\n" << describe_screen(*t);
   STATE whole = state_of(dir.path);
   std::string labelled = slurp(dir.file("disk.img"));
-  if (c.label)
+  if (c.label) {
     ASSERT_NE(labelled, image) << c.name << " changed nothing";
-  else
+    ASSERT_EQ(fsck_complaints(dir.file("disk.img")), "") << c.name << " run whole";
+  } else {
     ASSERT_NE(whole.rows, before.rows) << c.name << " changed nothing";
+  }
   long was_size = static_cast<long>(pristine.size());
   long grown = static_cast<long>(slurp(dir.file("BASE.FBD")).size());
   bool disks = limited && small_disks(dir.path);
@@ -374,13 +370,14 @@ void crash_trials(const COMMAND& c, bool limited) {
     }
     t.reset();
     if (c.label) {
-      // The diskette holds its old label or its new one, and DOS's checker finds no fault.
+      // The diskette holds its old label or its new one, in the root directory and the boot
+      // sector alike, and DOS's checker finds nothing to mend.
       std::string now = slurp(dir.file("disk.img"));
       EXPECT_TRUE(now == image || now == labelled) << what << ": the image is neither";
-      EXPECT_EQ(fsck_faults(dir.file("disk.img")), "") << what;
+      EXPECT_EQ(fsck_complaints(dir.file("disk.img")), "") << what;
       tally.ways[now == image ? 0 : 2]++;
     }
-    tally.ways[expect_sound(dir.path, before, whole, what)] += !c.label;
+    tally.ways[expect_sound(dir.path, before, whole, what, c.in_flight_twice)] += !c.label;
     if (::testing::Test::HasFailure()) return;
   }
   tally.print(std::string(c.name) + (limited ? " (file size limited, disk full)" : ""), seed);
@@ -403,7 +400,9 @@ const COMMAND MOVE_ITEMS{"Move",
                          {"Alt+F1", "?Choose left drive", "Enter", "Tab", "Home", "Down", "Enter",
                           "?S:\\OLD", "Tab", "Home", "Enter", "?S:\\GAMES", "+",
                           "?Select the items", "Enter", "F6", "?Move 300 selected items to"},
-                         "Enter"};
+                         "Enter",
+                         false,
+                         true};
 const COMMAND MAKE_PART{
     "Make part", {"Home", "Enter", "?S:\\GAMES", "F7", "?Create the part", "N", "E", "W"}, "Enter"};
 
@@ -438,7 +437,7 @@ TEST(CrashSuite, DeleteStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemWholeOr
 TEST(CrashSuite, MakePartStoppedByTheFileSizeLimitOrAFullDiskLeavesThePartWholeOrNone) {
   crash_trials(MAKE_PART, true);
 }
-TEST(CrashSuite, MoveKilledAnywhereLeavesEachItemInOnePart) {
+TEST(CrashSuite, MoveKilledAnywhereLosesNoItemAndLeavesAtMostTheOneInFlightInBothParts) {
   crash_trials(MOVE_ITEMS, false);
 }
 TEST(CrashSuite, MakePartKilledAnywhereLeavesThePartWithItsBackLinkOrNone) {

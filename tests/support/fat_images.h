@@ -164,6 +164,21 @@ inline long root_entry(const std::string& img, const std::string& name11) {
   return -1;
 }
 
+// The boot sector's copy of the label: its 11 bytes at 2Bh.
+inline std::string boot_label(const std::string& img) {
+  std::vector<unsigned char> b = file_bytes(img);
+  return b.size() < 512
+             ? ""
+             : std::string(b.begin() + BS_VOLUME_LABEL, b.begin() + BS_VOLUME_LABEL + 11);
+}
+
+// Whether offset at of an image is one a label write may change: the name of the root entry at
+// entry (its 32 bytes when the whole entry is new), or the boot sector's copy of the label.
+inline bool label_byte(long at, long entry, long entry_bytes = 11) {
+  return (at >= entry && at < entry + entry_bytes) ||
+         (at >= BS_VOLUME_LABEL && at < BS_VOLUME_LABEL + 11);
+}
+
 // One line of mdir's listing: name and extension as stored, "<DIR>" or the size, the date as
 // YYYY-MM-DD, the time as HH:MM, and the long name where the entry has one.
 struct MdirEntry {
@@ -218,8 +233,8 @@ inline std::vector<std::pair<std::string, std::string>> mattrib_of(const std::st
 
 // ---- Checking an image and writing as another user -------------------------------------
 
-// What fsck.fat -n reports besides the boot sector's copy of the label, which DOS never kept
-// up to date either.
+// What fsck.fat -n reports of the image: "" when it finds nothing at all to mend (the boot
+// sector's copy of the label included) and leaves with status 0.
 inline std::string fsck_complaints(const std::string& img) {
   std::string out = shell_output("fsck.fat -n " + shq(img) + " 2>&1"), rest;
   size_t at = 0;
@@ -228,11 +243,12 @@ inline std::string fsck_complaints(const std::string& img) {
     std::string line = out.substr(at, end - at);
     at = end + 1;
     bool known = line.empty() || line.rfind("fsck.fat ", 0) == 0 ||
-                 line.find("boot sector") != std::string::npos ||
                  line == "Leaving filesystem unchanged." ||
                  line.find(" files, ") != std::string::npos;
     if (!known) rest += line + "\n";
   }
+  int status = shell_status("fsck.fat -n " + shq(img) + " >/dev/null 2>&1");
+  if (status != 0) rest += "fsck.fat -n exits with " + std::to_string(status) + "\n";
   return rest;
 }
 

@@ -124,7 +124,7 @@ TEST_F(Labels, CancellingTheNewLabelLeavesTheDisketteAlone) {
   EXPECT_EQ(file_bytes(img), before);
 }
 
-TEST_F(Labels, EditingRewritesOnlyTheLabelEntry) {
+TEST_F(Labels, EditingRewritesOnlyTheLabelEntryAndTheBootSectorsCopy) {
   set_label(img, "BOX1@@DSK1@");
   choose_a();
   std::vector<unsigned char> before = file_bytes(img);
@@ -143,10 +143,9 @@ TEST_F(Labels, EditingRewritesOnlyTheLabelEntry) {
   std::vector<unsigned char> after = file_bytes(img);
   long root = root_entry(img, "NEWBOXD2@@@");
   ASSERT_GT(root, 0);
-  for (long at : changed_bytes(before, after)) EXPECT_TRUE(at >= root && at < root + 11) << at;
-  std::string fsck = shell_output("fsck.fat -n " + shq(img) + " 2>&1");
-  EXPECT_NE(fsck.find("stored in boot sector and different"), std::string::npos) << fsck;
-  EXPECT_EQ(fsck.find("not valid"), std::string::npos) << fsck;
+  for (long at : changed_bytes(before, after)) EXPECT_TRUE(label_byte(at, root)) << at;
+  EXPECT_EQ(boot_label(img), "NEWBOXD2@@@");
+  EXPECT_EQ(fsck_complaints(img), "");
 }
 
 TEST_F(Labels, EscAtTheDiskNameOfEditBlanksThePanelButNotTheDiskette) {
@@ -227,7 +226,9 @@ TEST_F(Labels, DeletingMarksTheEntryAndTheNextChoiceOffersANewLabel) {
   std::vector<unsigned char> after = file_bytes(img);
   long root = root_entry(img, "\xE5OX1@@DSK1@");
   ASSERT_GT(root, 0) << "the entry is marked deleted";
-  for (long at : changed_bytes(before, after)) EXPECT_TRUE(at >= root && at < root + 11) << at;
+  for (long at : changed_bytes(before, after)) EXPECT_TRUE(label_byte(at, root)) << at;
+  EXPECT_EQ(boot_label(img), "NO NAME    ");
+  EXPECT_EQ(fsck_complaints(img), "");
 
   pick_a();
   memcon_snap();

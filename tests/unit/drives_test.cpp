@@ -252,7 +252,7 @@ TEST_F(Drives, TheLabelIsFoundAsDosGivesIt) {
 
 // ---- Creating the label -------------------------------------------------------------------
 
-TEST_F(Drives, CreatingTheLabelWritesOneRootEntryOnly) {
+TEST_F(Drives, CreatingTheLabelWritesOneRootEntryAndTheBootSectorsCopy) {
   struct Case {
     const char* path;
     const char* label;
@@ -274,7 +274,8 @@ TEST_F(Drives, CreatingTheLabelWritesOneRootEntryOnly) {
     std::vector<unsigned char> after = file_bytes(img);
     ASSERT_EQ(after.size(), before.size());
     long entry = root_offset(img); // the deleted FIRST.TXT's slot
-    for (long at : changed_bytes(before, after)) EXPECT_TRUE(at >= entry && at < entry + 32) << at;
+    for (long at : changed_bytes(before, after)) EXPECT_TRUE(label_byte(at, entry, 32)) << at;
+    EXPECT_EQ(boot_label(img), c.label);
     EXPECT_EQ(after[entry + 11], 0x08);
     EXPECT_EQ(le16(&after[entry + 22]), dos_pack_time(23, 58, 46));
     EXPECT_EQ(le16(&after[entry + 24]), dos_pack_date(1999, 12, 31));

@@ -242,23 +242,12 @@ TEST_F(FbdAdd, LabelWritesTheGivenLabelAsTheProgramCreatesIt) {
   EXPECT_NE(r.out.find("disk2.img  ARCH  00001  S:\\A\\00001  2 items\n"), std::string::npos)
       << r.out;
   EXPECT_EQ("ARCH@@00001", mlabel_of(img2));
-  // fsck.fat finds nothing but the boot sector's old copy of the label, which mkfs.fat wrote
-  // and the label creation, as DOS's, leaves alone.
-  std::string fsck = shell_output("fsck.fat -n " + shq(img2) + " 2>&1"), other;
-  std::istringstream lines(fsck);
-  for (std::string l; std::getline(lines, l);)
-    if (!l.empty() && l.rfind("fsck.fat ", 0) != 0 &&
-        l.rfind("There is no label in boot sector, but there is volume label 'ARCH@@00001'", 0) !=
-            0 &&
-        l.rfind("  Auto-copying volume label", 0) != 0 && l != "Leaving filesystem unchanged." &&
-        l.find(": 3 files, ") == std::string::npos)
-      other += l + "\n";
-  EXPECT_NE(fsck.find("There is no label in boot sector"), std::string::npos) << fsck;
-  EXPECT_EQ("", other) << fsck;
+  EXPECT_EQ("ARCH@@00001", boot_label(img2));
+  EXPECT_EQ("", fsck_complaints(img2));
   std::vector<long> changed = changed_bytes(before[1], file_bytes(img2));
   long entry = root_entry(img2, "ARCH@@00001");
   ASSERT_GE(entry, 0);
-  for (long at : changed) EXPECT_TRUE(at >= entry && at < entry + 32) << "byte " << at;
+  for (long at : changed) EXPECT_TRUE(label_byte(at, entry, 32)) << "byte " << at;
   EXPECT_EQ(before[0], file_bytes(img1)); // labelled: untouched
   EXPECT_EQ(before[2], file_bytes(img3)); // damaged: untouched
 }

@@ -156,21 +156,55 @@ TEST_F(ImageFormats, EveryFormatReadsAsItsRawOriginal) {
 
 // ---- Writing the label ---------------------------------------------------------------------
 
-// Where two files differ: the length of their common start and of their common end.
-std::pair<size_t, size_t> common_ends(const std::vector<unsigned char>& a,
-                                      const std::vector<unsigned char>& b) {
-  size_t p = 0, q = 0, shorter = std::min(a.size(), b.size());
-  while (p < shorter && a[p] == b[p]) p++;
-  while (q < shorter - p && a[a.size() - 1 - q] == b[b.size() - 1 - q]) q++;
-  return {p, q};
-}
-
 size_t imd_header(const std::vector<unsigned char>& imd) {
   return static_cast<size_t>(std::find(imd.begin(), imd.end(), 0x1A) - imd.begin()) + 1;
 }
 
+// An ImageDisk file cut into its pieces: the header (cylinder -1), each track's head (sector
+// 0) and each sector's record (its type byte and data), keyed by cylinder, head and sector.
+struct IMD_PIECE {
+  int cyl, head, sec;
+  std::string bytes;
+};
+std::vector<IMD_PIECE> imd_pieces(const std::vector<unsigned char>& f) {
+  size_t at = imd_header(f);
+  std::vector<IMD_PIECE> v{{-1, 0, 0, std::string(f.begin(), f.begin() + long(at))}};
+  while (at + 5 <= f.size()) {
+    int cyl = f[at + 1], head = f[at + 2] & 0x0F, n = f[at + 3];
+    size_t maps = size_t(n) * (1 + ((f[at + 2] & 0x80) != 0) + ((f[at + 2] & 0x40) != 0));
+    size_t size = size_t(128) << f[at + 4], ids = at + 5;
+    if (ids + maps > f.size()) break;
+    v.push_back({cyl, head, 0, std::string(f.begin() + long(at), f.begin() + long(ids + maps))});
+    at = ids + maps;
+    for (int k = 0; k < n && at < f.size(); k++) {
+      unsigned char type = f[at];
+      size_t len = 1 + (type == 0 ? 0 : type % 2 ? size : 1);
+      len = std::min(len, f.size() - at);
+      v.push_back({cyl, head, f[ids + size_t(k)],
+                   std::string(f.begin() + long(at), f.begin() + long(at + len))});
+      at += len;
+    }
+  }
+  return v;
+}
+
+// The pieces (cylinder/head/sector) in which two ImageDisk files of one layout differ.
+std::vector<std::string> imd_changes(const std::vector<unsigned char>& a,
+                                     const std::vector<unsigned char>& b) {
+  std::vector<IMD_PIECE> x = imd_pieces(a), y = imd_pieces(b);
+  std::vector<std::string> v;
+  if (x.size() != y.size()) return {"a different layout"};
+  for (size_t i = 0; i < x.size(); i++)
+    if (x[i].bytes != y[i].bytes || x[i].sec != y[i].sec)
+      v.push_back(std::to_string(x[i].cyl) + "/" + std::to_string(x[i].head) + "/" +
+                  std::to_string(x[i].sec));
+  return v;
+}
+
 // An empty diskette, whose root sectors ImageDisk keeps as compressed records of one byte; the
-// drive is a link to it, as when one link is pointed at image after image.
+// drive is a link to it, as when one link is pointed at image after image. The label's root
+// sector (19: cylinder 0, head 1, sector 2) and the boot sector (0/0/1) are the only records
+// that change.
 TEST_F(ImageFormats, ALabelIsWrittenIntoAnImageDiskFileWhoseOtherRecordsStayAsTheyWere) {
   std::string bare = dir.file("bare.img"), imd = dir.file("bare.imd"), back = dir.file("back.img");
   make_image(bare, 1440);
@@ -185,13 +219,11 @@ TEST_F(ImageFormats, ALabelIsWrittenIntoAnImageDiskFileWhoseOtherRecordsStayAsTh
   ASSERT_GE(dos_create_label("A:\\ARCHIV00.001"), 0) << drive_error_text(drive_error());
 
   std::vector<unsigned char> after = file_bytes(imd);
-  auto [same_start, same_end] = common_ends(before, after);
   EXPECT_EQ(after.size(), before.size() + 511) << "the root's record becomes a full one";
-  EXPECT_GT(same_start, imd_header(before)) << "the header, its date and comment are kept";
   ASSERT_NE(std::string(before.begin(), before.end()).find("Archived 1996, box 3"),
             std::string::npos);
-  EXPECT_LE(before.size() - same_start - same_end, 2u);
-  EXPECT_LE(after.size() - same_start - same_end, 513u);
+  // The header, its date and comment, is kept, and so is every track head.
+  EXPECT_EQ(imd_changes(before, after), (std::vector<std::string>{"0/0/1", "0/1/2"}));
   struct stat st;
   ASSERT_EQ(lstat(dir.file("drive-a.img").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is kept, the image behind it rewritten";
@@ -200,6 +232,7 @@ TEST_F(ImageFormats, ALabelIsWrittenIntoAnImageDiskFileWhoseOtherRecordsStayAsTh
 
   dsktrans_to(imd, back, "raw");
   EXPECT_EQ(mlabel_of(back), "ARCHIV00001");
+  EXPECT_EQ(boot_label(back), "ARCHIV00001");
   EXPECT_EQ(fsck_complaints(back), "");
   drives_release();
   FIND_RESULT f;
