@@ -44,36 +44,11 @@ struct SERVER {
 };
 SERVER server;
 
-long now_ms() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-
 // The program's side: send without the signal a closed socket would raise.
 bool send_all(int fd, const void* p, size_t n) {
   const char* c = static_cast<const char*>(p);
   while (n > 0) {
     ssize_t k = send(fd, c, n, MSG_NOSIGNAL);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    c += k;
-    n -= static_cast<size_t>(k);
-  }
-  return true;
-}
-
-// n bytes before the deadline; false when the socket ends, fails or the time runs out.
-bool recv_all(int fd, void* p, size_t n, long deadline) {
-  char* c = static_cast<char*>(p);
-  while (n > 0) {
-    long left = deadline - now_ms();
-    if (left <= 0) return false;
-    pollfd pf{fd, POLLIN, 0};
-    int r = poll(&pf, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    ssize_t k = recv(fd, c, n, 0);
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) return false;
     c += k;
@@ -154,7 +129,8 @@ bool start_server(SERVER_WORK work) {
 // One request and its verdict: 1, or -1 when the child failed at it (crashed, ran out of time
 // or said too much), which ends it.
 int ask(const REQUEST& q, VERDICT* v) {
-  if (send_all(server.fd, &q, sizeof q) && recv_all(server.fd, v, sizeof *v, now_ms() + WALL_MS) &&
+  if (send_all(server.fd, &q, sizeof q) &&
+      sandbox_read_all(server.fd, v, sizeof *v, sandbox_now_ms() + WALL_MS) &&
       v->length <= q.out_limit)
     return 1;
   stop_server();
@@ -175,13 +151,13 @@ int server_run(SERVER_WORK work, int job, const std::string& input, int deep, in
     if (server.pid <= 0 && !start_server(work)) return -1;
     bool fresh = server.jobs == 0;
     std::memcpy(server.in, input.data(), input.size());
-    long started = now_ms();
+    long started = sandbox_now_ms();
     if (ask(q, &v) < 0) {
       if (fresh) return -1;
       continue;
     }
     server.jobs++;
-    server.busy_ms += now_ms() - started;
+    server.busy_ms += sandbox_now_ms() - started;
     out->assign(server.out, v.length);
     if (server.busy_ms > WORK_SHARE_MS) stop_server();
     return v.result;

@@ -91,12 +91,6 @@ bool write_all(int fd, const char* p, size_t n) {
   return true;
 }
 
-long now_ms() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-
 // The child's last word: its work's result and the length of its output.
 struct VERDICT {
   int result;
@@ -105,22 +99,7 @@ struct VERDICT {
 
 // The verdict, once the child gives it before the deadline; false when it dies or runs on.
 bool await_verdict(int fd, VERDICT* v) {
-  long deadline = now_ms() + WALL_MS;
-  size_t got = 0;
-  char* p = reinterpret_cast<char*>(v);
-  while (got < sizeof *v) {
-    long left = deadline - now_ms();
-    if (left <= 0) return false;
-    pollfd pf{fd, POLLIN, 0};
-    int r = poll(&pf, 1, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    ssize_t n = read(fd, p + got, sizeof *v - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return true;
+  return sandbox_read_all(fd, v, sizeof *v, sandbox_now_ms() + WALL_MS);
 }
 
 void run_child(SANDBOX_WORK work, const void* arg, size_t out_limit, char* shared, int fd) {
@@ -168,4 +147,28 @@ int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::strin
   if (given) out->assign(static_cast<const char*>(shared), v.length);
   munmap(shared, out_limit + 1);
   return given ? v.result : -1;
+}
+
+long sandbox_now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+bool sandbox_read_all(int fd, void* p, size_t n, long deadline) {
+  char* c = static_cast<char*>(p);
+  while (n > 0) {
+    long left = deadline - sandbox_now_ms();
+    if (left <= 0) return false;
+    pollfd pf{fd, POLLIN, 0};
+    int r = poll(&pf, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    ssize_t k = read(fd, c, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    c += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
 }

@@ -17,3 +17,8 @@ int sandbox_run(SANDBOX_WORK work, const void* arg, size_t out_limit, std::strin
 // signals at their defaults, standard streams on /dev/null, its limits; for a child that
 // serves many jobs (archive_server.h).
 void sandbox_become_child();
+// The monotonic clock in milliseconds, for the deadline of a wait on a child.
+long sandbox_now_ms();
+// Reads n bytes from fd, a pipe or a socket to a child, before the deadline (sandbox_now_ms);
+// false when it ends, fails or the time runs out.
+bool sandbox_read_all(int fd, void* p, size_t n, long deadline);
