@@ -12,11 +12,36 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using BenchClock = std::chrono::steady_clock;
 
 inline double ms_since(BenchClock::time_point t) {
   return std::chrono::duration<double, std::milli>(BenchClock::now() - t).count();
+}
+
+// The exit status of argv run directly (no shell in the time) with its output on /dev/null,
+// and how long it took in *ms.
+inline int run_timed(const std::vector<std::string>& argv, double* ms) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  auto t = BenchClock::now();
+  pid_t pid;
+  int status = -1;
+  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0)
+    waitpid(pid, &status, 0);
+  *ms = ms_since(t);
+  posix_spawn_file_actions_destroy(&fa);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A shell command's success.
+inline bool sh(const std::string& cmd) {
+  return std::system(cmd.c_str()) == 0;
 }
 
 // One run of cat with its output on /dev/null, started directly (no shell in the time); -1 when

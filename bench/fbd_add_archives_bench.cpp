@@ -21,27 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int IMAGES = 300, ZIPS = 10, ARJS = 5, LHAS = 5, MEMBERS = 6, ROUNDS = 5;
 
-int run(const std::vector<std::string>& argv, double* ms) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  auto t = BenchClock::now();
-  pid_t pid;
-  int status = -1;
-  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  *ms = ms_since(t);
-  posix_spawn_file_actions_destroy(&fa);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool sh(const std::string& cmd) {
-  return std::system(cmd.c_str()) == 0;
-}
-
 // One image of 20 archives of 6 text files of 500 to 3,000 bytes, copied 300 times, each given
 // its own label.
 bool make_box(const std::string& dir, const std::string& box) {
@@ -99,13 +78,13 @@ int main() {
 
   double cat_best = 1e18, add_best = 1e18, ms = 0;
   for (int k = 0; k < ROUNDS; k++) {
-    if (run(cat, &ms) != 0) {
+    if (run_timed(cat, &ms) != 0) {
       std::fprintf(stderr, "fbd_add_archives_bench: cat failed\n");
       return 1;
     }
     cat_best = std::min(cat_best, ms);
     fs::remove(base);
-    if (run(add, &ms) != 0) {
+    if (run_timed(add, &ms) != 0) {
       std::fprintf(stderr, "fbd_add_archives_bench: tavorn-fbd add failed\n");
       return 1;
     }

@@ -21,29 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int IMAGES = 300, FILES = 100, ROUNDS = 5;
 
-// The exit status of argv run directly (no shell in the time) with its output on /dev/null,
-// and how long it took in *ms.
-int run(const std::vector<std::string>& argv, double* ms) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  auto t = BenchClock::now();
-  pid_t pid;
-  int status = -1;
-  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  *ms = ms_since(t);
-  posix_spawn_file_actions_destroy(&fa);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool sh(const std::string& cmd) {
-  return std::system(cmd.c_str()) == 0;
-}
-
 // One image of 100 files of 97 to 9,700 bytes, copied 300 times, each given its own label.
 bool make_box(const std::string& dir, const std::string& box) {
   std::string files = dir + "/files", tmpl = dir + "/template.img";
@@ -115,12 +92,12 @@ int main() {
   double cat_best = 1e18, add_best = 1e18, ms = 0;
   std::vector<double> adds;
   for (int k = 0; k < ROUNDS; k++) {
-    if (run(cat, &ms) != 0) {
+    if (run_timed(cat, &ms) != 0) {
       std::fprintf(stderr, "fbd_add_bench: cat failed\n");
       return 1;
     }
     cat_best = std::min(cat_best, ms);
-    if (!fresh_catalog(pristine, base) || run(add, &ms) != 0) {
+    if (!fresh_catalog(pristine, base) || run_timed(add, &ms) != 0) {
       std::fprintf(stderr, "fbd_add_bench: tavorn-fbd add failed\n");
       return 1;
     }

@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr int ROUNDS = 3;
 
-bool sh(const std::string& cmd) {
-  return std::system(cmd.c_str()) == 0;
-}
-
 // n labelled images in folder `box`, and the zip `zip` of them.
 bool make_box(const std::string& dir, const std::string& box, const std::string& zip, int n) {
   std::string tmpl = dir + "/template.img";
