@@ -309,6 +309,25 @@ TEST_F(ArchiveCatalog, AddSaysWhenAnArchiveBreaksOffAndKeepsWhatItRead) {
       << r.out;
   EXPECT_FALSE(live("\\BOX1\\DSK2\\CUT.ZIP").empty());
   expect_check_passes();
+
+  // An image cut short after the zip's first sector: the files' records are stored, and the
+  // output says which could not be read.
+  std::string short_img = dir.file("c.img");
+  std::filesystem::copy_file(img, short_img);
+  set_label(short_img, "BOX1@@DSK3@");
+  std::filesystem::resize_file(short_img, (33 + 1) * 512); // the boot sector, FATs, root, 1 more
+  r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(short_img));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("c.img  the archive \\GAME.ZIP could not be read (out of range): its "
+                       "members are left out"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("c.img  the file \\PLAIN.TXT could not be read (out of range): whether "
+                       "it is an archive is not known"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(live("\\BOX1\\DSK3"), (std::vector<std::string>{"..", "game.zip", "plain.txt"}));
+  expect_check_passes();
 }
 
 // A damaged archive copied from a DISK table keeps in the catalog the members that could be
