@@ -156,6 +156,22 @@ bool records_fit_under(const std::vector<FILE_ZAP>& recs, const char* from, cons
   return true;
 }
 
+void records_copied(const std::vector<FILE_ZAP>& recs, const char* from, const char* to,
+                    COPIED_RECORDS* out) {
+  for (const FILE_ZAP& r : recs) {
+    FILE_ZAP rec = r;
+    bool back = r.attr == ATTR_PART && r.name[0] == '.';
+    bool fits = moved_path(r, from, to, rec.path);
+    // A part is entered through its own path, one level below its record's.
+    if (fits && r.attr == ATTR_PART && !back)
+      fits = blnlen(rec.path, PATH_LEN) + 1 + blnlen(rec.name, 8) <= PATH_LEN;
+    if (fits)
+      out->recs.push_back(rec);
+    else
+      out->left_out += !back;
+  }
+}
+
 void archive_item(ITEM_STRU* it, const ARCHIVE_ENTRY& e, uint16_t dir_date, uint16_t dir_time,
                   const char* label) {
   FIND_RESULT f{};

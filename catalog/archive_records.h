@@ -1,7 +1,8 @@
 // An archive's members as catalog records under the archive's own record, as Copy and
 // tavorn-fbd add store them: each file as Copy makes a record of a DISK table's item, each
 // directory of the archive a part with its "..", and an archive inside it listed under its own
-// record in turn; and the records that lie under an archive item, for delete, move and rename.
+// record in turn; and the records that lie under an archive item, for delete, move, rename and
+// the copy of the item in the catalog.
 #pragma once
 
 #include "catalog/item.h"
@@ -40,3 +41,13 @@ long members_of(const std::vector<FILE_ZAP>& recs);
 // under from or the new path would not fit.
 bool moved_path(const FILE_ZAP& rec, const char* from, const char* to, char* out);
 bool records_fit_under(const std::vector<FILE_ZAP>& recs, const char* from, const char* to);
+// The records recs (records_under's, under the members' path from) as a copy of their item
+// holds them under the members' path to, each with its path's start from made to and all else
+// kept; a record whose path would not fit is left out, and so is a part whose own path would not
+// (with what it holds), each left out counted as members_of counts.
+struct COPIED_RECORDS {
+  std::vector<FILE_ZAP> recs; // parts before what they hold, as recs gave them
+  long left_out = 0;
+};
+void records_copied(const std::vector<FILE_ZAP>& recs, const char* from, const char* to,
+                    COPIED_RECORDS* out);

@@ -1,4 +1,4 @@
-// The members of an archive item moved with it or deleted with it, record by record, each
+// The members of an archive item moved, deleted or copied with it, record by record, each
 // looked up immediately before it is rewritten.
 #include "commands/archive_moves.h"
 #include "base/blank_strings.h"
@@ -7,10 +7,55 @@
 #include "commands/catalog_write.h"
 
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 namespace {
 
 constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
+
+bool is_back(const FILE_ZAP& r) {
+  return r.attr == ATTR_PART && r.name[0] == '.';
+}
+
+std::string path_of(const char* path) {
+  return std::string(path, static_cast<size_t>(blnlen(path, PATH_LEN)));
+}
+
+// A record's place and name, as find tells records apart.
+std::string key_of(const FILE_ZAP& r) {
+  return path_of(r.path) + '\\' + std::string(r.name, static_cast<size_t>(blnlen(r.name, 8))) +
+         '.' + std::string(r.ext, static_cast<size_t>(blnlen(r.ext, 3)));
+}
+
+// The ".." records of a copy by the path they lie in.
+using BACKS = std::map<std::string, const FILE_ZAP*>;
+
+// The ".." that the copy holds for the part rec, or the one insert_part gives it.
+FILE_ZAP back_of(const FILE_ZAP& rec, const BACKS& backs) {
+  FILE_ZAP back = rec;
+  blncat(back.path, "\\ ", 1);
+  blncat(back.path, rec.name, 8);
+  auto at = backs.find(path_of(back.path));
+  if (at != backs.end()) return *at->second;
+  std::memcpy(back.name, "..      ", 8);
+  std::memset(back.info, ' ', sizeof back.info);
+  return back;
+}
+
+// rec written new, or over the live record of its place and name; one of the other kind (a part
+// where rec is a file, or the reverse) goes first. 0 after a failed write.
+int copy_record(const FILE_ZAP& rec, const BACKS& backs) {
+  FILE_ZAP want = rec, found;
+  if (find(fcfbd, &found, &want, sizeof want)) {
+    if ((found.attr == ATTR_PART) == (rec.attr == ATTR_PART))
+      return std::memcmp(&found, &rec, sizeof rec) == 0 || store_change(fcfbd, &want, sizeof want);
+    if (!store_delete(fcfbd, &found, sizeof found)) return 0;
+  }
+  if (rec.attr == ATTR_PART && !is_back(rec)) return store_pair(fcfbd, rec, back_of(rec, backs));
+  return store_insert(fcfbd, &inbuff, &want, sizeof want);
+}
 
 } // namespace
 
@@ -31,5 +76,23 @@ int delete_records(const std::vector<FILE_ZAP>& recs) {
     if (find(fcfbd, &found, &rec, sizeof rec) && !store_delete(fcfbd, &found, sizeof found))
       return 0;
   }
+  return 1;
+}
+
+int copy_records(const std::vector<FILE_ZAP>& recs, const std::vector<FILE_ZAP>& replaced) {
+  std::set<std::string> kept;
+  BACKS backs;
+  for (const FILE_ZAP& r : recs) {
+    kept.insert(key_of(r));
+    if (is_back(r)) backs.emplace(path_of(r.path), &r);
+  }
+  for (size_t i = replaced.size(); i-- > 0;) {
+    FILE_ZAP rec = replaced[i], found;
+    if (!kept.count(key_of(rec)) && find(fcfbd, &found, &rec, sizeof rec) &&
+        !store_delete(fcfbd, &found, sizeof found))
+      return 0;
+  }
+  for (const FILE_ZAP& r : recs)
+    if (!copy_record(r, backs)) return 0;
   return 1;
 }

@@ -69,6 +69,11 @@ int store_part(int fcn, const FILE_ZAP& part) {
   return written(insert_part(fcn, part));
 }
 
+int store_pair(int fcn, const FILE_ZAP& part, const FILE_ZAP& back) {
+  errno = 0;
+  return written(append_pair(fcn, &part, &back));
+}
+
 int flush_catalog(int fcn) {
   if (!dirty) return 1;
   dirty = false;

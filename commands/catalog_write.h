@@ -16,6 +16,8 @@ int store_delete(int fcn, FILE_ZAP* buff, long len);
 int store_written(int ok);
 // A part and its ".." (insert_part); when the ".." fails the part is taken back.
 int store_part(int fcn, const FILE_ZAP& part);
+// A part and the ".." given for it, in one write (append_pair): neither is stored when it fails.
+int store_pair(int fcn, const FILE_ZAP& part, const FILE_ZAP& back);
 // Makes what was written since the last flush survive a power cut; 0 after the error window.
 int flush_catalog(int fcn);
 // 1, after the warning, when the catalog can only be read; a command that would write stops.

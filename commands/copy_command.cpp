@@ -2,13 +2,14 @@
 // in the part the other panel shows, which must be a BASE table. From a DISK table each may be
 // given a note; from a BASE table the records keep box, disk and note. Parts are never copied,
 // but a directory of an archive is: a part with what it holds. An archive copied from a DISK
-// table brings its members under its record.
+// table, or from a BASE table, brings its members under its record.
 #include "base/blank_strings.h"
 #include "catalog/archive_path.h"
 #include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
 #include "catalog/item_record.h"
 #include "catalog/item_store.h"
+#include "commands/archive_moves.h"
 #include "commands/catalog_write.h"
 #include "commands/command_panels.h"
 #include "commands/command_texts.h"
@@ -114,23 +115,67 @@ void count_damaged(const ARCHIVE_LISTING& l, const char* name) {
   if (damaged.archives++ == 0) std::snprintf(damaged.name, sizeof damaged.name, "%s", name);
 }
 
+// The archives of one Copy whose members could not all go where their paths would pass 79
+// characters, told of once at its end, as the damaged ones are.
+DAMAGED_COPIED cut_short;
+
+void count_left_out(bool some, const char* name) {
+  if (some && cut_short.archives++ == 0)
+    std::snprintf(cut_short.name, sizeof cut_short.name, "%s", name);
+}
+
 // After an item of a DISK table is stored as outbuff: when it is an archive, its members (and
 // those of the archives in it) go under it. 0 after a failed write.
 int copy_members(int nt, const ITEM_STRU& it) {
   ARCHIVE_LISTING l;
-  char path[PATH_LEN];
-  if (is_base(nt) || it.attr == ATTR_PART || !item_listing(nt, it, &l) ||
-      !archive_members_path(outbuff.path, outbuff.name, outbuff.ext, path))
+  char path[PATH_LEN], name[13];
+  if (it.attr == ATTR_PART || !item_listing(nt, it, &l)) return 1;
+  item_name_text(name, it.name, it.ext);
+  if (!archive_members_path(outbuff.path, outbuff.name, outbuff.ext, path)) {
+    count_left_out(!l.members.empty(), name);
     return 1;
+  }
   MEMBER_RECORDS members;
   archive_records(l, path, inf[nt].label, &members);
   std::vector<std::string> blocked;
   for (const FILE_ZAP& rec : members.recs)
     if (!store_member(rec, &blocked)) return 0;
-  char name[13];
-  item_name_text(name, it.name, it.ext);
   count_damaged(l, name);
+  count_left_out(!members.left_out.empty(), name);
   return 1;
+}
+
+// The records under an item of a BASE table (an archive's members), read before its copy is
+// stored, since the copy may go in among them.
+struct CATALOG_MEMBERS {
+  FILE_ZAP item; // the original's record
+  std::vector<FILE_ZAP> recs;
+};
+
+void read_catalog_members(int nt, const ITEM_STRU& it, CATALOG_MEMBERS* m) {
+  m->recs.clear();
+  if (!is_base(nt) || it.attr == ATTR_PART) return;
+  record_from_item(&m->item, it, 'S', inf[nt].path);
+  records_under(fcfbd, m->item, &m->recs);
+}
+
+// After an item of a BASE table is stored as dest: the members of the original lie under dest
+// as under it, in place of what lay under an item dest was stored over. 0 after a failed write.
+int copy_catalog_members(const CATALOG_MEMBERS& m, const FILE_ZAP& dest) {
+  std::vector<FILE_ZAP> replaced;
+  records_under(fcfbd, dest, &replaced);
+  COPIED_RECORDS copy;
+  char from[PATH_LEN], to[PATH_LEN];
+  if (!m.recs.empty() && archive_members_path(m.item.path, m.item.name, m.item.ext, from)) {
+    if (archive_members_path(dest.path, dest.name, dest.ext, to))
+      records_copied(m.recs, from, to, &copy);
+    else
+      copy.left_out = members_of(m.recs);
+  }
+  char name[13];
+  item_name_text(name, dest.name, dest.ext);
+  count_left_out(copy.left_out > 0, name);
+  return copy.recs.empty() && replaced.empty() ? 1 : copy_records(copy.recs, replaced);
 }
 
 // " Add " takes a note for the item, starting from the one the item has (from the diskette's
@@ -160,10 +205,14 @@ int copy_item(WINDW* ws, int nt, const ITEM_STRU& it, bool ask, int blank) {
   int ant = nt ^ 1;
   char name[13];
   item_name_text(name, it.name, it.ext);
+  CATALOG_MEMBERS members;
+  read_catalog_members(nt, it, &members);
   record_from_item(&outbuff, it, inf[ant].drive, inf[ant].path);
   if (ask) ask_note(ws, name);
+  FILE_ZAP dest = outbuff;
   int stored = progress_store(ws, " Copy ", "Copying", name, blank, ant);
-  if (stored == 1 && !copy_members(nt, it)) stored = -1;
+  if (stored == 1 && !(is_base(nt) ? copy_catalog_members(members, dest) : copy_members(nt, it)))
+    stored = -1;
   if (stored == 1) progress_stored(ws);
   return stored;
 }
@@ -212,7 +261,9 @@ int copy_archive_dir(WINDW* ws, int nt) {
   size_t done = 0;
   while (done < members.recs.size() && store_member(members.recs[done], &blocked)) done++;
   clear_msg(ws);
-  if (done == members.recs.size()) count_damaged(v.listing, archive_name(v).c_str());
+  if (done < members.recs.size()) return 1;
+  count_damaged(v.listing, archive_name(v).c_str());
+  count_left_out(!members.left_out.empty(), archive_name(v).c_str());
   return 1;
 }
 
@@ -252,7 +303,7 @@ void key_f5(int nt) {
   if (known && !other_diskette_ok(id)) return;
   owrwrt = 0;
   deep = DEEP_VIEW{}; // the diskette may have changed since the last Copy
-  damaged = DAMAGED_COPIED{};
+  damaged = cut_short = DAMAGED_COPIED{};
   WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int set = 0;
   if (src.sel) {
@@ -276,4 +327,5 @@ void key_f5(int nt) {
   show_tabl(nt);
   activ_tabl(nt);
   if (damaged.archives > 0) warn_damaged_copy(damaged.archives, damaged.name);
+  if (cut_short.archives > 0) warn_members_left_out(cut_short.archives, cut_short.name);
 }

@@ -98,3 +98,18 @@ void warn_members_unfit() {
            ' ');
   answer_ok(&ws);
 }
+
+void warn_members_left_out(int archives, const char* name) {
+  WINDW ws = msg_window(5, 1, ATTR_RED);
+  if (archives == 1)
+    draw_msg(&ws,
+             " Warning \nThe archive %s is copied\nwithout the members whose paths\n"
+             "there would be longer than\n79 characters.\n%12c\n",
+             name, ' ');
+  else
+    draw_msg(&ws,
+             " Warning \n%i archives are copied\nwithout the members whose paths\n"
+             "there would be longer than\n79 characters.\n%12c\n",
+             archives, ' ');
+  answer_ok(&ws);
+}

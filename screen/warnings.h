@@ -23,3 +23,6 @@ void warn_broken_directory(const char* why);
 // Tells the user that an archive item cannot be moved or renamed with its members: their
 // paths would be longer than a record holds, or would lie inside the archive itself.
 void warn_members_unfit();
+// Tells the user, once at the end of a Copy, that archives it stored went without the members
+// whose paths under them would be longer than a record holds; name as for warn_damaged_copy.
+void warn_members_left_out(int archives, const char* name);

@@ -158,8 +158,9 @@ struct TALLY {
   }
 };
 
-// The catalog of the trials: \GAMES with n items, the empty \OLD, and \OTHER with 20 items that
-// no command touches.
+// The catalog of the trials: \GAMES with n items, the empty \OLD, \OTHER with 20 items that
+// no command touches, and \ZIPS with an archive's item, its members under it (a folder of the
+// archive, and an archive inside it with members of its own).
 void write_catalog(const std::string& dir, int n) {
   std::ofstream csv(dir + "/base.csv");
   csv << "path,name,ext,kind,date,time,size,box,disk,ndsk,note\n"
@@ -172,6 +173,18 @@ void write_catalog(const std::string& dir, int n) {
   for (int i = 0; i < 20; i++)
     csv << "\\OTHER,K" << 1000 + i << ",DAT,file,1994-05-03,14:37:52," << i << ",BOX9,D009,9,kept "
         << i << "\n";
+  const std::string zip = "\\ZIPS\\GAME.ZIP", stamp = "1994-05-03,14:37:52,";
+  csv << ",ZIPS,,part,1994-05-03,14:36:00,0,,,0,\n\\ZIPS,..,,part,1994-05-03,14:36:00,0,,,0,\n"
+      << "\\ZIPS,GAME,ZIP,file," << stamp << "123456,BOX3,D003,1,an archive\n"
+      << zip << ",DATA,,part,1994-05-03,14:36:00,0,,,0,\n"
+      << zip << "\\DATA,..,,part,1994-05-03,14:36:00,0,,,0,\n"
+      << zip << ",INNER,ARJ,file," << stamp << "4000,BOX3,D003,1,\n";
+  for (int i = 0; i < 600; i++)
+    csv << zip << ",M" << 1000 + i << ",TXT,file," << stamp << i << ",BOX3,D003,1,member " << i
+        << "\n";
+  for (int i = 0; i < 200; i++)
+    csv << zip << "\\DATA,L" << 1000 + i << ",DAT,file," << stamp << i << ",BOX3,D003,1,\n"
+        << zip << "\\INNER.ARJ,N" << 1000 + i << ",EXE,file," << stamp << i << ",BOX3,D003,1,\n";
   csv.close();
   shell("cd " + shq(dir) + " && rm -f BASE.FBD && " + fbd("load base.csv BASE.FBD"));
 }
@@ -403,6 +416,12 @@ const COMMAND MOVE_ITEMS{"Move",
                          "Enter",
                          false,
                          true};
+// The archive's item of \ZIPS copied into \OLD, its members with it.
+const COMMAND COPY_ARCHIVE{"Copy of an archive",
+                           {"Alt+F1", "?Choose left drive", "Enter", "Tab", "Home", "Down", "Enter",
+                            "?S:\\OLD", "Tab", "Home", "Down", "Down", "Down", "Enter", "?S:\\ZIPS",
+                            "Home", "Down", "F5", "?Copy the item GAME.ZIP to"},
+                           "Enter"};
 const COMMAND MAKE_PART{
     "Make part", {"Home", "Enter", "?S:\\GAMES", "F7", "?Create the part", "N", "E", "W"}, "Enter"};
 
@@ -427,6 +446,12 @@ TEST(CrashSuite, CopyKilledAnywhereLeavesEachItemWholeOrAbsent) {
 }
 TEST(CrashSuite, CopyStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemWholeOrAbsent) {
   crash_trials(COPY_ITEMS, true);
+}
+TEST(CrashSuite, CopyOfAnArchiveKilledAnywhereLeavesEachMemberWholeOrAbsent) {
+  crash_trials(COPY_ARCHIVE, false);
+}
+TEST(CrashSuite, CopyOfAnArchiveStoppedByTheFileSizeLimitOrAFullDiskLeavesEachMemberWholeOrAbsent) {
+  crash_trials(COPY_ARCHIVE, true);
 }
 TEST(CrashSuite, MoveStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemInOnePart) {
   crash_trials(MOVE_ITEMS, true);

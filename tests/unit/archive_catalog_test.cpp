@@ -2,9 +2,9 @@
 // record and its members under it (its folders as parts, an archive inside it under its own
 // record, long names in the notes), and so does Copy of members from inside an archive; Enter
 // on the archive's item in a BASE table lists them and ".." comes back; going to a found member
-// walks through the archive; delete asks once naming how many members go, and move and rename
-// take them along; tavorn-fbd add stores them unless --no-archives and says when an archive breaks
-// off, and check passes on all.
+// walks through the archive; delete asks once naming how many members go, and move, rename and
+// Copy from one part of the catalog to another take them along; tavorn-fbd add stores them unless
+// --no-archives and says when an archive breaks off, and check passes on all.
 #include "archive_fixtures.h"
 #include "commands/command_panels.h"
 #include "commands_fixture.h"
@@ -106,6 +106,49 @@ struct ArchiveCatalog : CommandTest {
     }
     std::sort(lines.begin(), lines.end());
     return lines;
+  }
+  // The live records in `at` and below, each its 175 bytes with the start `at` cut off its
+  // path, sorted: what an archive's item holds, wherever the item lies.
+  std::vector<std::string> held_under(const std::string& at) {
+    std::vector<std::string> v;
+    for (FILE_ZAP r : records()) {
+      std::string where = field(r.path, 79);
+      if (r.deleted == '*' || where.compare(0, at.size(), at) != 0 ||
+          (where.size() > at.size() && where[at.size()] != '\\'))
+        continue;
+      put_field(r.path, 79, where.substr(at.size()));
+      v.emplace_back(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  // Both panels on the catalog, the left one active with its bar on `name` in `from`, the right
+  // one on `to`: F5 answered by ks, the screen kept before each key. The snapshot that shows
+  // `text`, or "".
+  std::string copy_in_catalog(const std::string& name, const std::string& from,
+                              const std::string& to, std::initializer_list<uint16_t> ks,
+                              const std::string& text = "") {
+    base_at(0, from);
+    base_at(1, to);
+    bar_on(0, name);
+    activate(0);
+    size_t before = memcon_snaps().size();
+    for (uint16_t k : ks) {
+      memcon_snap();
+      memcon_key(k);
+    }
+    run(KC_F5, 0);
+    for (size_t i = before; i < memcon_snaps().size() && !text.empty(); i++)
+      if (memcon_snaps()[i].find(text) != std::string::npos) return memcon_snaps()[i];
+    return "";
+  }
+  void expect_dump_loads_back() {
+    RUN dump = run_fbd("dump " + shq(base));
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::ofstream(dir.file("round.csv")) << dump.out;
+    ASSERT_EQ(
+        run_fbd("load " + shq(dir.file("round.csv")) + " " + shq(dir.file("round.fbd"))).status, 0);
+    EXPECT_EQ(run_fbd("dump " + shq(dir.file("round.fbd"))).out, dump.out);
   }
 };
 
@@ -255,6 +298,141 @@ TEST_F(ArchiveCatalog, MoveAndRenameTakeTheMembersAlong) {
   EXPECT_TRUE(live("\\BOX\\GAME.ZIP").empty());
   EXPECT_EQ(live("\\BOX\\DOOM.ZIP\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
   expect_check_passes();
+}
+
+// Copy (F5) of the archive's item from one part of the catalog to another: its members (a folder
+// of the archive with its "..", an archive inside it with its own) lie under the copy record for
+// record as under the original, which keeps every record in its slot; Enter on the copy lists
+// them and Find finds them there. An item that is no archive is copied alone.
+TEST_F(ArchiveCatalog, CopyInTheCatalogTakesTheMembersAlong) {
+  start(part_recs("", "BOX"));
+  copy_game();
+  disk_and_part("plain.txt");
+  keys({K_ENTER, K_RIGHT, K_ENTER});
+  run(KC_F5, 0);
+  std::vector<std::string> original = held_under("\\GAME.ZIP");
+  ASSERT_EQ(original.size(), 7u); // DATA, its "..", level1.dat, readme, setup, tools, its setup
+  std::vector<FILE_ZAP> before = records();
+
+  copy_in_catalog("game.zip", "", "\\BOX", {K_ENTER});
+  EXPECT_EQ(held_under("\\BOX\\GAME.ZIP"), original);
+  std::vector<FILE_ZAP> after = records();
+  ASSERT_EQ(after.size(), before.size() + 1 + original.size());
+  for (size_t i = 0; i < before.size(); i++)
+    EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof(FILE_ZAP)), 0) << "record " << i;
+  FILE_ZAP item = rec("\\BOX", "game", "zip");
+  EXPECT_EQ(int(item.attr), ATTR_FILE);
+  EXPECT_EQ(int(item.size), int(rec("", "game", "zip").size));
+  expect_check_passes();
+  expect_dump_loads_back();
+
+  base_at(0, "");
+  bar_on(0, "game.zip");
+  enter(0);
+  base_at(1, "\\BOX");
+  activate(1);
+  bar_on(1, "game.zip");
+  enter(1);
+  EXPECT_EQ(field(inf[1].path, 79), "\\BOX\\GAME.ZIP");
+  EXPECT_EQ(names(1), names(0));
+  EXPECT_EQ(names(1).substr(0, 8), ".. DATA ");
+  bar_on(1, "tools.arj");
+  enter(1);
+  EXPECT_EQ(names(1), ".. setup.exe");
+  RUN found = run_fbd("find " + shq(base) + " setup.exe");
+  EXPECT_NE(found.out.find("\\BOX\\GAME.ZIP\\TOOLS.ARJ"), std::string::npos) << found.out;
+
+  before = records();
+  copy_in_catalog("plain.txt", "", "\\BOX", {K_ENTER});
+  after = records();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  FILE_ZAP plain = rec("", "plain", "txt"), copied = after.back();
+  std::memcpy(plain.path, copied.path, sizeof plain.path);
+  EXPECT_EQ(field(copied.path, 79), "\\BOX");
+  EXPECT_EQ(std::memcmp(&plain, &copied, sizeof plain), 0);
+  expect_check_passes();
+}
+
+// A copy onto an item of the same name follows Copy's question for the item: " Skip " leaves
+// what lay under the old one, " Overwrite " puts the original's members in its place (those it
+// lacks go, a file where the original has a folder too); a copy onto itself changes nothing.
+TEST_F(ArchiveCatalog, CopyOverAnItemOfTheSameNameReplacesWhatItHeld) {
+  std::vector<FILE_ZAP> recs = part_recs("", "BOX");
+  recs.push_back(item_rec("\\BOX", "game", "zip", "BOX7", "DSK7"));
+  recs.push_back(item_rec("\\BOX\\GAME.ZIP", "old", "txt", "BOX7", "DSK7"));
+  recs.push_back(item_rec("\\BOX\\GAME.ZIP", "readme", "txt", "BOX7", "DSK7", "an old note"));
+  recs.push_back(item_rec("\\BOX\\GAME.ZIP", "DATA", "", "BOX7", "DSK7"));
+  for (const FILE_ZAP& r : part_recs("\\BOX\\GAME.ZIP", "STALE")) recs.push_back(r);
+  recs.push_back(item_rec("\\BOX\\GAME.ZIP\\STALE", "gone", "dat", "BOX7", "DSK7"));
+  start(recs);
+  copy_game();
+  std::vector<std::string> original = held_under("\\GAME.ZIP"), old = held_under("\\BOX\\GAME.ZIP");
+
+  std::string asked = copy_in_catalog("game.zip", "", "\\BOX", {K_ENTER, K_RIGHT, K_RIGHT, K_ENTER},
+                                      "already exist.");
+  EXPECT_NE(asked.find("Do you wish to write over the old file?"), std::string::npos) << asked;
+  EXPECT_EQ(held_under("\\BOX\\GAME.ZIP"), old);
+  EXPECT_EQ(field(rec("\\BOX", "game", "zip").box, 6), "BOX7");
+
+  copy_in_catalog("game.zip", "", "\\BOX", {K_ENTER, K_ENTER});
+  EXPECT_EQ(held_under("\\BOX\\GAME.ZIP"), original);
+  EXPECT_EQ(field(rec("\\BOX", "game", "zip").box, 6), "BOX1");
+  EXPECT_EQ(held_under("\\GAME.ZIP"), original);
+  expect_check_passes();
+  expect_dump_loads_back();
+
+  std::vector<FILE_ZAP> before = records();
+  copy_in_catalog("game.zip", "", "", {K_ENTER, K_ENTER});
+  std::vector<FILE_ZAP> after = records();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); i++)
+    EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof(FILE_ZAP)), 0) << "record " << i;
+}
+
+// Where the copy's members would have paths longer than 79 characters (the folder of the archive
+// and the archive inside it, in a part 68 characters deep), Copy from the catalog, as Copy from
+// the diskette, stores the item and the members that fit and says once that the rest is left
+// out; the next Copy, where all fit, says nothing.
+TEST_F(ArchiveCatalog, MembersWhosePathsWouldNotFitAreLeftOutAndTheUserTold) {
+  std::vector<FILE_ZAP> recs = part_recs("", "WIDE");
+  std::string deep;
+  for (const char* level :
+       {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC", "DDDDDDDD", "EEEEEEEE", "FFFFFFFF", "GGGGGGGG"}) {
+    for (const FILE_ZAP& r : part_recs(deep, level)) recs.push_back(r);
+    deep += std::string("\\") + level;
+  }
+  for (const char* level : {"DISK", "BASE"})
+    for (const FILE_ZAP& r : part_recs(deep, level)) recs.push_back(r);
+  start(recs);
+  copy_game();
+  const std::string want = "The archive game.zip is copied";
+  for (const char* source : {"DISK", "BASE"}) {
+    SCOPED_TRACE(source);
+    std::string to = deep + "\\" + source, shown;
+    ASSERT_EQ(to.size(), 68u);
+    if (source[0] == 'D') {
+      disk_and_part("game.zip", to);
+      for (uint16_t k : {K_ENTER, K_RIGHT, K_ENTER, K_ENTER}) { // the last: " Ok "
+        memcon_snap();
+        memcon_key(k);
+      }
+      run(KC_F5, 0);
+      shown = snap_with(want);
+    } else {
+      shown = copy_in_catalog("game.zip", "", to, {K_ENTER, K_ENTER}, want);
+    }
+    for (const char* line :
+         {"without the members whose paths", "there would be longer than", "79 characters."})
+      EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    std::vector<std::string> kept = live(to + "\\GAME.ZIP");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"readme.txt", "setupp~1.exe", "tools.arj"}));
+    EXPECT_TRUE(live(to + "\\GAME.ZIP\\TOOLS.ARJ").empty());
+    EXPECT_EQ(int(rec(to, "game", "zip").attr), ATTR_FILE);
+    expect_check_passes();
+  }
+  EXPECT_EQ(copy_in_catalog("game.zip", "", "\\WIDE", {K_ENTER}, want), "");
+  EXPECT_EQ(held_under("\\WIDE\\GAME.ZIP"), held_under("\\GAME.ZIP"));
 }
 
 TEST_F(ArchiveCatalog, AddStoresTheMembersUnlessToldNot) {
