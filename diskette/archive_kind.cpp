@@ -5,6 +5,7 @@
 #include "diskette/archive_library.h"
 #include "diskette/archive_listing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -37,11 +38,18 @@ bool zip_end(const unsigned char* p, size_t n) {
   return false;
 }
 
+// A tar's first header, by its checksum whether or not it carries the ustar mark (a block that
+// only has the mark is none): the sum of its bytes with the checksum's own field as blanks, as
+// unsigned bytes or, as some old tars wrote it, signed ones.
 bool tar_header(const unsigned char* p, size_t n) {
   if (n < TAR_BLOCK || p[0] == 0) return false;
-  if (at(p, n, 257, "ustar", 5)) return true;
   unsigned long sum = 0, stored = 0;
-  for (size_t i = 0; i < TAR_BLOCK; i++) sum += i >= 148 && i < 156 ? ' ' : p[i];
+  long signed_sum = 0;
+  for (size_t i = 0; i < TAR_BLOCK; i++) {
+    unsigned char c = i >= 148 && i < 156 ? ' ' : p[i];
+    sum += c;
+    signed_sum += static_cast<signed char>(c);
+  }
   int digits = 0;
   for (size_t i = 148; i < 156; i++) {
     if (p[i] >= '0' && p[i] <= '7') {
@@ -51,7 +59,7 @@ bool tar_header(const unsigned char* p, size_t n) {
       return false;
     }
   }
-  return digits > 0 && sum == stored;
+  return digits > 0 && (sum == stored || signed_sum == static_cast<long>(stored));
 }
 
 bool lha_after_program(const unsigned char* p, size_t n) {
@@ -121,6 +129,14 @@ ARCHIVE_KIND archive_kind(const unsigned char* p, size_t n) {
   if (lha_after_program(p, n)) return ARCHIVE_LHA;
   if (rar_start(p, n) > 0) return ARCHIVE_RAR;
   return ARCHIVE_NONE;
+}
+
+size_t archive_kind_wants(const unsigned char* p, size_t n) {
+  // ARJ's main header: its mark and length, the header, its CRC and the length of the
+  // extended header after it (which ARJ leaves empty).
+  if (n < 4 || p[0] != 0x60 || p[1] != 0xEA) return ARCHIVE_KIND_HEAD;
+  size_t size = le16_at(p + 2);
+  return size > ARJ_BASIC_MOST ? ARCHIVE_KIND_HEAD : std::max(ARCHIVE_KIND_HEAD, 4 + size + 4 + 2);
 }
 
 const char* archive_kind_name(ARCHIVE_KIND k) {

@@ -13,9 +13,8 @@
 
 namespace {
 
-// What tells an archive inside an archive: every mark lies in the first 262 bytes (a tar's at
-// 257).
-constexpr size_t HEAD = 262;
+// What tells an archive inside an archive: its first bytes, as many as archive_kind needs.
+constexpr size_t HEAD = ARCHIVE_KIND_HEAD;
 constexpr size_t PROGRAM_HEAD = 65536; // what tells one behind a self-extracting program's code
 
 // libarchive is let read only the format the bytes were told to hold: left to its own bidding
@@ -111,12 +110,19 @@ void look_inside(archive* a, const std::string& bytes, ZIP_HEADS* heads, int64_t
   std::string data;
   if (size > static_cast<int64_t>(HEAD) && own_head(a, bytes, out->kind, heads, &data)) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
-    if (!archive_program_head(p, data.size()) && archive_kind(p, data.size()) == ARCHIVE_NONE)
+    if (!archive_program_head(p, data.size()) && archive_kind(p, data.size()) == ARCHIVE_NONE &&
+        archive_kind_wants(p, data.size()) <= data.size())
       return;
     data.clear(); // it may be one: read as ever
   }
   bool whole = read_data(a, HEAD, &data);
   if (!whole && data.size() <= HEAD) return; // it cannot be read
+  size_t wants =
+      archive_kind_wants(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  if (!whole && wants > data.size()) {
+    whole = read_data(a, wants, &data);
+    if (!whole && data.size() <= wants) return;
+  }
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
   bool program = archive_program_head(p, data.size());
   if (!program && archive_kind(p, data.size()) == ARCHIVE_NONE) return;

@@ -53,6 +53,13 @@ struct ARCHIVE_LISTING {
 };
 
 ARCHIVE_KIND archive_kind(const unsigned char* p, size_t n);
+// The first bytes archive_kind needs to tell a file that is no program: every mark lies in
+// them, and a tar is told by its first header, a whole block, by that header's checksum.
+constexpr size_t ARCHIVE_KIND_HEAD = 512;
+// How many first bytes archive_kind needs for the file whose first bytes (at least
+// ARCHIVE_KIND_HEAD of them, or all it has) are p: ARCHIVE_KIND_HEAD, or more for an ARJ
+// whose main header runs longer (a long comment), as that header's length says.
+size_t archive_kind_wants(const unsigned char* p, size_t n);
 const char* archive_kind_name(ARCHIVE_KIND k);
 
 // The readers of their own, over the whole file in memory. Each lists what it can read: a

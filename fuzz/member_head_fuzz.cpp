@@ -2,13 +2,14 @@
 // start, its data after it) and as a zip's members: whatever is given back is exactly what was
 // asked for, and nothing is read outside the bytes.
 #include "diskette/archive_head.h"
+#include "diskette/archive_listing.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  constexpr size_t WANT = 263;
+  constexpr size_t WANT = ARCHIVE_KIND_HEAD + 1;
   std::string out;
   for (size_t data_at : {size_t{22}, size_t{24}, size_t{40}})
     if (lha_member_head(data, size, 0, data_at, WANT, &out) && out.size() != WANT) __builtin_trap();

@@ -297,4 +297,26 @@ TEST_F(ArchiveCatalog, AddSaysWhenAnArchiveBreaksOffAndKeepsWhatItRead) {
   expect_check_passes();
 }
 
+// A diskette of archives told from more than a few first bytes, and inside others, given to add:
+// a tar holding a zip, a zip holding a tar, an ARJ whose comment runs past its first sector;
+// each stored as lsar lists it.
+TEST_F(ArchiveCatalog, AddStoresTarsAndLongArjsAndWhatTheyHold) {
+  in_folder(src,
+            "tar -cf ../DOCS.TAR README.TXT DATA && zip -q ../IN.ZIP README.TXT && "
+            "(for i in $(seq 30); do echo \"Call the Diskette Den BBS, line $i\"; done) > ../c "
+            "&& arj a -z../c ../LONG.ARJ README.TXT SETUP.EXE && cd .. && "
+            "zip -q -9 TARRED.ZIP DOCS.TAR && tar -cf HOLD.TAR IN.ZIP");
+  std::string disk = dir.file("b.img");
+  make_image(disk, 1440);
+  set_label(disk, "BOX1@@DSK2@");
+  for (const char* f : {"LONG.ARJ", "TARRED.ZIP", "HOLD.TAR"})
+    shell("mcopy -m -i " + shq(disk) + " " + shq(dir.file(f)) + " ::/");
+  RUN r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(disk));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\LONG.ARJ"), lsar_lines(dir.file("LONG.ARJ")));
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\TARRED.ZIP\\DOCS.TAR"), lsar_lines(dir.file("DOCS.TAR")));
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\HOLD.TAR\\IN.ZIP"), lsar_lines(dir.file("IN.ZIP")));
+  expect_check_passes();
+}
+
 } // namespace

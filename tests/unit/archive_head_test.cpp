@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr size_t WANT = 263;
+// What the listing reads of a member: the bytes that tell every kind, and one more.
+constexpr size_t WANT = ARCHIVE_KIND_HEAD + 1;
 
 struct ArchiveHead : ::testing::Test {
   TempDir dir;
@@ -25,7 +26,7 @@ struct ArchiveHead : ::testing::Test {
     shell("mkdir -p " + shq(folder));
     uint32_t seed = 7;
     auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
-    const long sizes[] = {300, 1000, 5000, 40000, 200000};
+    const long sizes[] = {600, 1000, 5000, 40000, 200000};
     for (int i = 0; i < 20; i++) {
       long n = sizes[i % 5];
       std::string d;
@@ -61,12 +62,14 @@ int compare_heads(const std::string& bytes) {
     std::string mine;
     bool got = zip ? zip_member_head(p, bytes.size(), &heads, data_at, WANT, &mine)
                    : lha_member_head(p, bytes.size(), header_at, data_at, WANT, &mine);
+    std::string theirs;
     char buf[WANT];
-    la_ssize_t n = archive_read_data(a, buf, WANT);
+    la_ssize_t n;
+    while (theirs.size() < WANT && (n = archive_read_data(a, buf, WANT - theirs.size())) > 0)
+      theirs.append(buf, static_cast<size_t>(n));
     if (!got) continue;
     own++;
-    EXPECT_EQ(mine, std::string(buf, n > 0 ? static_cast<size_t>(n) : 0))
-        << archive_entry_pathname(e);
+    EXPECT_EQ(mine, theirs) << archive_entry_pathname(e);
   }
   archive_read_free(a);
   return own;
@@ -116,6 +119,58 @@ TEST_F(ArchiveHead, ArchivesInsideArchivesAreToldByTheirFirstBytes) {
       if (l.members[i].inner >= 0) {
         EXPECT_EQ(l.inner[static_cast<size_t>(l.members[i].inner)].members.at(0).name,
                   "README.TXT");
+      }
+    }
+  }
+}
+
+// The archives told only from more than a few first bytes, in each kind of archive whose members
+// the listing looks into: a tar of Python's tarfile and one of GNU tar's v7 form (no mark, only
+// its header's checksum), an ARJ whose comment makes its main header 1,800 bytes long, and a
+// zip, each listed as lsar lists it; text members and 512-byte members that are a tar header
+// with a wrong checksum are none.
+TEST_F(ArchiveHead, ArchivesToldFromAWholeHeaderAreListedInsideEveryKind) {
+  in_folder(src,
+            "python3 -c 'import tarfile\nt=tarfile.open(\"../IN.TAR\",\"w\")\n"
+            "for n in (\"README.TXT\",\"DATA\"): t.add(n)\nt.close()' && "
+            "tar --format=v7 -cf ../V7.TAR SETUP.EXE DATA/LEVEL1.DAT && "
+            "zip -q ../IN.ZIP README.TXT && "
+            "(for i in $(seq 30); do echo \"Call the Diskette Den BBS, line $i\"; done) > ../c && "
+            "arj a -z../c ../LONG.ARJ README.TXT && "
+            "head -c 100 README.TXT > ../SHORT.TXT && cp README.TXT ../TEXT.TXT && "
+            "(printf Q; tail -c +2 ../IN.TAR | head -c 511) > ../USTAR.BIN && "
+            "(printf Q; tail -c +2 ../V7.TAR | head -c 511) > ../V7.BIN");
+  const std::vector<std::string> archives = {"IN.TAR", "V7.TAR", "IN.ZIP", "LONG.ARJ"};
+  const std::vector<std::string> plain = {"SHORT.TXT", "TEXT.TXT", "USTAR.BIN", "V7.BIN"};
+  ASSERT_EQ(read_file(file("USTAR.BIN")).size(), 512u);
+  ASSERT_GT(static_cast<unsigned char>(read_file(file("LONG.ARJ"))[3]), 2); // over 512 bytes
+  std::string all;
+  for (const auto* names : {&archives, &plain})
+    for (const std::string& n : *names) all += " " + n;
+  struct CASE {
+    const char* what;
+    const char* file;
+    const char* cmd; // in the folder of the files above
+  } cases[] = {
+      {"zip, deflated", "DEFL.ZIP", "zip -q -9 DEFL.ZIP"},
+      {"zip, stored", "STORED.ZIP", "zip -q -0 STORED.ZIP"},
+      {"lha -lh5-", "LH5.LZH", "lha aq LH5.LZH"},
+      {"lha stored", "LH0.LZH", "lha azq LH0.LZH"},
+      {"tar", "HOLD.TAR", "tar -cf HOLD.TAR"},
+      {"arj, stored", "HOLD.ARJ", "arj a -m0 HOLD.ARJ"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    in_folder(dir.path.string(), c.cmd + all);
+    ARCHIVE_LISTING l = listed(file(c.file), true);
+    EXPECT_FALSE(l.damaged);
+    ASSERT_EQ(l.members.size(), archives.size() + plain.size());
+    for (const ARCHIVE_MEMBER& m : l.members) {
+      bool archive = std::find(archives.begin(), archives.end(), m.name) != archives.end();
+      EXPECT_EQ(m.inner >= 0, archive) << m.name;
+      if (m.inner >= 0) {
+        EXPECT_EQ(listing_lines(l.inner[static_cast<size_t>(m.inner)]), lsar_lines(file(m.name)))
+            << m.name;
       }
     }
   }
