@@ -20,13 +20,13 @@ struct ArchiveHead : ::testing::Test {
   std::string file(const std::string& name) { return dir.file(name); }
 
   // Files of the contents that decode differently: noise, a repeated phrase, zeros, few letters,
-  // of sizes from just over the head to more than one block of codes.
+  // of sizes from under the head to more than one block of codes.
   void make_mixed() {
     std::string folder = dir.path.string() + "/mixed";
     shell("mkdir -p " + shq(folder));
     uint32_t seed = 7;
     auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
-    const long sizes[] = {600, 1000, 5000, 40000, 200000};
+    const long sizes[] = {300, 1000, 5000, 40000, 200000};
     for (int i = 0; i < 20; i++) {
       long n = sizes[i % 5];
       std::string d;
@@ -43,8 +43,8 @@ struct ArchiveHead : ::testing::Test {
   }
 };
 
-// Each member over the head's length: the own reading either declines or gives exactly what
-// libarchive gives; how many it gave.
+// Each member's head, or the whole member when it is no longer: the own reading either declines
+// or gives exactly what libarchive gives; how many it gave.
 int compare_heads(const std::string& bytes) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
   archive* a = archive_read_new();
@@ -56,16 +56,16 @@ int compare_heads(const std::string& bytes) {
   int own = 0;
   archive_entry* e;
   while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
-    if (archive_entry_size(e) <= static_cast<la_int64_t>(WANT)) continue;
+    size_t want = std::min(static_cast<size_t>(archive_entry_size(e)), WANT);
     size_t data_at = static_cast<size_t>(archive_filter_bytes(a, 0));
     size_t header_at = static_cast<size_t>(archive_read_header_position(a));
     std::string mine;
-    bool got = zip ? zip_member_head(p, bytes.size(), &heads, data_at, WANT, &mine)
-                   : lha_member_head(p, bytes.size(), header_at, data_at, WANT, &mine);
+    bool got = zip ? zip_member_head(p, bytes.size(), &heads, data_at, want, &mine)
+                   : lha_member_head(p, bytes.size(), header_at, data_at, want, &mine);
     std::string theirs;
     char buf[WANT];
     la_ssize_t n;
-    while (theirs.size() < WANT && (n = archive_read_data(a, buf, WANT - theirs.size())) > 0)
+    while (theirs.size() < want && (n = archive_read_data(a, buf, want - theirs.size())) > 0)
       theirs.append(buf, static_cast<size_t>(n));
     if (!got) continue;
     own++;
