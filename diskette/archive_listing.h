@@ -76,11 +76,28 @@ bool arc_list(const unsigned char* p, size_t n, ARCHIVE_LISTING* out);
 // inner), down to ARCHIVE_LEVELS levels counted from level. 1 with *out, 0 when bytes hold no
 // archive, -1 when the child failed (a crash, a loop, too much memory).
 int archive_list(const std::string& bytes, bool deep, ARCHIVE_LISTING* out, int level = 1);
+// Whether the listing, or the listing of an archive inside it, ended at a header it could not
+// read: the members past it are not known, and a catalog of it lacks them.
+bool archive_listing_damaged(const ARCHIVE_LISTING& l);
 // Lists every archive of `all` as archive_list does (deep), the ones libarchive reads all in
 // one run of the child, so that the archives of a diskette cost one child between them. got[i]
 // is archive_list's result for all[i].
 void archive_list_all(const std::vector<const std::string*>& all, std::vector<ARCHIVE_LISTING>* out,
                       std::vector<int>* got);
+// archive_list_all in two steps, for a program that goes on with other work while the child
+// lists: archive_list_send hands the batch to the serving child of `slot` (archive_server.h;
+// -1 for any free one; its own formats are listed at once), archive_list_take waits for the
+// listings, into out and got. The bytes of `all` must stay as they are until then.
+struct ARCHIVE_BATCH {
+  std::vector<const std::string*> all;
+  std::vector<ARCHIVE_LISTING> out;
+  std::vector<int> got;
+  std::vector<size_t> library; // the archives libarchive reads, listed by the child
+  int slot = -1;
+  bool sent = false; // the child has them; else they are listed one by one when taken
+};
+void archive_list_send(const std::vector<const std::string*>& all, int slot, ARCHIVE_BATCH* b);
+void archive_list_take(ARCHIVE_BATCH* b);
 // The bytes of the member named name (as listed) of the archive in bytes, at most
 // ARCHIVE_INNER_LIMIT of them: 1, or 0 when it cannot be had (not found, too big, not stored
 // as it is by an own format, damaged).
