@@ -364,6 +364,20 @@ TEST_F(ArchiveCatalog, CopyOfDamagedArchivesSaysSoOnceAndKeepsWhatWasRead) {
   expect_check_passes();
 }
 
+// A zip whose sectors past the first lie beyond the end of an image cut short: Copy stores its
+// item, and says that the catalog holds only what could be read of it, which is nothing.
+TEST_F(ArchiveCatalog, CopyOfAnArchiveThatCannotBeReadSaysSo) {
+  std::filesystem::resize_file(img, (33 + 1) * 512); // the boot sector, FATs, root, 1 more
+  start();
+  disk_and_part("game.zip");
+  EXPECT_EQ(copy_warnings({K_ENTER, K_RIGHT, K_ENTER, K_ENTER}), 1);
+  EXPECT_NE(snap_with("could be read of").find("The archive game.zip is damaged"),
+            std::string::npos);
+  EXPECT_EQ(int(rec("", "game", "zip").size), int(read_file(dir.file("GAME.ZIP")).size()));
+  EXPECT_TRUE(live("\\GAME.ZIP").empty());
+  expect_check_passes();
+}
+
 // A directory whose name no path can spell (an ESC in it) is entered by its entry's own name,
 // and so is an archive in it: Enter lists the zip's members under its title, and Copy stores a
 // member from inside it and the whole archive from the directory.
