@@ -542,6 +542,20 @@ TEST_F(ArchiveCatalog, CopyOfDamagedArchivesSaysSoOnceAndKeepsWhatWasRead) {
   expect_check_passes();
 }
 
+// A zip whose sectors past the first lie beyond the end of an image cut short: Copy stores its
+// item, and says that the catalog holds only what could be read of it, which is nothing.
+TEST_F(ArchiveCatalog, CopyOfAnArchiveThatCannotBeReadSaysSo) {
+  std::filesystem::resize_file(img, (33 + 1) * 512); // the boot sector, FATs, root, 1 more
+  start();
+  disk_and_part("game.zip");
+  EXPECT_EQ(copy_warnings({K_ENTER, K_RIGHT, K_ENTER, K_ENTER}), 1);
+  EXPECT_NE(snap_with("could be read of").find("The archive game.zip is damaged"),
+            std::string::npos);
+  EXPECT_EQ(int(rec("", "game", "zip").size), int(read_file(dir.file("GAME.ZIP")).size()));
+  EXPECT_TRUE(live("\\GAME.ZIP").empty());
+  expect_check_passes();
+}
+
 // A directory whose name no path can spell (an ESC in it) is entered by its entry's own name,
 // and so is an archive in it: Enter lists the zip's members under its title, and Copy stores a
 // member from inside it and the whole archive from the directory.
@@ -615,6 +629,28 @@ TEST_F(ArchiveCatalog, EachImageOfABoxGetsItsOwnArchivesMembers) {
     EXPECT_FALSE(together[k].empty()) << disks[k].image;
     EXPECT_EQ(together[k], members_of(disks[k])) << disks[k].image;
   }
+}
+
+// A diskette of archives told from more than a few first bytes, and inside others, given to add:
+// a tar holding a zip, a zip holding a tar, an ARJ whose comment runs past its first sector;
+// each stored as lsar lists it.
+TEST_F(ArchiveCatalog, AddStoresTarsAndLongArjsAndWhatTheyHold) {
+  in_folder(src,
+            "tar -cf ../DOCS.TAR README.TXT DATA && zip -q ../IN.ZIP README.TXT && "
+            "(for i in $(seq 30); do echo \"Call the Diskette Den BBS, line $i\"; done) > ../c "
+            "&& arj a -z../c ../LONG.ARJ README.TXT SETUP.EXE && cd .. && "
+            "zip -q -9 TARRED.ZIP DOCS.TAR && tar -cf HOLD.TAR IN.ZIP");
+  std::string disk = dir.file("b.img");
+  make_image(disk, 1440);
+  set_label(disk, "BOX1@@DSK2@");
+  for (const char* f : {"LONG.ARJ", "TARRED.ZIP", "HOLD.TAR"})
+    shell("mcopy -m -i " + shq(disk) + " " + shq(dir.file(f)) + " ::/");
+  RUN r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(disk));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\LONG.ARJ"), lsar_lines(dir.file("LONG.ARJ")));
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\TARRED.ZIP\\DOCS.TAR"), lsar_lines(dir.file("DOCS.TAR")));
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\HOLD.TAR\\IN.ZIP"), lsar_lines(dir.file("IN.ZIP")));
+  expect_check_passes();
 }
 
 } // namespace
