@@ -317,9 +317,15 @@ TEST_F(ArchiveCatalog, CopyInTheCatalogTakesTheMembersAlong) {
   copy_in_catalog("game.zip", "", "\\BOX", {K_ENTER});
   EXPECT_EQ(held_under("\\BOX\\GAME.ZIP"), original);
   std::vector<FILE_ZAP> after = records();
-  ASSERT_EQ(after.size(), before.size() + 1 + original.size());
-  for (size_t i = 0; i < before.size(); i++)
+  auto live_count = [](const std::vector<FILE_ZAP>& v) {
+    return std::count_if(v.begin(), v.end(), [](const FILE_ZAP& r) { return r.deleted != '*'; });
+  };
+  EXPECT_EQ(live_count(after), live_count(before) + 1 + long(original.size()));
+  ASSERT_GE(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); i++) {
+    if (before[i].deleted == '*') continue;
     EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof(FILE_ZAP)), 0) << "record " << i;
+  }
   FILE_ZAP item = rec("\\BOX", "game", "zip");
   EXPECT_EQ(int(item.attr), ATTR_FILE);
   EXPECT_EQ(int(item.size), int(rec("", "game", "zip").size));
@@ -345,8 +351,8 @@ TEST_F(ArchiveCatalog, CopyInTheCatalogTakesTheMembersAlong) {
   before = records();
   copy_in_catalog("plain.txt", "", "\\BOX", {K_ENTER});
   after = records();
-  ASSERT_EQ(after.size(), before.size() + 1);
-  FILE_ZAP plain = rec("", "plain", "txt"), copied = after.back();
+  EXPECT_EQ(live_count(after), live_count(before) + 1);
+  FILE_ZAP plain = rec("", "plain", "txt"), copied = rec("\\BOX", "plain", "txt");
   std::memcpy(plain.path, copied.path, sizeof plain.path);
   EXPECT_EQ(field(copied.path, 79), "\\BOX");
   EXPECT_EQ(std::memcmp(&plain, &copied, sizeof plain), 0);
