@@ -1,7 +1,9 @@
 // Renaming a box, or one diskette of a box, in every record that carries it. The rename is one
 // durable step: a record naming what is to be done is made durable first, every record is then
-// rewritten on its own (so that a crash leaves each one old or new), and the record goes once
-// they are all durable. A rename left under way is finished by the next rename_resume.
+// rewritten on its own (so that a crash leaves each one old or new, but the one in flight when
+// it spans a page's edge, which the pending record names and the finishing run mends), and the
+// record goes once they are all durable. A rename left under way is finished by the next
+// rename_resume.
 #pragma once
 
 #include "catalog/record.h"

@@ -71,6 +71,20 @@ int archive_list(const std::string& bytes, bool deep, ARCHIVE_LISTING* out, int 
 // is archive_list's result for all[i].
 void archive_list_all(const std::vector<const std::string*>& all, std::vector<ARCHIVE_LISTING>* out,
                       std::vector<int>* got);
+// archive_list_all in two steps, for a program that goes on with other work while the child
+// lists: archive_list_send hands the batch to the serving child of `slot` (archive_server.h;
+// -1 for any free one; its own formats are listed at once), archive_list_take waits for the
+// listings, into out and got. The bytes of `all` must stay as they are until then.
+struct ARCHIVE_BATCH {
+  std::vector<const std::string*> all;
+  std::vector<ARCHIVE_LISTING> out;
+  std::vector<int> got;
+  std::vector<size_t> library; // the archives libarchive reads, listed by the child
+  int slot = -1;
+  bool sent = false; // the child has them; else they are listed one by one when taken
+};
+void archive_list_send(const std::vector<const std::string*>& all, int slot, ARCHIVE_BATCH* b);
+void archive_list_take(ARCHIVE_BATCH* b);
 // The bytes of the member named name (as listed) of the archive in bytes, at most
 // ARCHIVE_INNER_LIMIT of them: 1, or 0 when it cannot be had (not found, too big, not stored
 // as it is by an own format, damaged).

@@ -174,37 +174,55 @@ int archive_list(const std::string& bytes, bool deep, ARCHIVE_LISTING* out, int 
   return 1;
 }
 
-void archive_list_all(const std::vector<const std::string*>& all, std::vector<ARCHIVE_LISTING>* out,
-                      std::vector<int>* got) {
-  out->assign(all.size(), ARCHIVE_LISTING{});
-  got->assign(all.size(), 0);
-  std::vector<size_t> library;
+void archive_list_send(const std::vector<const std::string*>& all, int slot, ARCHIVE_BATCH* b) {
+  b->all = all;
+  b->out.assign(all.size(), ARCHIVE_LISTING{});
+  b->got.assign(all.size(), 0);
+  b->library.clear();
+  b->sent = false;
   for (size_t i = 0; i < all.size(); i++) {
     ARCHIVE_KIND k = archive_kind(bytes_of(*all[i]), all[i]->size());
     if (k == ARCHIVE_NONE) continue;
     if (own_kind(k))
-      (*got)[i] = archive_list(*all[i], true, &(*out)[i]);
+      b->got[i] = archive_list(*all[i], true, &b->out[i]);
     else
-      library.push_back(i);
+      b->library.push_back(i);
   }
-  if (library.empty()) return;
+  if (b->library.empty()) return;
   zone_once();
-  std::string input, encoded;
-  for (size_t i : library) put_text(&input, *all[i]);
-  bool sound = server_run(serve_job, JOB_LIST_ALL, input, 1, 1, LIST_OUT_LIMIT, &encoded) == 0;
+  std::string input;
+  for (size_t i : b->library) put_text(&input, *all[i]);
+  b->slot = server_send(slot, serve_job, JOB_LIST_ALL, input, 1, 1, LIST_OUT_LIMIT);
+  b->sent = b->slot >= 0;
+}
+
+void archive_list_take(ARCHIVE_BATCH* b) {
+  if (b->library.empty()) return;
+  std::string encoded;
+  bool sound = b->sent && server_take(b->slot, &encoded) == 0;
+  b->sent = false;
   size_t at = 0;
-  for (size_t i : library) {
+  for (size_t i : b->library) {
     uint64_t listed = 0;
     if (!sound || !take(encoded, &at, 1, &listed)) {
       // Too much for one job, or the child failed at one of them: each on its own.
-      (*got)[i] = archive_list(*all[i], true, &(*out)[i]);
+      b->got[i] = archive_list(*b->all[i], true, &b->out[i]);
       sound = false;
       continue;
     }
     if (listed == 0) continue;
-    sound = archive_decode(encoded, &at, &(*out)[i]);
-    (*got)[i] = sound ? 1 : archive_list(*all[i], true, &(*out)[i]);
+    sound = archive_decode(encoded, &at, &b->out[i]);
+    b->got[i] = sound ? 1 : archive_list(*b->all[i], true, &b->out[i]);
   }
+}
+
+void archive_list_all(const std::vector<const std::string*>& all, std::vector<ARCHIVE_LISTING>* out,
+                      std::vector<int>* got) {
+  ARCHIVE_BATCH b;
+  archive_list_send(all, -1, &b);
+  archive_list_take(&b);
+  *out = std::move(b.out);
+  *got = std::move(b.got);
 }
 
 int archive_member_bytes(const std::string& bytes, const std::string& name, std::string* out) {

@@ -41,8 +41,12 @@ struct SERVER {
   char* out = nullptr;
   long busy_ms = 0; // how long the child has worked, as the program waited for it
   int jobs = 0;
+  // The job handed over and not yet taken.
+  bool pending = false;
+  REQUEST asked{};
+  long sent_ms = 0;
 };
-SERVER server;
+SERVER servers[SERVER_SLOTS];
 
 // The program's side: send without the signal a closed socket would raise.
 bool send_all(int fd, const void* p, size_t n) {
@@ -91,76 +95,103 @@ bool child_move(int fd, void* p, size_t n, bool out) {
   _exit(0);
 }
 
-void stop_server() {
-  if (server.fd >= 0) close(server.fd);
-  if (server.pid > 0) {
-    kill(server.pid, SIGKILL);
-    while (waitpid(server.pid, nullptr, 0) < 0 && errno == EINTR) {
+void stop_server(SERVER* s) {
+  if (s->fd >= 0) close(s->fd);
+  if (s->pid > 0) {
+    kill(s->pid, SIGKILL);
+    while (waitpid(s->pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  server.fd = -1;
-  server.pid = -1;
+  s->fd = -1;
+  s->pid = -1;
 }
 
-bool start_server(SERVER_WORK work) {
-  if (!server.in) {
+bool start_server(SERVER* s, SERVER_WORK work) {
+  if (!s->in) {
     void* in = mmap(nullptr, REGION, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     void* out = mmap(nullptr, REGION, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (in == MAP_FAILED || out == MAP_FAILED) return false;
-    server.in = static_cast<char*>(in);
-    server.out = static_cast<char*>(out);
+    s->in = static_cast<char*>(in);
+    s->out = static_cast<char*>(out);
   }
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    serve(fds[1], work, server.in, server.out);
+    serve(fds[1], work, s->in, s->out);
   }
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
     return false;
   }
-  server = SERVER{pid, fds[0], work, server.in, server.out, 0, 0};
+  s->pid = pid;
+  s->fd = fds[0];
+  s->work = work;
+  s->busy_ms = 0;
+  s->jobs = 0;
   return true;
 }
 
-// One request and its verdict: 1, or -1 when the child failed at it (crashed, ran out of time
-// or said too much), which ends it.
-int ask(const REQUEST& q, VERDICT* v) {
-  if (send_all(server.fd, &q, sizeof q) &&
-      sandbox_read_all(server.fd, v, sizeof *v, sandbox_now_ms() + WALL_MS) &&
-      v->length <= q.out_limit)
+// Hands the request over, its input already in the region: false when no child would take it.
+bool hand_over(SERVER* s) {
+  if (s->pid <= 0 && !start_server(s, s->work)) return false;
+  s->sent_ms = sandbox_now_ms();
+  if (send_all(s->fd, &s->asked, sizeof s->asked)) return true;
+  stop_server(s);
+  return false;
+}
+
+// The verdict of the request handed over: 1, or -1 when the child failed at it (crashed, ran
+// out of time or said too much), which ends it. The child's time runs from when the program
+// comes for the verdict, as it may have gone on with other work meanwhile.
+int verdict(SERVER* s, VERDICT* v) {
+  if (sandbox_read_all(s->fd, v, sizeof *v, sandbox_now_ms() + WALL_MS) &&
+      v->length <= s->asked.out_limit)
     return 1;
-  stop_server();
+  stop_server(s);
   return -1;
 }
 
 } // namespace
 
-int server_run(SERVER_WORK work, int job, const std::string& input, int deep, int level,
-               size_t out_limit, std::string* out) {
-  if (input.size() > REGION || out_limit > REGION) return -1;
-  if (server.pid > 0 && server.work != work) stop_server();
-  REQUEST q{job, deep, level, 0, input.size(), out_limit};
+int server_send(int slot, SERVER_WORK work, int job, const std::string& input, int deep, int level,
+                size_t out_limit) {
+  for (int k = 0; slot < 0 && k < SERVER_SLOTS; k++)
+    if (!servers[k].pending) slot = k;
+  if (slot < 0 || slot >= SERVER_SLOTS) return -1;
+  SERVER* s = &servers[slot];
+  if (s->pending || input.size() > REGION || out_limit > REGION) return -1;
+  if (s->pid > 0 && s->work != work) stop_server(s);
+  s->work = work;
+  if (s->pid <= 0 && !start_server(s, work)) return -1;
+  s->asked = REQUEST{job, deep, level, 0, input.size(), out_limit};
+  std::memcpy(s->in, input.data(), input.size());
+  // A child that served jobs before may have gone meanwhile: a fresh one takes the job.
+  if (!hand_over(s) && (s->jobs == 0 || !hand_over(s))) return -1;
+  s->pending = true;
+  return slot;
+}
+
+int server_take(int slot, std::string* out) {
+  if (slot < 0 || slot >= SERVER_SLOTS || !servers[slot].pending) return -1;
+  SERVER* s = &servers[slot];
+  s->pending = false;
   VERDICT v{};
   // A child that had served jobs before may have met its CPU limit in this one: the job is
   // tried once more in a fresh child, and only a fresh child's failure is the job's.
-  for (int attempt = 0; attempt < 2; attempt++) {
-    if (server.pid <= 0 && !start_server(work)) return -1;
-    bool fresh = server.jobs == 0;
-    std::memcpy(server.in, input.data(), input.size());
-    long started = sandbox_now_ms();
-    if (ask(q, &v) < 0) {
-      if (fresh) return -1;
-      continue;
-    }
-    server.jobs++;
-    server.busy_ms += sandbox_now_ms() - started;
-    out->assign(server.out, v.length);
-    if (server.busy_ms > WORK_SHARE_MS) stop_server();
-    return v.result;
-  }
-  return -1;
+  bool fresh = s->jobs == 0;
+  if (verdict(s, &v) < 0 && (fresh || !hand_over(s) || verdict(s, &v) < 0)) return -1;
+  s->jobs++;
+  s->busy_ms += sandbox_now_ms() - s->sent_ms;
+  out->assign(s->out, v.length);
+  if (s->busy_ms > WORK_SHARE_MS) stop_server(s);
+  return v.result;
+}
+
+int server_run(SERVER_WORK work, int job, const std::string& input, int deep, int level,
+               size_t out_limit, std::string* out) {
+  int slot = server_send(-1, work, job, input, deep, level, out_limit);
+  return slot < 0 ? -1 : server_take(slot, out);
 }

@@ -4,7 +4,9 @@
 // a job that crashes it, loops past the deadline or says too much ends it (the job fails), and
 // the next job starts a fresh one. It is let go after a share of work, before its CPU limit
 // would end it in the middle of a job (a job that fails in a child that had served others is
-// tried once more in a fresh one), and it leaves when the program ends.
+// tried once more in a fresh one), and it leaves when the program ends. There are a few such
+// children, each serving its own slot, so that a program may have one list while it goes on
+// with other work and another list the next batch.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +24,13 @@ using SERVER_WORK = int (*)(int job, const std::string& input, int deep, int lev
 // a child of its own).
 int server_run(SERVER_WORK work, int job, const std::string& input, int deep, int level,
                size_t out_limit, std::string* out);
+
+// The slots of the serving children; server_run takes one that has no job handed over.
+constexpr int SERVER_SLOTS = 2;
+// Hands the job to the child of `slot` (-1: of any slot with no job handed over) and returns
+// while it works: the slot, or -1 when it could not be handed over (the slot's job before it
+// not taken yet, the input too big, no child). server_take waits for the job's result as
+// server_run gives it.
+int server_send(int slot, SERVER_WORK work, int job, const std::string& input, int deep, int level,
+                size_t out_limit);
+int server_take(int slot, std::string* out);

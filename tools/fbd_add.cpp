@@ -27,12 +27,15 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int DRIVE = 0; // every image is read in drive A, one after the other
+// Each image is read in drive A or B, in turn: the next one is read while the archives of the
+// one before are listed by a serving child and its records stored.
+constexpr int DRIVES = 2;
 constexpr int PATH_LEN = sizeof(FILE_ZAP::path);
 
 struct IMAGE {
@@ -258,18 +261,19 @@ void given_label(const IMAGE& img, int place, char* label) {
 }
 
 // Writes the label an image without one gets, and reads it back.
-bool write_label(const char* label, std::string* why) {
+bool write_label(int drive, const char* label, std::string* why) {
   char made[11];
   std::memcpy(made, label, 11);
-  if (create_disk_label(DRIVE, made) && read_disk_label(DRIVE, made) &&
+  if (create_disk_label(drive, made) && read_disk_label(drive, made) &&
       std::memcmp(made, label, 11) == 0)
     return true;
   *why = std::string("its label could not be written: ") + drive_error_text(drive_error());
   return false;
 }
 
-// The image's own part, made when missing, with the note of the diskette's FILE_ID.DIZ: 1, 0
-// with why when an item is in the way, -1 when the catalog could not be written.
+// The image's own part, made when missing, with the note of the diskette's FILE_ID.DIZ: 1 when
+// it was there, 2 when it was made now, 0 with why when an item is in the way, -1 when the
+// catalog could not be written.
 int make_image_part(int fd, const ARGS& a, const char* name, const std::string& where,
                     const IMAGE_PLAN& plan, std::string* why) {
   char path[PATH_LEN];
@@ -277,7 +281,7 @@ int make_image_part(int fd, const ARGS& a, const char* name, const std::string& 
   FILE_ZAP blocker;
   int made = ensure_part(fd, path, name, &blocker, plan.has_note ? plan.note : nullptr);
   if (made == 0) *why = place_shown(where) + " is an item, not a part";
-  return made < 0 ? -1 : made > 0;
+  return made;
 }
 
 // Whether an item that is no part has the image part's place: checked before the label is
@@ -337,60 +341,103 @@ void read_numbers(int fd, const ARGS& a, RUN_STATE* run) {
     if (rec.deleted != '*') take(rec.box, rec.disk);
   scan_close(&sc);
   for (const IMAGE& img : a.images) {
-    drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
+    drive_map('A', img.path.c_str());
     char label[11];
-    if (read_disk_label(DRIVE, label)) take(label, label + 6);
+    if (read_disk_label(0, label)) take(label, label + 6);
   }
 }
 
-// One image: 1 catalogued, 0 not (the reason in *why), -1 when the catalog could not be
-// written (what was stored is in *got and *line, the error in *err), -2 when S:\PART could not
-// be made (said already).
-int add_image(int fd, const ARGS& a, const IMAGE& img, int place, RUN_STATE* run, std::string* line,
-              std::string* why, IMAGE_STORED* got, int* err) {
-  drive_map(static_cast<char>('A' + DRIVE), img.path.c_str());
-  unsigned char sector[SECTOR_BYTES];
-  if (abs_read(DRIVE, 1, sector) != 0) return *why = drive_error_text(drive_error()), 0;
+// An image as it is read before its records are stored: all that comes of the image alone.
+struct PREPARED {
+  int drive = 0;
+  bool read = false;    // its label and part are known
+  bool planned = false; // and its plan (else why says what failed)
+  bool labelled = false;
   char label[11], name[8];
-  bool labelled = read_disk_label(DRIVE, label);
-  mend_label(label); // a control character would go into its part's name and every record
-  if (!labelled && a.label) place = static_cast<int>(++run->numbers[img.box]);
-  if (!labelled) given_label(img, place, label);
-  std::string where = a.part;
-  if (!a.flat) {
-    if (!image_part(a.part, label, img, place, name))
-      return *why = "its part would not fit in " + place_shown(a.part), 0;
-    where += "\\" + trimmed(name, 8);
-    if (part_blocked(fd, a, name)) return *why = place_shown(where) + " is an item, not a part", 0;
-  }
+  std::string where, why;
   DISK_ID id;
-  read_disk_identity(DRIVE, label, &id);
+  IMAGE_PLAN plan;
+};
+
+// Reads the image in `drive` into its plan, its archives handed to the serving child of the
+// same number; what the catalog has to say of it comes when it is stored.
+void prepare_image(const ARGS& a, const IMAGE& img, int place, int drive, RUN_STATE* run,
+                   PREPARED* p) {
+  *p = PREPARED{};
+  p->drive = drive;
+  drive_map(static_cast<char>('A' + drive), img.path.c_str());
+  unsigned char sector[SECTOR_BYTES];
+  if (abs_read(drive, 1, sector) != 0) {
+    p->why = drive_error_text(drive_error());
+    return;
+  }
+  p->labelled = read_disk_label(drive, p->label);
+  mend_label(p->label); // a control character would go into its part's name and every record
+  if (!p->labelled && a.label) place = static_cast<int>(++run->numbers[img.box]);
+  if (!p->labelled) given_label(img, place, p->label);
+  p->where = a.part;
+  if (!a.flat) {
+    if (!image_part(a.part, p->label, img, place, p->name)) {
+      p->why = "its part would not fit in " + place_shown(a.part);
+      return;
+    }
+    p->where += "\\" + trimmed(p->name, 8);
+  }
+  p->read = true;
+  read_disk_identity(drive, p->label, &p->id);
+  p->plan.archives = a.archives;
+  p->planned = plan_image_start(drive, p->where, p->label, drive, &p->plan, &p->why);
+}
+
+// One image, read by prepare_image: 1 catalogued, 0 not (the reason in *why), -1 when the
+// catalog could not be written (what was stored is in *got and *line, the error in *err), -2
+// when S:\PART could not be made (said already).
+int add_image(int fd, const ARGS& a, const IMAGE& img, RUN_STATE* run, PREPARED* p,
+              std::string* line, std::string* why, IMAGE_STORED* got, int* err) {
+  if (!p->read) return *why = p->why, 0;
+  // The child's listing is taken whatever comes of the image, so that its slot is free again.
+  if (p->planned) plan_image_finish(p->label, &p->plan);
+  const char* label = p->label;
+  const std::string& where = p->where;
+  if (!a.flat && part_blocked(fd, a, p->name))
+    return *why = place_shown(where) + " is an item, not a part", 0;
+  const DISK_ID& id = p->id;
   std::vector<DISK_ID> kept = known_identities(fd, &run->ids, id.box, id.disk);
   int other = other_serial_at(kept, id);
   if (other >= 0 && !a.same_label_ok)
     return *why = other_serial_text(kept[static_cast<size_t>(other)], id) +
                   " (--same-label-ok catalogues it all the same)",
            0;
-  IMAGE_PLAN plan;
-  plan.archives = a.archives;
-  if (!plan_image(DRIVE, where, label, &plan, why)) return 0;
+  if (!p->planned) return *why = p->why, 0;
+  const IMAGE_PLAN& plan = p->plan;
   if (!run->part_made && make_part_path(fd, a) != 0) return -2;
   run->part_made = true;
-  if (!labelled && a.label && !write_label(label, why)) return 0;
+  if (!p->labelled && a.label && !write_label(p->drive, label, why)) return 0;
+  bool new_part = false;
   if (!a.flat) {
-    int made = make_image_part(fd, a, name, where, plan, why);
+    int made = make_image_part(fd, a, p->name, where, plan, why);
     *err = errno;
     if (made <= 0) return made;
+    new_part = made == 2;
   }
   got->skipped = plan.left_out;
   int stored = store_plan(fd, plan, got);
   // Only this diskette's own records follow it: under labels that another diskette carries
-  // too, the records cannot tell the two apart.
-  if (stored && !a.keep && other < 0) stored = remove_gone(fd, plan, where, label, &got->removed);
+  // too, the records cannot tell the two apart. A part made now holds only what was stored.
+  if (stored && !a.keep && other < 0 && !new_part)
+    stored = remove_gone(fd, plan, where, label, &got->removed);
   if (stored && id.size >= 0) stored = store_identity(fd, id, &run->ids);
   *err = errno;
   *line = image_line(img, label, where, *got);
   return stored ? 1 : -1;
+}
+
+// Whether two paths name one file (an image given twice, or under two names): the second is
+// then read only after the first is stored, as storing may write its label.
+bool same_file(const std::string& x, const std::string& y) {
+  struct stat a, b;
+  return stat(x.c_str(), &a) == 0 && stat(y.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 void summary(const TOTALS& t, size_t images) {
@@ -498,14 +545,23 @@ int fbd_add(const FBD_COMMAND& c, int argc, char** argv) {
   if (a.label) read_numbers(fd, a, &run);
   TOTALS t;
   PROGRESS bar{isatty(2) == 1, a.images.size()};
-  size_t done = 0;
+  size_t done = 0, read = 0; // images stored, images read
+  PREPARED ahead[DRIVES];
+  auto prepare = [&](size_t k) {
+    prepare_image(a, a.images[k], static_cast<int>(k + 1), static_cast<int>(k % DRIVES), &run,
+                  &ahead[k % DRIVES]);
+  };
   for (; status == 0 && done < a.images.size(); done++) {
     const IMAGE& img = a.images[done];
+    if (read == done) prepare(read++);
+    if (read == done + 1 && read < a.images.size() && !same_file(img.path, a.images[read].path))
+      prepare(read++);
     progress_show(bar, done, base_name(img.path));
     std::string line, why;
     IMAGE_STORED got;
     int err = 0;
-    int r = add_image(fd, a, img, static_cast<int>(done + 1), &run, &line, &why, &got, &err);
+    int r = add_image(fd, a, img, &run, &ahead[done % DRIVES], &line, &why, &got, &err);
+    ahead[done % DRIVES].plan = IMAGE_PLAN{};
     if (r == -2) {
       status = 1;
       break;
@@ -523,7 +579,7 @@ int fbd_add(const FBD_COMMAND& c, int argc, char** argv) {
     if (r < 0) status = write_failed(a.file, err);
   }
   progress_clear(bar);
-  drive_map(static_cast<char>('A' + DRIVE), "");
+  for (int d = 0; d < DRIVES; d++) drive_map(static_cast<char>('A' + d), "");
   errno = 0;
   if (!flushf(fd) && status == 0) status = write_failed(a.file, errno);
   if (fresh && catalog_slots(fd) == 0) unlink(a.file.c_str()); // nothing was catalogued

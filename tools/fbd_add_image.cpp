@@ -128,38 +128,6 @@ bool listing_damaged(const ARCHIVE_LISTING& l) {
   return false;
 }
 
-// The members of the image's archives, each under its archive's record.
-void plan_members(const char* label, IMAGE_PLAN* plan) {
-  std::vector<const std::string*> all;
-  for (const PLAN_ARCHIVE& a : plan->maybe_archives) all.push_back(&a.bytes);
-  std::vector<ARCHIVE_LISTING> listed;
-  std::vector<int> got;
-  archive_list_all(all, &listed, &got);
-  for (size_t i = 0; i < all.size(); i++) {
-    const PLAN_ARCHIVE& a = plan->maybe_archives[i];
-    char members[PATH_LEN];
-    if (got[i] != 1) continue;
-    if (!archive_members_path(a.rec.path, a.rec.name, a.rec.ext, members)) {
-      plan->left_out.push_back("the members of " + cp866_text_to_utf8(a.path) +
-                               " are left out because their path would be longer than 79 "
-                               "characters");
-      continue;
-    }
-    MEMBER_RECORDS m;
-    archive_records(listed[i], members, label, &m);
-    plan->recs.insert(plan->recs.end(), m.recs.begin(), m.recs.end());
-    if (listing_damaged(listed[i]))
-      plan->left_out.push_back("the archive " + cp866_text_to_utf8(a.path) +
-                               " is damaged or goes on on another diskette: only the members "
-                               "read from it are stored");
-    for (const std::string& out : m.left_out)
-      plan->left_out.push_back("the member " + cp866_text_to_utf8(out) +
-                               " is left out because its path would be longer than 79 "
-                               "characters");
-  }
-  plan->maybe_archives.clear();
-}
-
 // dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
 bool plan_dir(int drive, const std::string& dir, const DIR_WALK& walk, const std::string& place,
               const char* label, IMAGE_PLAN* plan, std::string* why) {
@@ -235,12 +203,46 @@ std::string record_shown(const FILE_ZAP& rec) {
          cp866_text_to_utf8(shown_name(rec.name, rec.ext));
 }
 
-bool plan_image(int drive, const std::string& place, const char* label, IMAGE_PLAN* plan,
-                std::string* why) {
+// The members of the image's archives, each under its archive's record, once the child has
+// listed them.
+void plan_image_finish(const char* label, IMAGE_PLAN* plan) {
+  archive_list_take(&plan->batch);
+  const std::vector<ARCHIVE_LISTING>& listed = plan->batch.out;
+  const std::vector<int>& got = plan->batch.got;
+  for (size_t i = 0; i < plan->maybe_archives.size(); i++) {
+    const PLAN_ARCHIVE& a = plan->maybe_archives[i];
+    char members[PATH_LEN];
+    if (got[i] != 1) continue;
+    if (!archive_members_path(a.rec.path, a.rec.name, a.rec.ext, members)) {
+      plan->left_out.push_back("the members of " + cp866_text_to_utf8(a.path) +
+                               " are left out because their path would be longer than 79 "
+                               "characters");
+      continue;
+    }
+    MEMBER_RECORDS m;
+    archive_records(listed[i], members, label, &m);
+    plan->recs.insert(plan->recs.end(), m.recs.begin(), m.recs.end());
+    if (listing_damaged(listed[i]))
+      plan->left_out.push_back("the archive " + cp866_text_to_utf8(a.path) +
+                               " is damaged or goes on on another diskette: only the members "
+                               "read from it are stored");
+    for (const std::string& out : m.left_out)
+      plan->left_out.push_back("the member " + cp866_text_to_utf8(out) +
+                               " is left out because its path would be longer than 79 "
+                               "characters");
+  }
+  plan->maybe_archives.clear();
+  plan->batch = ARCHIVE_BATCH{};
+}
+
+bool plan_image_start(int drive, const std::string& place, const char* label, int slot,
+                      IMAGE_PLAN* plan, std::string* why) {
   DIR_WALK root;
   root.depth = 0;
   if (!plan_dir(drive, "", root, place, label, plan, why)) return false;
-  plan_members(label, plan);
+  std::vector<const std::string*> all;
+  for (const PLAN_ARCHIVE& a : plan->maybe_archives) all.push_back(&a.bytes);
+  archive_list_send(all, slot, &plan->batch);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalog/record.h"
+#include "diskette/archive_listing.h"
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct PLAN_ARCHIVE {
 struct IMAGE_PLAN {
   bool archives = true; // archives' members are planned under the archives' records
   std::vector<PLAN_ARCHIVE> maybe_archives;
+  ARCHIVE_BATCH batch; // their listings, from the child
   std::vector<FILE_ZAP> recs;
   std::vector<std::string> left_out;
   long entries = 0;      // directory entries read, against a directory tree that loops
@@ -28,10 +30,13 @@ struct IMAGE_PLAN {
 };
 
 // Lists the image in drive `drive` from its root into catalog place `place` (code page 866,
-// "\A\B" or "" for the root), every item with the box and disk of `label` (11). false with
-// the reason in why when a directory cannot be read.
-bool plan_image(int drive, const std::string& place, const char* label, IMAGE_PLAN* plan,
-                std::string* why);
+// "\A\B" or "" for the root), every item with the box and disk of `label` (11), and hands its
+// archives to the serving child of `slot` (archive_server.h) to be listed while the program
+// goes on. false with the reason in why when a directory cannot be read. plan_image_finish
+// then takes the listings and plans the archives' members.
+bool plan_image_start(int drive, const std::string& place, const char* label, int slot,
+                      IMAGE_PLAN* plan, std::string* why);
+void plan_image_finish(const char* label, IMAGE_PLAN* plan);
 
 // What storing an image came to.
 struct IMAGE_STORED {

@@ -297,4 +297,46 @@ TEST_F(ArchiveCatalog, AddSaysWhenAnArchiveBreaksOffAndKeepsWhatItRead) {
   expect_check_passes();
 }
 
+// A box is read one image ahead while the one before is stored and its archives listed: each
+// image's members come out under its own archive exactly as a run of that image alone stores
+// them, and the damaged archive is named on its own image alone.
+TEST_F(ArchiveCatalog, EachImageOfABoxGetsItsOwnArchivesMembers) {
+  in_folder(dir.path.string(), "head -c $(( $(stat -c %s GAME.ZIP) / 2 )) GAME.ZIP > CUT.ZIP && "
+                               "cd src && zip -q ../SMALL.ZIP README.TXT");
+  struct DISK {
+    std::string image, label, archive;
+  };
+  std::vector<DISK> disks = {{img, "BOX1@@DSK1@", "GAME.ZIP"},
+                             {dir.file("b.img"), "BOX1@@DSK2@", "CUT.ZIP"},
+                             {dir.file("c.img"), "BOX1@@DSK3@", "SMALL.ZIP"},
+                             {dir.file("d.img"), "BOX1@@DSK4@", "GAME.ZIP"}};
+  std::string all;
+  for (const DISK& d : disks) {
+    if (d.image != img) {
+      make_image(d.image, 1440);
+      set_label(d.image, d.label);
+      shell("mcopy -m -i " + shq(d.image) + " " + shq(dir.file(d.archive)) + " ::/");
+    }
+    all += " " + shq(d.image);
+  }
+  auto members_of = [&](const DISK& d) {
+    std::string disk = d.label.substr(6, 4);
+    return catalogued("\\BOX1\\" + disk + "\\" + d.archive);
+  };
+  RUN r = run_fbd("add " + shq(base) + " 'S:\\BOX1'" + all);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  expect_check_passes();
+  std::vector<std::vector<std::string>> together;
+  for (const DISK& d : disks) together.push_back(members_of(d));
+  EXPECT_NE(r.out.find("b.img  the archive \\CUT.ZIP is damaged"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("img  the archive \\GAME.ZIP"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("img  the archive \\SMALL.ZIP"), std::string::npos) << r.out;
+  for (size_t k = 0; k < disks.size(); k++) {
+    std::remove(base.c_str());
+    ASSERT_EQ(run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(disks[k].image)).status, 0);
+    EXPECT_FALSE(together[k].empty()) << disks[k].image;
+    EXPECT_EQ(together[k], members_of(disks[k])) << disks[k].image;
+  }
+}
+
 } // namespace

@@ -382,6 +382,29 @@ TEST(ArchiveServer, AFailedJobEndsTheChildAndTheNextOneStartsAnother) {
   EXPECT_EQ(out, "ghi9");
 }
 
+// Two jobs handed over at once, to two children: each gives back its own output, one that
+// crashes leaves the other's, a third job waits for a free slot, and server_run takes the slot
+// left free while the other still works.
+TEST(ArchiveServer, JobsHandedOverAtOnceComeBackEachToItsSlot) {
+  std::string out;
+  ASSERT_EQ(server_send(0, echo_work, 1, "one", 0, 1, 100), 0);
+  ASSERT_EQ(server_send(1, echo_work, 2, "two", 0, 1, 100), 1);
+  EXPECT_EQ(server_send(-1, echo_work, 3, "three", 0, 1, 100), -1) << "no slot is free";
+  EXPECT_EQ(server_take(1, &out), 0);
+  EXPECT_EQ(out, "two2");
+  EXPECT_EQ(server_run(echo_work, 4, "four", 0, 1, 100, &out), 0);
+  EXPECT_EQ(out, "four4");
+  EXPECT_EQ(server_take(0, &out), 0);
+  EXPECT_EQ(out, "one1");
+  EXPECT_EQ(server_take(0, &out), -1) << "taken already";
+
+  ASSERT_EQ(server_send(0, crash_work, 0, "x", 0, 1, 100), 0);
+  ASSERT_EQ(server_send(1, echo_work, 5, "five", 0, 1, 100), 1);
+  EXPECT_EQ(server_take(0, &out), -1);
+  EXPECT_EQ(server_take(1, &out), 0);
+  EXPECT_EQ(out, "five5");
+}
+
 TEST(ArchiveServer, TheChildKeepsNoLockOfTheProgram) {
   TempDir dir;
   std::string f = dir.file("locked");

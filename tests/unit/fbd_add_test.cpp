@@ -252,6 +252,27 @@ TEST_F(FbdAdd, LabelWritesTheGivenLabelAsTheProgramCreatesIt) {
   EXPECT_EQ(before[2], file_bytes(img3)); // damaged: untouched
 }
 
+// The next image is read while one is stored; an image named twice is read again only after the
+// label was written, so the second naming is the same diskette and changes nothing.
+TEST_F(FbdAdd, AnImageNamedTwiceIsLabelledOnceAndFollowedTheSecondTime) {
+  std::filesystem::create_symlink(img2, dir.file("again.img"));
+  RUN r =
+      run_fbd("add --label --box arch BASE.FBD 'S:\\A' box1/disk2.img box1/disk2.img again.img");
+  EXPECT_EQ(0, r.status) << r.out << r.err;
+  EXPECT_EQ("ARCH@@00001", mlabel_of(img2));
+  std::string line = "disk2.img  ARCH  00001  S:\\A\\00001  2 items\n";
+  size_t first = r.out.find(line);
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(line, first + 1), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("again.img  ARCH  00001  S:\\A\\00001  2 items\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("3 images: 3 catalogued, 0 not catalogued; 6 items (2 new, 0 changed, 0 "
+                       "removed, 4 unchanged)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(0, run_fbd("check BASE.FBD").status);
+}
+
 TEST_F(FbdAdd, ACatalogInUseIsLeftAloneAndNothingIsWritten) {
   write_records(base, {make_rec("", "OLD")});
   std::string bytes = read_file(base);

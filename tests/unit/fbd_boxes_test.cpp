@@ -1,5 +1,6 @@
 // The catalog tool's boxes commands on catalogs made in the test: dups on a table of cases, a
-// rename killed midway (each record left old or new) and finished by the next run, and add
+// rename killed midway (each record left old or new, but one half written across a page's
+// edge) and finished by the next run, which mends that one, and add
 // following a diskette: two images of one label with different serials, and a re-run after
 // files were deleted, changed and added on the image.
 #include "catalog/box_rename.h"
@@ -120,7 +121,7 @@ TEST_F(FbdBoxes, ARenameKilledMidwayLeavesEachRecordOldOrNewAndTheNextRunFinishe
   ASSERT_TRUE(midway) << "the rename ended before it could be stopped";
 
   std::vector<FILE_ZAP> cut = file_records(base);
-  long renamed = 0, pending = 0;
+  long renamed = 0, pending = 0, in_flight = 0;
   for (size_t k = 0; k < cut.size(); k++) {
     if (k >= before.size()) { // the rename's own record, at the end
       pending += field(cut[k].name, 8) == "RENAMING" && cut[k].deleted != '*';
@@ -128,6 +129,9 @@ TEST_F(FbdBoxes, ARenameKilledMidwayLeavesEachRecordOldOrNewAndTheNextRunFinishe
     }
     FILE_ZAP now = before[k];
     if (field(cut[k].box, 6) == "NEW") put_field(now.box, 6, "NEW"), renamed++;
+    // The record being written when the kill came may span a page's edge and be half new.
+    bool spans_edge = (k * 175) / 4096 != (k * 175 + 174) / 4096;
+    if (!same_bytes(now, cut[k]) && spans_edge && in_flight++ == 0) continue;
     ASSERT_TRUE(same_bytes(now, cut[k])) << "record " << k << " is neither old nor new";
   }
   EXPECT_EQ(1, pending);
@@ -148,6 +152,49 @@ TEST_F(FbdBoxes, ARenameKilledMidwayLeavesEachRecordOldOrNewAndTheNextRunFinishe
     ASSERT_TRUE(same_bytes(want, done[static_cast<size_t>(k)])) << k;
   }
   for (size_t k = N; k < done.size(); k++) EXPECT_EQ('*', done[k].deleted);
+}
+
+// A kill between the two pages of one record's write leaves it new up to the page's edge and old
+// after it, which reads back as neither: the run that finishes the rename mends it from the byte
+// the pending record kept.
+TEST_F(FbdBoxes, ARecordAKillLeftHalfWrittenAcrossAPageIsMendedWhenTheRenameIsFinished) {
+  constexpr long N = 100, TORN = 23; // slot 23 spans the first page's edge (23 * 175 = 4025)
+  constexpr long EDGE = 4096 - TORN * 175;
+  std::vector<FILE_ZAP> old, renamed;
+  for (long k = 0; k < N; k++) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%05ld.txt", k);
+    old.push_back(file_at("", name, "OLD", "DSK01", k));
+    renamed.push_back(old.back());
+    put_field(renamed.back().box, 6, "NEW");
+  }
+  std::vector<FILE_ZAP> cut(renamed.begin(), renamed.begin() + TORN);
+  cut.insert(cut.end(), old.begin() + TORN, old.end());
+  FILE_ZAP pending = make_rec("\\[DISKS]", "RENAMING");
+  put_field(pending.box, 6, "NEW");
+  char note[40];
+  std::snprintf(note, sizeof note, "OLD   DSK01B@%010ld%02x", TORN,
+                reinterpret_cast<const unsigned char*>(&renamed[TORN])[EDGE - 1]);
+  put_field(pending.info, 60, note);
+  cut.push_back(pending);
+  write_records(base, cut);
+  std::string bytes = read_file(base);
+  bytes.replace(TORN * 175, EDGE, scrambled(renamed[TORN]).substr(0, EDGE));
+  std::ofstream(base, std::ios::binary) << bytes;
+  FILE_ZAP torn = file_records(base)[TORN];
+  ASSERT_FALSE(same_bytes(torn, old[TORN]) || same_bytes(torn, renamed[TORN]));
+
+  RUN r = run_fbd("rename BASE.FBD OTHER X");
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(
+      r.out.find("A rename left under way is finished: " + std::to_string(N - TORN) + " records"),
+      std::string::npos)
+      << r.out;
+  std::vector<FILE_ZAP> done = file_records(base);
+  for (long k = 0; k < N; k++) ASSERT_TRUE(same_bytes(renamed[k], done[k])) << k;
+  EXPECT_EQ('*', done[N].deleted);
+  RUN check = run_fbd("check BASE.FBD");
+  EXPECT_EQ(0, check.status) << check.out << check.err;
 }
 
 TEST_F(FbdBoxes, TheProgramFinishesARenameLeftUnderWayAtStartUp) {
