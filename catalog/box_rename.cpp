@@ -125,8 +125,9 @@ bool marks_safely(long slot) {
 }
 
 int mark_in_flight(int fcn, IN_FLIGHT* f, long slot, const FILE_ZAP& rec) {
-  if (!marks_safely(f->slot)) return 1;
-  char text[MARK_LEN + 1];
+  // A slot has at most ten digits: the catalog numbers fewer than 2^32 of them.
+  if (!marks_safely(f->slot) || slot > 9999999999L) return 1;
+  char text[32];
   std::snprintf(text, sizeof text, "@%010ld%02x", slot,
                 reinterpret_cast<const unsigned char*>(&rec)[page_edge(slot) - 1]);
   std::memcpy(f->pending.info + MARK_AT, text, MARK_LEN);

@@ -101,6 +101,19 @@ bool item_listing(int nt, const ITEM_STRU& it, ARCHIVE_LISTING* l) {
   return true;
 }
 
+// The archives of one Copy that could not be read whole, told of once at its end: how many, and
+// the name of the first.
+struct DAMAGED_COPIED {
+  int archives = 0;
+  char name[13] = "";
+};
+DAMAGED_COPIED damaged;
+
+void count_damaged(const ARCHIVE_LISTING& l, const char* name) {
+  if (!archive_listing_damaged(l)) return;
+  if (damaged.archives++ == 0) std::snprintf(damaged.name, sizeof damaged.name, "%s", name);
+}
+
 // After an item of a DISK table is stored as outbuff: when it is an archive, its members (and
 // those of the archives in it) go under it. 0 after a failed write.
 int copy_members(int nt, const ITEM_STRU& it) {
@@ -114,6 +127,9 @@ int copy_members(int nt, const ITEM_STRU& it) {
   std::vector<std::string> blocked;
   for (const FILE_ZAP& rec : members.recs)
     if (!store_member(rec, &blocked)) return 0;
+  char name[13];
+  item_name_text(name, it.name, it.ext);
+  count_damaged(l, name);
   return 1;
 }
 
@@ -171,6 +187,12 @@ int copy_single(WINDW* ws, int nt) {
   return 1;
 }
 
+// The innermost archive of a view by its level in the path ("CUT.ZIP"), as the title shows it.
+std::string archive_name(const ARCHIVE_VIEW& v) {
+  size_t at = v.archive.rfind('\\');
+  return at == std::string::npos ? v.archive : v.archive.substr(at + 1);
+}
+
 // A directory of an archive under the bar: a part of the same name in the other panel's part,
 // with what the directory holds (an archive in it with its members); 0 when the user cancelled.
 int copy_archive_dir(WINDW* ws, int nt) {
@@ -187,9 +209,10 @@ int copy_archive_dir(WINDW* ws, int nt) {
   *ws = msg_window(4, 1, ATTR_WHITE);
   draw_msg(ws, " Copy \nCopying the item\n%s\n", name);
   std::vector<std::string> blocked;
-  for (const FILE_ZAP& rec : members.recs)
-    if (!store_member(rec, &blocked)) break;
+  size_t done = 0;
+  while (done < members.recs.size() && store_member(members.recs[done], &blocked)) done++;
   clear_msg(ws);
+  if (done == members.recs.size()) count_damaged(v.listing, archive_name(v).c_str());
   return 1;
 }
 
@@ -229,6 +252,7 @@ void key_f5(int nt) {
   if (known && !other_diskette_ok(id)) return;
   owrwrt = 0;
   deep = DEEP_VIEW{}; // the diskette may have changed since the last Copy
+  damaged = DAMAGED_COPIED{};
   WINDW ws = msg_window(4, 1, ATTR_WHITE);
   int set = 0;
   if (src.sel) {
@@ -251,4 +275,5 @@ void key_f5(int nt) {
   show_tabl(ant);
   show_tabl(nt);
   activ_tabl(nt);
+  if (damaged.archives > 0) warn_damaged_copy(damaged.archives, damaged.name);
 }

@@ -66,6 +66,9 @@ bool arc_list(const unsigned char* p, size_t n, ARCHIVE_LISTING* out);
 // inner), down to ARCHIVE_LEVELS levels counted from level. 1 with *out, 0 when bytes hold no
 // archive, -1 when the child failed (a crash, a loop, too much memory).
 int archive_list(const std::string& bytes, bool deep, ARCHIVE_LISTING* out, int level = 1);
+// Whether the listing, or the listing of an archive inside it, ended at a header it could not
+// read: the members past it are not known, and a catalog of it lacks them.
+bool archive_listing_damaged(const ARCHIVE_LISTING& l);
 // Lists every archive of `all` as archive_list does (deep), the ones libarchive reads all in
 // one run of the child, so that the archives of a diskette cost one child between them. got[i]
 // is archive_list's result for all[i].

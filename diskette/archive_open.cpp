@@ -280,3 +280,10 @@ bool archive_decode(const std::string& in, size_t* at, ARCHIVE_LISTING* l, int l
     if (m.inner < -1 || m.inner >= static_cast<int>(inner)) return false;
   return true;
 }
+
+bool archive_listing_damaged(const ARCHIVE_LISTING& l) {
+  if (l.damaged) return true;
+  for (const ARCHIVE_LISTING& in : l.inner)
+    if (archive_listing_damaged(in)) return true;
+  return false;
+}

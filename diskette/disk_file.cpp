@@ -1,4 +1,5 @@
-// Reading a diskette's file whole through the DOS calls, within the archives' bound.
+// Reading a diskette's file that the directory search found, whole within the archives' bound
+// or its first bytes, along its chain of clusters.
 #include "diskette/disk_file.h"
 #include "diskette/archive_library.h"
 #include "diskette/archive_listing.h"
@@ -6,22 +7,8 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string drive_path(int drive, const std::string& path) {
-  return std::string(1, static_cast<char>('A' + drive)) + ":" + path;
-}
-
-} // namespace
-
-int disk_file_bytes(int drive, const std::string& path, std::string* out) {
-  std::string full = drive_path(drive, path);
-  FIND_RESULT f;
-  if (dos_findfirst(full.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return 0;
-  if (f.size > ARCHIVE_FILE_LIMIT) return 0;
-  out->assign(f.size, '\0');
-  long got = dos_read_file(full.c_str(), reinterpret_cast<unsigned char*>(out->data()), f.size);
-  return got == static_cast<long>(f.size) ? 1 : 0;
+int disk_file_bytes(const FIND_RESULT& f, std::string* out) {
+  return f.size <= ARCHIVE_FILE_LIMIT && disk_file_start(f, f.size, out);
 }
 
 int disk_file_start(const FIND_RESULT& f, size_t n, std::string* out) {

@@ -6,9 +6,9 @@
 
 struct FIND_RESULT;
 
-// The bytes of the file at path ("\\GAMES\\DOOM.ZIP") of drive, when it is at most
+// The bytes of the file that the directory search found as f, when it is at most
 // ARCHIVE_FILE_LIMIT long: 1, else 0.
-int disk_file_bytes(int drive, const std::string& path, std::string* out);
+int disk_file_bytes(const FIND_RESULT& f, std::string* out);
 // The first n bytes (or fewer, the whole file) of the file that the directory search found as
 // f: 1, else 0 (its chain damaged).
 int disk_file_start(const FIND_RESULT& f, size_t n, std::string* out);

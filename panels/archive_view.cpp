@@ -1,7 +1,7 @@
 // Following a DISK table's path into an archive: level by level through the diskette's
-// directories until a level is a file, which must be an archive; then through the archive's
-// tree by the short names its entries show under, into an archive inside it where a level is
-// a member, up to the bound of levels.
+// directories, by the entries' own names the panel's walk keeps, until a level is a file, which
+// must be an archive; then through the archive's tree by the short names its entries show
+// under, into an archive inside it where a level is a member, up to the bound of levels.
 #include "panels/archive_view.h"
 #include "base/blank_strings.h"
 #include "catalog/archive_records.h"
@@ -17,8 +17,16 @@ namespace {
 
 constexpr unsigned char ALL_ENTRIES = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_DIREC | FA_ARCH;
 
-std::string drive_path(int drive, const std::string& path) {
-  return std::string(1, static_cast<char>('A' + drive)) + ":" + path;
+// The entry that level k of the walk names, in the directory its levels before k lead to: by
+// the entry's own 11 bytes, which a path may not be able to spell.
+bool entry_at(int drive, const DIR_WALK& walk, int k, FIND_RESULT* f) {
+  if (k >= walk.depth || k >= DIR_LEVELS) return false;
+  DIR_WALK above = walk;
+  above.depth = k;
+  for (int got = dos_findfirst_in(drive, above, "*.*", ALL_ENTRIES, f); got == 0;
+       got = dos_findnext(f))
+    if (std::memcmp(f->entry, walk.level[k], 11) == 0) return true;
+  return false;
 }
 
 std::vector<std::string> levels_of(const char* path, int len) {
@@ -72,6 +80,12 @@ bool walk_inside(ARCHIVE_VIEW* v, const std::vector<std::string>& levels, size_t
   return true;
 }
 
+// The view of the archive the panel lists, found through the panel's walk.
+bool panel_view(int nt, ARCHIVE_VIEW* v) {
+  const INFO_STRU& p = inf[nt];
+  return archive_view(p.drive - 'A', disk_dir(nt), p.path, blnlen(p.path, sizeof p.path), v) == 1;
+}
+
 // The view an Enter found, for the fill right after it.
 ARCHIVE_VIEW held[2];
 std::string held_path[2];
@@ -83,14 +97,14 @@ bool in_archive[2];
 
 } // namespace
 
-int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v) {
+int archive_view(int drive, const DIR_WALK& walk, const char* path, int len, ARCHIVE_VIEW* v) {
   *v = ARCHIVE_VIEW{};
   std::vector<std::string> levels = levels_of(path, len);
   std::string dir;
   for (size_t k = 0; k < levels.size(); k++) {
-    std::string here = dir + "\\" + levels[k];
     FIND_RESULT f;
-    if (dos_findfirst(drive_path(drive, here).c_str(), ALL_ENTRIES, &f) != 0) return 0;
+    if (!entry_at(drive, walk, static_cast<int>(k), &f)) return 0;
+    std::string here = dir + "\\" + levels[k];
     if (f.attrib & FA_DIREC) {
       dir = here;
       continue;
@@ -98,7 +112,7 @@ int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v) {
     // Most files are told from an archive by their first sector, and are read no further.
     std::string bytes;
     if (!disk_file_start(f, SECTOR_BYTES, &bytes) || !archive_may_start(bytes)) return 0;
-    if (!disk_file_bytes(drive, here, &bytes)) return 0;
+    if (!disk_file_bytes(f, &bytes)) return 0;
     v->archive = here;
     v->date = f.date;
     v->time = f.time;
@@ -128,7 +142,7 @@ int fill_from_archive(int nt) {
   ARCHIVE_VIEW v;
   bool kept = holding[nt] && held_path[nt] == std::string(p.path, 79);
   if (holding[nt]) v = std::move(held[nt]), held[nt] = ARCHIVE_VIEW{}, holding[nt] = false;
-  if (!kept && !archive_view(p.drive - 'A', p.path, blnlen(p.path, sizeof p.path), &v)) {
+  if (!kept && !panel_view(nt, &v)) {
     archive_left(nt);
     return 0;
   }
@@ -176,23 +190,19 @@ int node_of(const ARCHIVE_VIEW& v, const std::string& name) {
 } // namespace
 
 int item_bytes(int nt, const ITEM_STRU& it, std::string* out) {
-  const INFO_STRU& p = inf[nt];
-  std::string name = item_level(it);
-  int len = blnlen(p.path, sizeof p.path);
-  if (!inside_archive(nt))
-    return disk_file_bytes(p.drive - 'A',
-                           std::string(p.path, static_cast<size_t>(len)) + "\\" + name, out);
+  if (!inside_archive(nt)) {
+    FIND_RESULT f;
+    return disk_found_of(nt, it, &f) && !(f.attrib & FA_DIREC) && disk_file_bytes(f, out);
+  }
   ARCHIVE_VIEW v;
-  if (!archive_view(p.drive - 'A', p.path, len, &v)) return 0;
-  int c = node_of(v, name);
+  if (!panel_view(nt, &v)) return 0;
+  int c = node_of(v, item_level(it));
   if (c < 0 || v.tree.nodes[c].member < 0 || v.tree.nodes[c].dir) return 0;
   return archive_member_bytes(v.bytes, v.listing.members[v.tree.nodes[c].member].name, out);
 }
 
 int item_node(int nt, const ITEM_STRU& it, ARCHIVE_VIEW* v) {
-  const INFO_STRU& p = inf[nt];
-  if (!inside_archive(nt) || !archive_view(p.drive - 'A', p.path, blnlen(p.path, sizeof p.path), v))
-    return -1;
+  if (!inside_archive(nt) || !panel_view(nt, v)) return -1;
   int c = node_of(*v, item_level(it));
   ARCHIVE_LISTING deep;
   if (c < 0 || archive_list(v->bytes, true, &deep) != 1) return -1;
@@ -205,11 +215,6 @@ int item_node_in(const ARCHIVE_VIEW& v, const ITEM_STRU& it) {
 }
 
 int item_start(int nt, const ITEM_STRU& it, size_t n, std::string* out) {
-  const INFO_STRU& p = inf[nt];
-  std::string full = std::string(1, static_cast<char>(p.drive)) + ":" +
-                     std::string(p.path, static_cast<size_t>(blnlen(p.path, sizeof p.path))) +
-                     "\\" + item_level(it);
   FIND_RESULT f;
-  if (dos_findfirst(full.c_str(), FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH, &f) != 0) return 0;
-  return disk_file_start(f, n, out);
+  return disk_found_of(nt, it, &f) && !(f.attrib & FA_DIREC) && disk_file_start(f, n, out);
 }

@@ -20,8 +20,10 @@ struct ARCHIVE_VIEW {
 };
 
 // 1 when the path (len characters, "\GAMES\DOOM.ZIP\DATA") of drive runs into an archive and
-// names one of its directories, with *v; 0 when it does not.
-int archive_view(int drive, const char* path, int len, ARCHIVE_VIEW* v);
+// names one of its directories, with *v; 0 when it does not. walk holds the same levels by
+// the diskette's entries' own names (as a DISK table's disk_dir keeps them), by which the
+// diskette's directories and the archive file are found; path's levels name what lies inside.
+int archive_view(int drive, const DIR_WALK& walk, const char* path, int len, ARCHIVE_VIEW* v);
 // Keeps the view that showed a file to be an archive for the fill that enters it next, so that
 // Enter lists the archive once.
 void archive_view_hold(int nt, ARCHIVE_VIEW&& v, const char* path /* 79 */);

@@ -114,14 +114,31 @@ bool path_with(const INFO_STRU& p, const ITEM_STRU& it, char* path /* 79 */) {
   return true;
 }
 
+// The walk's level for an item of a DISK table: a directory or a file of the diskette by its
+// entry's own name; a directory or a member of an archive by the name it shows under.
+void level_entry(int nt, const ITEM_STRU& it, unsigned char* entry /* 11 */) {
+  FIND_RESULT f;
+  if (!inside_archive(nt) && disk_found_of(nt, it, &f)) {
+    std::memcpy(entry, f.entry, 11);
+    return;
+  }
+  char level[12];
+  int n = level_name(inf[nt], it, level);
+  dos_name_form(level, static_cast<size_t>(n), entry, false);
+}
+
 // Whether a file item is an archive to enter: on a drive, a file whose bytes hold one; in the
 // catalog, an item whose members were stored under it.
 bool is_archive_item(int nt, const ITEM_STRU& it) {
   char path[PATH_LEN];
   if (!path_with(inf[nt], it, path)) return false;
   if (inf[nt].drive != 'S') {
+    DIR_WALK walk = disk_dir(nt);
+    if (walk.depth >= DIR_LEVELS) return false;
+    level_entry(nt, it, walk.level[walk.depth++]);
     ARCHIVE_VIEW v;
-    if (archive_view(inf[nt].drive - 'A', path, blnlen(path, PATH_LEN), &v) != 1) return false;
+    if (archive_view(inf[nt].drive - 'A', walk, path, blnlen(path, PATH_LEN), &v) != 1)
+      return false;
     archive_view_hold(nt, std::move(v), path);
     return true;
   }
@@ -138,10 +155,8 @@ void enter_part(int nt, const ITEM_STRU& part) {
   int n = path_length(p), name_len = level_name(p, part, level);
   if (n >= FULL_AT || n + 1 + name_len > PATH_LEN) return;
   if (p.drive != 'S') {
-    // A directory by its entry's own name; an archive, or a directory of one, by the level's.
     unsigned char entry[11];
-    if (part.attr != ATTR_PART || !disk_entry_of(nt, part, entry))
-      dos_name_form(level, static_cast<size_t>(name_len), entry, false);
+    level_entry(nt, part, entry);
     enter_disk_dir(nt, entry);
   }
   push(nt);

@@ -137,21 +137,18 @@ void clear_disk_dir(int nt) {
   disk_dirs[nt].depth = 0;
 }
 
-// The directory of the listing whose item is this part: its entry's name, read again from the
-// drive, since the table holds only the name as shown.
-bool disk_entry_of(int nt, const ITEM_STRU& part, unsigned char* entry) {
+// The entry of the listing that the item was made from, read again from the drive, since the
+// table holds only the name as shown.
+bool disk_found_of(int nt, const ITEM_STRU& item, FIND_RESULT* found) {
   const INFO_STRU& p = inf[nt];
-  FIND_RESULT f;
   ITEM_STRU it;
-  for (int got = dos_findfirst_in(p.drive - 'A', disk_dir(nt), "*.*", LISTED, &f); got == 0;
-       got = dos_findnext(&f)) {
-    if (!(f.attrib & FA_DIREC) || f.name[0] == '.') continue;
-    disk_item(&it, f, p.label);
-    if (it.attr == part.attr && std::memcmp(it.name, part.name, sizeof it.name) == 0 &&
-        std::memcmp(it.ext, part.ext, sizeof it.ext) == 0) {
-      std::memcpy(entry, f.entry, 11);
+  for (int got = dos_findfirst_in(p.drive - 'A', disk_dir(nt), "*.*", LISTED, found); got == 0;
+       got = dos_findnext(found)) {
+    if (std::strcmp(found->name, ".") == 0 || std::strcmp(found->name, "..") == 0) continue;
+    disk_item(&it, *found, p.label);
+    if (it.attr == item.attr && std::memcmp(it.name, item.name, sizeof it.name) == 0 &&
+        std::memcmp(it.ext, item.ext, sizeof it.ext) == 0)
       return true;
-    }
   }
   return false;
 }

@@ -52,7 +52,7 @@ const DIR_WALK& disk_dir(int nt);
 void enter_disk_dir(int nt, const unsigned char* entry);
 void leave_disk_dir(int nt);
 void clear_disk_dir(int nt);
-// The 11 bytes of the directory entry the DISK table's part item stands for; false when the
-// directory holds it no longer.
-bool disk_entry_of(int nt, const ITEM_STRU& part, unsigned char* entry);
+// The directory entry the DISK table's item (a file or a part of the diskette, not of an
+// archive) stands for, as the search finds it; false when the directory holds it no longer.
+bool disk_found_of(int nt, const ITEM_STRU& item, FIND_RESULT* found);
 void sort_tabl(int nt);

@@ -75,6 +75,21 @@ void warn_damaged_archive() {
   answer_ok(&ws);
 }
 
+void warn_damaged_copy(int archives, const char* name) {
+  WINDW ws = msg_window(5, 1, ATTR_RED);
+  if (archives == 1)
+    draw_msg(&ws,
+             " Warning \nThe archive %s is damaged\nor goes on on another diskette:\n"
+             "the catalog holds only what\ncould be read of it.\n%12c\n",
+             name, ' ');
+  else
+    draw_msg(&ws,
+             " Warning \n%i archives copied are damaged\nor go on on another diskette:\n"
+             "the catalog holds only what\ncould be read of them.\n%12c\n",
+             archives, ' ');
+  answer_ok(&ws);
+}
+
 void warn_members_unfit() {
   WINDW ws = msg_window(5, 1, 0x4F);
   draw_msg(&ws,

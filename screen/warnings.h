@@ -13,6 +13,10 @@ void warn_damaged_help();
 // Tells the user that an archive could not be read whole (damaged, or going on on another
 // diskette): its listing shows what could be read.
 void warn_damaged_archive();
+// Tells the user, once at the end of a Copy, that archives it stored could not be read whole
+// (damaged, or going on on another diskette): the catalog holds what could be read of them.
+// name is the archive's NAME.EXT when there was one (archives is 1).
+void warn_damaged_copy(int archives, const char* name);
 // Tells the user that a diskette's directory broke off, and why (`why`: "bad sector 40"): its
 // listing shows the entries before the break.
 void warn_broken_directory(const char* why);

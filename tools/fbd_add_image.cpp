@@ -119,15 +119,6 @@ void plan_maybe_archive(const FIND_RESULT& f, const std::string& path, const FIL
   plan->maybe_archives.push_back({rec, path, std::move(bytes)});
 }
 
-// Whether the listing, or the listing of an archive inside it, ended at a header it could not
-// read: the members past it are not known, and the user should hear that the catalog lacks them.
-bool listing_damaged(const ARCHIVE_LISTING& l) {
-  if (l.damaged) return true;
-  for (const ARCHIVE_LISTING& in : l.inner)
-    if (listing_damaged(in)) return true;
-  return false;
-}
-
 // dir: the directory on the image ("" for the root, "\GAMES"), place: its part in the catalog.
 bool plan_dir(int drive, const std::string& dir, const DIR_WALK& walk, const std::string& place,
               const char* label, IMAGE_PLAN* plan, std::string* why) {
@@ -222,7 +213,7 @@ void plan_image_finish(const char* label, IMAGE_PLAN* plan) {
     MEMBER_RECORDS m;
     archive_records(listed[i], members, label, &m);
     plan->recs.insert(plan->recs.end(), m.recs.begin(), m.recs.end());
-    if (listing_damaged(listed[i]))
+    if (archive_listing_damaged(listed[i]))
       plan->left_out.push_back("the archive " + cp866_text_to_utf8(a.path) +
                                " is damaged or goes on on another diskette: only the members "
                                "read from it are stored");

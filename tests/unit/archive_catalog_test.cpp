@@ -66,6 +66,20 @@ struct ArchiveCatalog : CommandTest {
     v.erase(std::remove(v.begin(), v.end(), "[DISKS]"), v.end());
     return v;
   }
+  // Copy (F5) of panel 0 answered by ks, the screen kept at each key: how many of those
+  // screens showed the warning that the catalog holds only what could be read.
+  int copy_warnings(std::initializer_list<uint16_t> ks) {
+    size_t before = memcon_snaps().size();
+    for (uint16_t k : ks) {
+      memcon_snap();
+      memcon_key(k);
+    }
+    run(KC_F5, 0);
+    int warned = 0;
+    for (size_t i = before; i < memcon_snaps().size(); i++)
+      warned += memcon_snaps()[i].find("could be read of") != std::string::npos;
+    return warned;
+  }
   void bar_on(int nt, const std::string& name) {
     int i = index_of(nt, name);
     ASSERT_GE(i, 0) << name << " in " << names(nt);
@@ -294,6 +308,73 @@ TEST_F(ArchiveCatalog, AddSaysWhenAnArchiveBreaksOffAndKeepsWhatItRead) {
             std::string::npos)
       << r.out;
   EXPECT_FALSE(live("\\BOX1\\DSK2\\CUT.ZIP").empty());
+  expect_check_passes();
+}
+
+// A damaged archive copied from a DISK table keeps in the catalog the members that could be
+// read, and Copy says so once at its end, however many damaged archives it stored; a sound
+// archive brings no warning.
+TEST_F(ArchiveCatalog, CopyOfDamagedArchivesSaysSoOnceAndKeepsWhatWasRead) {
+  in_folder(dir.path.string(), "n=$(stat -c %s GAME.ZIP) && head -c $((n / 2)) GAME.ZIP > CUT.ZIP "
+                               "&& head -c $((n * 2 / 3)) GAME.ZIP > CUT2.ZIP");
+  for (const char* f : {"CUT.ZIP", "CUT2.ZIP"})
+    shell("mcopy -m -i " + shq(img) + " " + shq(dir.file(f)) + " ::/");
+  start(part_recs("", "TWO"));
+  disk_and_part("game.zip");
+  EXPECT_EQ(copy_warnings({K_ENTER, K_RIGHT, K_ENTER}), 0);
+
+  disk_and_part("cut.zip");
+  EXPECT_EQ(copy_warnings({K_ENTER, K_RIGHT, K_ENTER, K_ENTER}), 1); // the last: " Ok "
+  std::string shown = snap_with("could be read of");
+  for (const char* line : {"The archive cut.zip is damaged", "or goes on on another diskette:",
+                           "the catalog holds only what", "could be read of it."})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  std::vector<std::string> kept = live("\\CUT.ZIP");
+  EXPECT_NE(std::find(kept.begin(), kept.end(), "readme.txt"), kept.end()) << kept.size();
+  EXPECT_EQ(int(rec("", "cut", "zip").size), int(read_file(dir.file("CUT.ZIP")).size()));
+  expect_check_passes();
+
+  disk_and_part("game.zip", "\\TWO");
+  select(0, {"cut.zip", "cut2.zip", "game.zip"});
+  EXPECT_EQ(copy_warnings({K_ENTER, K_RIGHT, K_ENTER, K_ENTER}), 1);
+  EXPECT_NE(snap_with("2 archives copied are damaged").find("could be read of them."),
+            std::string::npos);
+  EXPECT_FALSE(live("\\TWO\\CUT.ZIP").empty());
+  EXPECT_FALSE(live("\\TWO\\CUT2.ZIP").empty());
+  EXPECT_EQ(live("\\TWO\\GAME.ZIP\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+  expect_check_passes();
+}
+
+// A directory whose name no path can spell (an ESC in it) is entered by its entry's own name,
+// and so is an archive in it: Enter lists the zip's members under its title, and Copy stores a
+// member from inside it and the whole archive from the directory.
+TEST_F(ArchiveCatalog, AnArchiveInAMendedDirectoryIsEnteredAndCopied) {
+  make_dir(img, "ODD");
+  shell("mcopy -m -i " + shq(img) + " " + shq(dir.file("GAME.ZIP")) + " ::/ODD/");
+  patch(img, root_entry(img, "ODD        "), {'O', 0x1B, 'D'});
+  start();
+  disk_and_part("O_D");
+  enter(0);
+  EXPECT_EQ(field(inf[0].path, 79), "\\O_D");
+  bar_on(0, "game.zip");
+  enter(0);
+  EXPECT_EQ(field(inf[0].path, 79), "\\O_D\\GAME.ZIP");
+  EXPECT_NE(memcon_dump().find("A:\\O_D\\GAME.ZIP\\"), std::string::npos) << memcon_dump();
+  EXPECT_EQ(names(0), ".. DATA readme.txt setupp~1.exe tools.arj");
+  bar_on(0, "tools.arj");
+  keys({K_ENTER, K_RIGHT, K_ENTER});
+  run(KC_F5, 0);
+  EXPECT_EQ(live("\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+
+  inf[0].cap = inf[0].csp = 0;
+  enter(0);
+  EXPECT_EQ(item_name(current_item(0)), "game.zip");
+  keys({K_ENTER, K_RIGHT, K_ENTER});
+  run(KC_F5, 0);
+  std::vector<std::string> members = live("\\GAME.ZIP");
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(members, (std::vector<std::string>{"DATA", "readme.txt", "setupp~1.exe", "tools.arj"}));
+  EXPECT_EQ(live("\\GAME.ZIP\\DATA"), (std::vector<std::string>{"..", "level1.dat"}));
   expect_check_passes();
 }
 
