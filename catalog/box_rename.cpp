@@ -170,7 +170,8 @@ int rewrite_all(int fcn, IN_FLIGHT* f, const RENAME& r, long* changed) {
   return ok;
 }
 
-// The pending record's slot, read through the diskettes' part, or -1.
+// The pending record's slot, or -1, read through the diskettes' part's own list of records:
+// start-up asks it of every catalog, and a find would load the key table of the whole catalog.
 long pending_slot(int fcn) {
   FILE_ZAP key, rec;
   pending_key(&key);
@@ -221,28 +222,11 @@ int rename_run(int fcn, const RENAME& r, long* changed) {
   return finish(fcn, rec, r, changed);
 }
 
-namespace {
-
-// Whether the diskettes' part holds a rename left half done, read through that part's own list
-// of records: start-up asks it of every catalog, and a find would load the key table of the
-// whole catalog for it.
-bool pending_in_part(int fcn) {
-  FILE_ZAP key, rec;
-  pending_key(&key);
-  PART_SCAN w;
-  part_open(&w, fcn, key.path);
-  while (part_next(&w, &rec))
-    if (is_pending(rec)) return true;
-  return false;
-}
-
-} // namespace
-
 int rename_resume(int fcn, long* changed) {
   *changed = 0;
   FILE_ZAP key, found;
   pending_key(&key);
-  if (!pending_in_part(fcn)) return 1;
+  if (pending_slot(fcn) < 0) return 1;
   if (!find(fcn, &found, &key, sizeof key) || !is_pending(found)) return 1;
   RENAME r;
   rename_from(found, &r);
@@ -250,7 +234,7 @@ int rename_resume(int fcn, long* changed) {
 }
 
 int rename_pending(int fcn) {
-  return pending_in_part(fcn);
+  return pending_slot(fcn) >= 0;
 }
 
 bool program_record(const FILE_ZAP& rec) {

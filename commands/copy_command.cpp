@@ -83,8 +83,18 @@ DEEP_VIEW deep;
 bool item_listing(int nt, const ITEM_STRU& it, ARCHIVE_LISTING* l) {
   if (!inside_archive(nt)) {
     std::string bytes;
-    return item_start(nt, it, SECTOR_BYTES, &bytes) && archive_may_start(bytes) &&
-           item_bytes(nt, it, &bytes) && archive_list(bytes, true, l) == 1;
+    if (!item_start(nt, it, SECTOR_BYTES, &bytes) || !archive_may_start(bytes)) return false;
+    const unsigned char* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    bool marked = archive_kind(head, bytes.size()) != ARCHIVE_NONE;
+    int got = item_bytes(nt, it, &bytes) ? archive_list(bytes, true, l) : -1;
+    // An archive by its mark that cannot be read whole (a bad sector) or listed at all (its
+    // reader failed on it) is a damaged one of which nothing could be read.
+    if (got < 0 && marked) {
+      *l = ARCHIVE_LISTING{};
+      l->damaged = true;
+      return true;
+    }
+    return got == 1;
   }
   std::string place = std::string(1, static_cast<char>(inf[nt].drive)) +
                       std::string(inf[nt].path, sizeof inf[nt].path);

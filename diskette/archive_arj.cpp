@@ -9,7 +9,6 @@
 namespace {
 
 constexpr unsigned char MARK0 = 0x60, MARK1 = 0xEA;
-constexpr size_t BASIC_MOST = 2600;    // the longest basic header ARJ writes
 constexpr size_t FIRST_LEAST = 30;     // the fixed part of a basic header
 constexpr size_t SFX_SEARCH = 1 << 18; // a self-extracting program's code is shorter
 
@@ -33,7 +32,7 @@ int read_header(const unsigned char* p, size_t n, size_t pos, HEADER* h) {
   if (n < 4 || pos > n - 4 || p[pos] != MARK0 || p[pos + 1] != MARK1) return -1;
   size_t size = le16_at(p + pos + 2);
   if (size == 0) return 0;
-  if (size < FIRST_LEAST || size > BASIC_MOST || n - pos - 4 < size + 4) return -1;
+  if (size < FIRST_LEAST || size > ARJ_BASIC_MOST || n - pos - 4 < size + 4) return -1;
   const unsigned char* basic = p + pos + 4;
   if (basic[H_FIRST_SIZE] < FIRST_LEAST || basic[H_FIRST_SIZE] > size) return -1;
   if (crc32_of(basic, size) != le32_at(basic + size)) return -1;

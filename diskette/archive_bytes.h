@@ -13,6 +13,9 @@ inline uint32_t le32_at(const unsigned char* p) {
   return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// The longest basic header ARJ writes (its main header holds the archive's comment).
+constexpr size_t ARJ_BASIC_MOST = 2600;
+
 // The CRC-32 of zip and ARJ (reflected, polynomial EDB88320h).
 uint32_t crc32_of(const unsigned char* p, size_t n);
 

@@ -5,6 +5,7 @@
 #include "diskette/archive_library.h"
 #include "diskette/archive_listing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,6 +14,8 @@ constexpr size_t ZIP_END = 22;           // the end-of-central-directory record,
 constexpr size_t ZIP_END_SEARCH = 65557; // its comment is at most 65535 bytes
 constexpr size_t SFX_SEARCH = 1 << 18;   // a self-extracting program's code is shorter
 constexpr size_t TAR_BLOCK = 512;
+constexpr size_t TAR_SUM_AT = 148, TAR_SUM_END = 156; // a tar header's checksum field
+static_assert(TAR_BLOCK == ARCHIVE_KIND_HEAD);
 
 bool at(const unsigned char* p, size_t n, size_t pos, const char* mark, size_t len) {
   return pos <= n && n - pos >= len && std::memcmp(p + pos, mark, len) == 0;
@@ -37,21 +40,39 @@ bool zip_end(const unsigned char* p, size_t n) {
   return false;
 }
 
-bool tar_header(const unsigned char* p, size_t n) {
-  if (n < TAR_BLOCK || p[0] == 0) return false;
-  if (at(p, n, 257, "ustar", 5)) return true;
-  unsigned long sum = 0, stored = 0;
-  for (size_t i = 0; i < TAR_BLOCK; i++) sum += i >= 148 && i < 156 ? ' ' : p[i];
+// A tar header's checksum field, octal digits among blanks and NULs: false when the bytes at
+// its place (there are at least TAR_SUM_END) can be none.
+bool tar_sum_field(const unsigned char* p, unsigned long* stored) {
   int digits = 0;
-  for (size_t i = 148; i < 156; i++) {
+  *stored = 0;
+  for (size_t i = TAR_SUM_AT; i < TAR_SUM_END; i++) {
     if (p[i] >= '0' && p[i] <= '7') {
-      stored = stored * 8 + (p[i] - '0');
+      *stored = *stored * 8 + (p[i] - '0');
       digits++;
     } else if (p[i] != ' ' && p[i] != 0) {
       return false;
     }
   }
-  return digits > 0 && sum == stored;
+  return digits > 0;
+}
+
+// A tar's first header, by its checksum whether or not it carries the ustar mark (a block that
+// only has the mark is none): the sum of its bytes with the checksum's own field as blanks, as
+// unsigned bytes or, as some old tars wrote it, signed ones.
+bool tar_header(const unsigned char* p, size_t n) {
+  unsigned long stored = 0;
+  if (n < TAR_BLOCK || p[0] == 0 || !tar_sum_field(p, &stored)) return false;
+  unsigned long sum = 0;
+  long signed_sum = 0;
+  for (size_t i = 0; i < TAR_BLOCK; i++) {
+    sum += p[i];
+    signed_sum += static_cast<signed char>(p[i]);
+  }
+  for (size_t i = TAR_SUM_AT; i < TAR_SUM_END; i++) {
+    sum += static_cast<unsigned long>(' ') - p[i];
+    signed_sum += ' ' - static_cast<signed char>(p[i]);
+  }
+  return sum == stored || signed_sum == static_cast<long>(stored);
 }
 
 bool lha_after_program(const unsigned char* p, size_t n) {
@@ -121,6 +142,19 @@ ARCHIVE_KIND archive_kind(const unsigned char* p, size_t n) {
   if (lha_after_program(p, n)) return ARCHIVE_LHA;
   if (rar_start(p, n) > 0) return ARCHIVE_RAR;
   return ARCHIVE_NONE;
+}
+
+size_t archive_kind_wants(const unsigned char* p, size_t n) {
+  // Every mark lies before the end of a tar header's checksum field.
+  if (n < TAR_SUM_END) return TAR_SUM_END;
+  unsigned long stored = 0;
+  size_t wants = p[0] != 0 && tar_sum_field(p, &stored) ? TAR_BLOCK : TAR_SUM_END;
+  // ARJ's main header: its mark and length, the header, its CRC and the length of the
+  // extended header after it (which ARJ leaves empty).
+  size_t arj = le16_at(p + 2);
+  if (p[0] == 0x60 && p[1] == 0xEA && arj <= ARJ_BASIC_MOST)
+    wants = std::max(wants, 4 + arj + 4 + 2);
+  return wants;
 }
 
 const char* archive_kind_name(ARCHIVE_KIND k) {

@@ -7,15 +7,13 @@
 #include "diskette/archive_bytes.h"
 #include "diskette/archive_head.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <cstdlib>
 
 namespace {
 
-// What tells an archive inside an archive: every mark lies in the first 262 bytes (a tar's at
-// 257).
-constexpr size_t HEAD = 262;
 constexpr size_t PROGRAM_HEAD = 65536; // what tells one behind a self-extracting program's code
 
 // libarchive is let read only the format the bytes were told to hold: left to its own bidding
@@ -87,19 +85,36 @@ bool read_data(archive* a, size_t limit, std::string* out) {
   return false;
 }
 
-// The first HEAD + 1 bytes of the member being read, straight from the archive's bytes where
-// its method allows (a zip's stored and deflated members, LHA's -lh0- and -lh4- to -lh7-):
+// The first want bytes of the member being read, straight from the archive's bytes where its
+// method allows (a zip's stored and deflated members, LHA's -lh0- and -lh4- to -lh7-):
 // libarchive unpacks each member whole when asked for its first bytes.
 bool own_head(archive* a, const std::string& bytes, ARCHIVE_KIND kind, ZIP_HEADS* heads,
-              std::string* data) {
+              size_t want, std::string* data) {
   const unsigned char* all = reinterpret_cast<const unsigned char*>(bytes.data());
   int64_t data_at = archive_filter_bytes(a, 0), header_at = archive_read_header_position(a);
   if (data_at < 0 || header_at < 0) return false;
   if (kind == ARCHIVE_ZIP)
     return heads &&
-           zip_member_head(all, bytes.size(), heads, static_cast<size_t>(data_at), HEAD + 1, data);
+           zip_member_head(all, bytes.size(), heads, static_cast<size_t>(data_at), want, data);
   return kind == ARCHIVE_LHA && lha_member_head(all, bytes.size(), static_cast<size_t>(header_at),
-                                                static_cast<size_t>(data_at), HEAD + 1, data);
+                                                static_cast<size_t>(data_at), want, data);
+}
+
+// Whether the member being read (size bytes) is no archive, told from its first bytes read
+// from the archive's own bytes, as many as archive_kind needs (the whole member when it is no
+// longer); false when it may be one, or they cannot be had so.
+bool own_head_tells_none(archive* a, const std::string& bytes, ARCHIVE_KIND kind, ZIP_HEADS* heads,
+                         size_t size) {
+  std::string data;
+  size_t want = std::min(size, archive_kind_wants(nullptr, 0));
+  for (;;) {
+    if (want == 0 || !own_head(a, bytes, kind, heads, want, &data)) return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
+    if (archive_program_head(p, want) || archive_kind(p, want) != ARCHIVE_NONE) return false;
+    size_t wants = archive_kind_wants(p, want);
+    if (wants <= want || want == size) return true;
+    want = std::min(size, wants);
+  }
 }
 
 // The member being read, when it is an archive: its listing goes into out->inner. A program's
@@ -108,15 +123,19 @@ bool own_head(archive* a, const std::string& bytes, ARCHIVE_KIND kind, ZIP_HEADS
 // archive's own bytes are enough.
 void look_inside(archive* a, const std::string& bytes, ZIP_HEADS* heads, int64_t size, int level,
                  ARCHIVE_LISTING* out) {
+  if (size > 0 && own_head_tells_none(a, bytes, out->kind, heads, static_cast<size_t>(size)))
+    return;
+  // Else through libarchive, as far as the kind is told.
   std::string data;
-  if (size > static_cast<int64_t>(HEAD) && own_head(a, bytes, out->kind, heads, &data)) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
-    if (!archive_program_head(p, data.size()) && archive_kind(p, data.size()) == ARCHIVE_NONE)
-      return;
-    data.clear(); // it may be one: read as ever
+  size_t limit = archive_kind_wants(nullptr, 0);
+  bool whole;
+  while (!(whole = read_data(a, limit, &data))) {
+    if (data.size() <= limit) return; // it cannot be read
+    size_t wants =
+        archive_kind_wants(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    if (wants <= data.size()) break;
+    limit = wants;
   }
-  bool whole = read_data(a, HEAD, &data);
-  if (!whole && data.size() <= HEAD) return; // it cannot be read
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data());
   bool program = archive_program_head(p, data.size());
   if (!program && archive_kind(p, data.size()) == ARCHIVE_NONE) return;

@@ -53,6 +53,16 @@ struct ARCHIVE_LISTING {
 };
 
 ARCHIVE_KIND archive_kind(const unsigned char* p, size_t n);
+// The first bytes archive_kind needs to tell any file that is no program but an ARJ whose main
+// header runs longer (a long comment): a tar is told by its first header, a whole block, by
+// that header's checksum.
+constexpr size_t ARCHIVE_KIND_HEAD = 512;
+// How many first bytes archive_kind needs to tell the file whose first n bytes are p, from
+// what those show: the 156 that hold every mark and a tar header's checksum field (and with
+// n 0, p unread, the bytes to read first), ARCHIVE_KIND_HEAD when that field could be one, or
+// an ARJ main header's length, as its first bytes give it. Most files are told from the
+// fewest.
+size_t archive_kind_wants(const unsigned char* p, size_t n);
 const char* archive_kind_name(ARCHIVE_KIND k);
 
 // The readers of their own, over the whole file in memory. Each lists what it can read: a

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+// The callers hand the file's first sector: it holds what tells every kind but the longest
+// ARJ main headers.
+static_assert(SECTOR_BYTES >= ARCHIVE_KIND_HEAD);
+
 int disk_file_bytes(const FIND_RESULT& f, std::string* out) {
   return f.size <= ARCHIVE_FILE_LIMIT && disk_file_start(f, f.size, out);
 }
@@ -21,5 +25,8 @@ int disk_file_start(const FIND_RESULT& f, size_t n, std::string* out) {
 
 bool archive_may_start(const std::string& head) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(head.data());
-  return archive_kind(p, head.size()) != ARCHIVE_NONE || archive_program_head(p, head.size());
+  size_t n = head.size();
+  // A head cut short of what archive_kind needs (an ARJ's long main header) may be one too.
+  return archive_kind(p, n) != ARCHIVE_NONE || archive_program_head(p, n) ||
+         (n >= ARCHIVE_KIND_HEAD && archive_kind_wants(p, n) > n);
 }

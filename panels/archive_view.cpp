@@ -40,11 +40,20 @@ std::vector<std::string> levels_of(const char* path, int len) {
   return v;
 }
 
-// Lists bytes as the view's next archive: false when they hold none, or one too many.
-bool enter_archive(ARCHIVE_VIEW* v, std::string bytes) {
+// Lists bytes as the view's next archive: false when they hold none, or one too many. An
+// archive by its mark whose bytes could not all be read (whole is false: bytes holds its first
+// sector), or whose reader failed on them, is a damaged one of which nothing could be read.
+bool enter_archive(ARCHIVE_VIEW* v, std::string bytes, bool whole = true) {
   if (v->levels >= ARCHIVE_LEVELS) return false;
   ARCHIVE_LISTING l;
-  if (archive_list(bytes, false, &l) != 1) return false;
+  int got = whole ? archive_list(bytes, false, &l) : -1;
+  const unsigned char* head = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (got < 0 && archive_kind(head, bytes.size()) != ARCHIVE_NONE) {
+    l = ARCHIVE_LISTING{};
+    l.damaged = true;
+    got = 1;
+  }
+  if (got != 1) return false;
   v->levels++;
   v->damaged |= l.damaged;
   v->bytes = std::move(bytes);
@@ -110,13 +119,15 @@ int archive_view(int drive, const DIR_WALK& walk, const char* path, int len, ARC
       continue;
     }
     // Most files are told from an archive by their first sector, and are read no further.
-    std::string bytes;
+    std::string bytes, whole_bytes;
     if (!disk_file_start(f, SECTOR_BYTES, &bytes) || !archive_may_start(bytes)) return 0;
-    if (!disk_file_bytes(f, &bytes)) return 0;
+    bool whole = disk_file_bytes(f, &whole_bytes);
+    if (!whole && f.size > ARCHIVE_FILE_LIMIT) return 0; // too big to be listed, not damaged
+    if (whole) bytes = std::move(whole_bytes);
     v->archive = here;
     v->date = f.date;
     v->time = f.time;
-    if (!enter_archive(v, std::move(bytes))) return 0;
+    if (!enter_archive(v, std::move(bytes), whole)) return 0;
     return walk_inside(v, levels, k + 1) ? 1 : 0;
   }
   return 0;

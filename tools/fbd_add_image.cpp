@@ -107,15 +107,24 @@ bool list_dir(int drive, const std::string& dir, const DIR_WALK& walk, const cha
   return true;
 }
 
+// A file whose sectors could not be read: its record is stored, and the user hears that what
+// an archive would hold is missing.
+void unreadable(const std::string& path, const char* what, const char* then, IMAGE_PLAN* plan) {
+  plan->left_out.push_back(std::string(what) + " " + cp866_text_to_utf8(path) +
+                           " could not be read (" + drive_error_text(drive_error()) + "): " + then);
+}
+
 // The file found as f, when its first sector says it may be an archive (most files are told
 // apart by it, so only archives and programs are read whole), kept to be listed with the
 // image's other archives.
 void plan_maybe_archive(const FIND_RESULT& f, const std::string& path, const FILE_ZAP& rec,
                         IMAGE_PLAN* plan) {
   std::string bytes;
-  if (!disk_file_start(f, SECTOR_BYTES, &bytes) || !archive_may_start(bytes)) return;
-  if (f.size > ARCHIVE_FILE_LIMIT) return;
-  if (f.size > bytes.size() && !disk_file_start(f, f.size, &bytes)) return;
+  if (!disk_file_start(f, SECTOR_BYTES, &bytes))
+    return unreadable(path, "the file", "whether it is an archive is not known", plan);
+  if (!archive_may_start(bytes) || f.size > ARCHIVE_FILE_LIMIT) return;
+  if (f.size > bytes.size() && !disk_file_start(f, f.size, &bytes))
+    return unreadable(path, "the archive", "its members are left out", plan);
   plan->maybe_archives.push_back({rec, path, std::move(bytes)});
 }
 

@@ -309,6 +309,25 @@ TEST_F(ArchiveCatalog, AddSaysWhenAnArchiveBreaksOffAndKeepsWhatItRead) {
       << r.out;
   EXPECT_FALSE(live("\\BOX1\\DSK2\\CUT.ZIP").empty());
   expect_check_passes();
+
+  // An image cut short after the zip's first sector: the files' records are stored, and the
+  // output says which could not be read.
+  std::string short_img = dir.file("c.img");
+  std::filesystem::copy_file(img, short_img);
+  set_label(short_img, "BOX1@@DSK3@");
+  std::filesystem::resize_file(short_img, (33 + 1) * 512); // the boot sector, FATs, root, 1 more
+  r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(short_img));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("c.img  the archive \\GAME.ZIP could not be read (out of range): its "
+                       "members are left out"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("c.img  the file \\PLAIN.TXT could not be read (out of range): whether "
+                       "it is an archive is not known"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(live("\\BOX1\\DSK3"), (std::vector<std::string>{"..", "game.zip", "plain.txt"}));
+  expect_check_passes();
 }
 
 // A damaged archive copied from a DISK table keeps in the catalog the members that could be
@@ -342,6 +361,20 @@ TEST_F(ArchiveCatalog, CopyOfDamagedArchivesSaysSoOnceAndKeepsWhatWasRead) {
   EXPECT_FALSE(live("\\TWO\\CUT.ZIP").empty());
   EXPECT_FALSE(live("\\TWO\\CUT2.ZIP").empty());
   EXPECT_EQ(live("\\TWO\\GAME.ZIP\\TOOLS.ARJ"), std::vector<std::string>{"setup.exe"});
+  expect_check_passes();
+}
+
+// A zip whose sectors past the first lie beyond the end of an image cut short: Copy stores its
+// item, and says that the catalog holds only what could be read of it, which is nothing.
+TEST_F(ArchiveCatalog, CopyOfAnArchiveThatCannotBeReadSaysSo) {
+  std::filesystem::resize_file(img, (33 + 1) * 512); // the boot sector, FATs, root, 1 more
+  start();
+  disk_and_part("game.zip");
+  EXPECT_EQ(copy_warnings({K_ENTER, K_RIGHT, K_ENTER, K_ENTER}), 1);
+  EXPECT_NE(snap_with("could be read of").find("The archive game.zip is damaged"),
+            std::string::npos);
+  EXPECT_EQ(int(rec("", "game", "zip").size), int(read_file(dir.file("GAME.ZIP")).size()));
+  EXPECT_TRUE(live("\\GAME.ZIP").empty());
   expect_check_passes();
 }
 
@@ -418,6 +451,28 @@ TEST_F(ArchiveCatalog, EachImageOfABoxGetsItsOwnArchivesMembers) {
     EXPECT_FALSE(together[k].empty()) << disks[k].image;
     EXPECT_EQ(together[k], members_of(disks[k])) << disks[k].image;
   }
+}
+
+// A diskette of archives told from more than a few first bytes, and inside others, given to add:
+// a tar holding a zip, a zip holding a tar, an ARJ whose comment runs past its first sector;
+// each stored as lsar lists it.
+TEST_F(ArchiveCatalog, AddStoresTarsAndLongArjsAndWhatTheyHold) {
+  in_folder(src,
+            "tar -cf ../DOCS.TAR README.TXT DATA && zip -q ../IN.ZIP README.TXT && "
+            "(for i in $(seq 30); do echo \"Call the Diskette Den BBS, line $i\"; done) > ../c "
+            "&& arj a -z../c ../LONG.ARJ README.TXT SETUP.EXE && cd .. && "
+            "zip -q -9 TARRED.ZIP DOCS.TAR && tar -cf HOLD.TAR IN.ZIP");
+  std::string disk = dir.file("b.img");
+  make_image(disk, 1440);
+  set_label(disk, "BOX1@@DSK2@");
+  for (const char* f : {"LONG.ARJ", "TARRED.ZIP", "HOLD.TAR"})
+    shell("mcopy -m -i " + shq(disk) + " " + shq(dir.file(f)) + " ::/");
+  RUN r = run_fbd("add " + shq(base) + " 'S:\\BOX1' " + shq(disk));
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\LONG.ARJ"), lsar_lines(dir.file("LONG.ARJ")));
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\TARRED.ZIP\\DOCS.TAR"), lsar_lines(dir.file("DOCS.TAR")));
+  EXPECT_EQ(catalogued("\\BOX1\\DSK2\\HOLD.TAR\\IN.ZIP"), lsar_lines(dir.file("IN.ZIP")));
+  expect_check_passes();
 }
 
 } // namespace

@@ -199,6 +199,24 @@ TEST_F(ArchiveDiskTable, ADamagedArchiveIsListedAndSaidToBeSoOnce) {
   EXPECT_GE(item("readme", "txt"), 0);
 }
 
+// The image cut short after the first sector of GAME.ZIP (cluster 3, behind the directory's
+// one): the zip is entered as a damaged archive of which nothing could be read, and said so.
+TEST_F(ArchiveDiskTable, AnArchiveThatCannotBeReadIsEnteredEmptyAndSaidToBeDamaged) {
+  std::filesystem::resize_file(img, (33 + 2) * 512);
+  bar_to(item("game", "zip"));
+  memcon_key(K_ENTER); // " Ok " of the warning
+  enter(0);
+  EXPECT_EQ(memcon_keys_left(), 0) << "the warning was shown";
+  EXPECT_EQ(shown_path(), "\\GAMES\\GAME.ZIP");
+  ASSERT_EQ(inf[0].load, 1);
+  EXPECT_EQ(trimmed_field(tab[0][0].name, 8), "..");
+  enter(0);
+  EXPECT_EQ(shown_path(), "\\GAMES");
+  bar_to(item("plain", "txt")); // unreadable too, but no archive by its first sector: not entered
+  enter(0);
+  EXPECT_EQ(shown_path(), "\\GAMES");
+}
+
 TEST_F(ArchiveDiskTable, TheLabelIsNotWrittenFromInsideAnArchive) {
   bar_to(item("game", "zip"));
   enter(0);

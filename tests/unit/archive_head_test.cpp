@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr size_t WANT = 263;
+// What the listing reads of a member: the bytes that tell every kind, and one more.
+constexpr size_t WANT = ARCHIVE_KIND_HEAD + 1;
 
 struct ArchiveHead : ::testing::Test {
   TempDir dir;
@@ -19,7 +20,7 @@ struct ArchiveHead : ::testing::Test {
   std::string file(const std::string& name) { return dir.file(name); }
 
   // Files of the contents that decode differently: noise, a repeated phrase, zeros, few letters,
-  // of sizes from just over the head to more than one block of codes.
+  // of sizes from under the head to more than one block of codes.
   void make_mixed() {
     std::string folder = dir.path.string() + "/mixed";
     shell("mkdir -p " + shq(folder));
@@ -42,8 +43,8 @@ struct ArchiveHead : ::testing::Test {
   }
 };
 
-// Each member over the head's length: the own reading either declines or gives exactly what
-// libarchive gives; how many it gave.
+// Each member's head, or the whole member when it is no longer: the own reading either declines
+// or gives exactly what libarchive gives; how many it gave.
 int compare_heads(const std::string& bytes) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
   archive* a = archive_read_new();
@@ -55,18 +56,20 @@ int compare_heads(const std::string& bytes) {
   int own = 0;
   archive_entry* e;
   while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
-    if (archive_entry_size(e) <= static_cast<la_int64_t>(WANT)) continue;
+    size_t want = std::min(static_cast<size_t>(archive_entry_size(e)), WANT);
     size_t data_at = static_cast<size_t>(archive_filter_bytes(a, 0));
     size_t header_at = static_cast<size_t>(archive_read_header_position(a));
     std::string mine;
-    bool got = zip ? zip_member_head(p, bytes.size(), &heads, data_at, WANT, &mine)
-                   : lha_member_head(p, bytes.size(), header_at, data_at, WANT, &mine);
+    bool got = zip ? zip_member_head(p, bytes.size(), &heads, data_at, want, &mine)
+                   : lha_member_head(p, bytes.size(), header_at, data_at, want, &mine);
+    std::string theirs;
     char buf[WANT];
-    la_ssize_t n = archive_read_data(a, buf, WANT);
+    la_ssize_t n;
+    while (theirs.size() < want && (n = archive_read_data(a, buf, want - theirs.size())) > 0)
+      theirs.append(buf, static_cast<size_t>(n));
     if (!got) continue;
     own++;
-    EXPECT_EQ(mine, std::string(buf, n > 0 ? static_cast<size_t>(n) : 0))
-        << archive_entry_pathname(e);
+    EXPECT_EQ(mine, theirs) << archive_entry_pathname(e);
   }
   archive_read_free(a);
   return own;
@@ -116,6 +119,58 @@ TEST_F(ArchiveHead, ArchivesInsideArchivesAreToldByTheirFirstBytes) {
       if (l.members[i].inner >= 0) {
         EXPECT_EQ(l.inner[static_cast<size_t>(l.members[i].inner)].members.at(0).name,
                   "README.TXT");
+      }
+    }
+  }
+}
+
+// The archives told only from more than a few first bytes, in each kind of archive whose members
+// the listing looks into: a tar of Python's tarfile and one of GNU tar's v7 form (no mark, only
+// its header's checksum), an ARJ whose comment makes its main header 1,800 bytes long, and a
+// zip, each listed as lsar lists it; text members and 512-byte members that are a tar header
+// with a wrong checksum are none.
+TEST_F(ArchiveHead, ArchivesToldFromAWholeHeaderAreListedInsideEveryKind) {
+  in_folder(src,
+            "python3 -c 'import tarfile\nt=tarfile.open(\"../IN.TAR\",\"w\")\n"
+            "for n in (\"README.TXT\",\"DATA\"): t.add(n)\nt.close()' && "
+            "tar --format=v7 -cf ../V7.TAR SETUP.EXE DATA/LEVEL1.DAT && "
+            "zip -q ../IN.ZIP README.TXT && "
+            "(for i in $(seq 30); do echo \"Call the Diskette Den BBS, line $i\"; done) > ../c && "
+            "arj a -z../c ../LONG.ARJ README.TXT && "
+            "head -c 100 README.TXT > ../SHORT.TXT && cp README.TXT ../TEXT.TXT && "
+            "(printf Q; tail -c +2 ../IN.TAR | head -c 511) > ../USTAR.BIN && "
+            "(printf Q; tail -c +2 ../V7.TAR | head -c 511) > ../V7.BIN");
+  const std::vector<std::string> archives = {"IN.TAR", "V7.TAR", "IN.ZIP", "LONG.ARJ"};
+  const std::vector<std::string> plain = {"SHORT.TXT", "TEXT.TXT", "USTAR.BIN", "V7.BIN"};
+  ASSERT_EQ(read_file(file("USTAR.BIN")).size(), 512u);
+  ASSERT_GT(static_cast<unsigned char>(read_file(file("LONG.ARJ"))[3]), 2); // over 512 bytes
+  std::string all;
+  for (const auto* names : {&archives, &plain})
+    for (const std::string& n : *names) all += " " + n;
+  struct CASE {
+    const char* what;
+    const char* file;
+    const char* cmd; // in the folder of the files above
+  } cases[] = {
+      {"zip, deflated", "DEFL.ZIP", "zip -q -9 DEFL.ZIP"},
+      {"zip, stored", "STORED.ZIP", "zip -q -0 STORED.ZIP"},
+      {"lha -lh5-", "LH5.LZH", "lha aq LH5.LZH"},
+      {"lha stored", "LH0.LZH", "lha azq LH0.LZH"},
+      {"tar", "HOLD.TAR", "tar -cf HOLD.TAR"},
+      {"arj, stored", "HOLD.ARJ", "arj a -m0 HOLD.ARJ"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    in_folder(dir.path.string(), c.cmd + all);
+    ARCHIVE_LISTING l = listed(file(c.file), true);
+    EXPECT_FALSE(l.damaged);
+    ASSERT_EQ(l.members.size(), archives.size() + plain.size());
+    for (const ARCHIVE_MEMBER& m : l.members) {
+      bool archive = std::find(archives.begin(), archives.end(), m.name) != archives.end();
+      EXPECT_EQ(m.inner >= 0, archive) << m.name;
+      if (m.inner >= 0) {
+        EXPECT_EQ(listing_lines(l.inner[static_cast<size_t>(m.inner)]), lsar_lines(file(m.name)))
+            << m.name;
       }
     }
   }

@@ -168,6 +168,45 @@ TEST_F(ArchiveListing, ABareFileAndAProgramAreNoArchives) {
   EXPECT_EQ(archive_list(read_file("/usr/bin/unzipsfx"), true, &l), 0);
 }
 
+// A tar is told by its first header's checksum, the unsigned sum or the signed one that Sun's
+// and NeXT's tars wrote (different for a name in code page 866), and never by the ustar mark
+// alone.
+TEST_F(ArchiveListing, ATarIsToldByItsHeadersChecksum) {
+  in_folder(
+      src,
+      "python3 -c 'import "
+      "tarfile\nt=tarfile.open(\"../CP.TAR\",\"w\",format=tarfile.GNU_FORMAT,encoding=\"cp866\")\n"
+      "t.add(\"README.TXT\", arcname=\"\\u041f\\u0420\\u0418.TXT\")\nt.close()'");
+  std::string good = read_file(file("CP.TAR"));
+  long sum = 0; // signed, the checksum's own field as blanks
+  for (size_t i = 0; i < 512; i++)
+    sum += i >= 148 && i < 156 ? ' ' : static_cast<signed char>(good[i]);
+  char field[9];
+  std::snprintf(field, sizeof field, "%06lo%c ", sum, '\0');
+  ASSERT_NE(good.substr(148, 8), std::string(field, 8)); // the two sums differ
+  struct CASE {
+    const char* what;
+    std::string bytes;
+    int listed;
+  } cases[] = {
+      {"unsigned sum", good, 1},
+      {"signed sum", patched(good, 148, std::string(field, 8)), 1},
+      {"wrong sum", patched(good, 148, "0000001"), 0},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.bytes.substr(257, 5), "ustar");
+    ARCHIVE_LISTING l;
+    ASSERT_EQ(archive_list(c.bytes, true, &l), c.listed);
+    if (c.listed) {
+      EXPECT_EQ(l.kind, ARCHIVE_TAR);
+      ASSERT_EQ(l.members.size(), 1u);
+      EXPECT_EQ(l.members[0].name, "\x8F\x90\x88.TXT");
+      EXPECT_FALSE(l.damaged);
+    }
+  }
+}
+
 // Archives inside archives: a zip in a zip, a stored zip in an ARJ, and ten levels of zips, of
 // which four are listed.
 TEST_F(ArchiveListing, ArchivesInsideArchivesAreListedDownToFourLevels) {

@@ -277,6 +277,30 @@ TEST_F(ImageFormats, TheToolNamesTheReasonALabelIsRefused) {
 #endif
 }
 
+// An archive on an ImageDisk image inside a zip is an archive as on any diskette: add keeps its
+// members under its item.
+TEST_F(ImageFormats, AnArjOnAnImageDiskImageInsideAZipKeepsItsMembers) {
+#ifdef TAVORN_FBD_BIN
+  std::string img = dir.file("tools.img"), imd = dir.file("d.imd"), box = dir.file("box.zip");
+  std::string base = dir.file("BASE.FBD");
+  make_image(img, 1440);
+  set_label(img, "BOX1@@DSK1@");
+  shell("cd " + shq(dir.path.string()) +
+        " && seq 1 3000 > SETUP.TXT && arj a TOOLS.ARJ SETUP.TXT >/dev/null && mcopy -i " +
+        shq(img) + " TOOLS.ARJ ::/");
+  dsktrans_to(img, imd, "imd");
+  zip_to(box, {{imd, "disk1.imd"}});
+  std::string out = shell_output(std::string(TAVORN_FBD_BIN) + " add " + shq(base) +
+                                 " 'S:\\BOX1' " + shq(box) + " 2>&1");
+  EXPECT_NE(out.find(": 1 catalogued, 0 not catalogued"), std::string::npos) << out;
+  std::vector<std::string> members;
+  for (const FILE_ZAP& r : file_records(base))
+    if (std::string(r.path, 79).rfind("\\BOX1\\DSK1\\TOOLS.ARJ ", 0) == 0)
+      members.push_back(std::string(r.name, 8) + std::string(r.ext, 3));
+  EXPECT_EQ(members, std::vector<std::string>{"setup   txt"}) << out;
+#endif
+}
+
 // As an ordinary user: an ImageDisk file that may not be written, or whose folder may not take
 // the new file, is a write-protected diskette.
 TEST_F(ImageFormats, AnImageDiskFileThatMayNotBeRewrittenIsWriteProtected) {
