@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int LINE_WIDTH = 38;
+constexpr int NAME_CELLS = 12; // NAME.EXT
+constexpr int SIZE_CELLS = 9;  // the size, right-aligned after a blank
+constexpr char CUT_MARK = '~'; // the end of a name cut short, as DOS shortens names
 constexpr const char* MARK_PART = "\x11SUB-DIR\x10"; // ◄SUB-DIR►
 constexpr const char* MARK_UP = "\x11UP--DIR\x10";   // ◄UP--DIR►
 
@@ -38,14 +41,38 @@ void write_line(int nt, const char* text, unsigned char attr) {
 
 // NAME.EXT in 12 characters; a blank extension leaves out the dot.
 void display_name(const ITEM_STRU& it, char* out) {
-  std::memset(out, ' ', 12);
-  out[12] = '\0';
+  std::memset(out, ' ', NAME_CELLS);
+  out[NAME_CELLS] = '\0';
   int n = 0;
   while (n < 8 && it.name[n] != ' ') out[n] = it.name[n], n++;
   if (it.ext[0] != ' ') {
     out[n++] = '.';
     std::memcpy(out + n, it.ext, 3);
   }
+}
+
+// A long name's room: the 8.3 name's 12 cells and, for a file, the blanks its size leaves in
+// front of it but two, so that the size, date and time stay where they always are.
+int long_name_room(const ITEM_STRU& it) {
+  if (it.attr == ATTR_PART) return NAME_CELLS;
+  char digits[24];
+  int n = std::snprintf(digits, sizeof digits, "%li", static_cast<long>(it.size));
+  int room = NAME_CELLS + 1 + SIZE_CELLS - n - 2;
+  return room > NAME_CELLS ? room : NAME_CELLS;
+}
+
+// Writes the long name over the blanks of its room; one longer than the room is cut before
+// the room's last cell and the blanks it ends in, and the cut mark follows what is left.
+void put_long_name(char* text, const std::string& name, int room) {
+  size_t kept = static_cast<size_t>(room);
+  if (name.size() <= kept) {
+    std::memcpy(text, name.data(), name.size());
+    return;
+  }
+  kept--;
+  while (kept > 1 && name[kept - 1] == ' ') kept--;
+  std::memcpy(text, name.data(), kept);
+  text[kept] = CUT_MARK;
 }
 
 // Below the line: the notice for a part, else the item's box, disk and note.
@@ -76,16 +103,6 @@ void draw_inf_line(int nt) {
   const ITEM_STRU& it = under_bar(nt);
   char name[13], text[96];
   display_name(it, name);
-  // A long name stands in the 8.3 name's place; one too long for the line takes all of it.
-  const std::string* long_name = inf[nt].drive == 'S' ? nullptr : long_name_of(nt, it);
-  if (long_name && long_name->size() > 12) {
-    write_line(nt, long_name->c_str(), COLOR_PLAIN);
-    return;
-  }
-  if (long_name) {
-    std::memset(name, ' ', 12);
-    std::memcpy(name, long_name->data(), long_name->size());
-  }
   int day = it.date.x.day, mon = it.date.x.mon, year = (it.date.x.yer + 80) % 100;
   int hou = it.time.x.hou, min = it.time.x.min;
   if (it.attr == ATTR_PART)
@@ -94,6 +111,11 @@ void draw_inf_line(int nt) {
   else
     format_buff(text, "%s %9li %2i/%02i/%02i  %02i:%02i", name, static_cast<long>(it.size), day,
                 mon, year, hou, min);
+  // A long name stands in the 8.3 name's place (a BASE table carries it in the note).
+  if (const std::string* long_name = inf[nt].drive == 'S' ? nullptr : long_name_of(nt, it)) {
+    std::memset(text, ' ', NAME_CELLS);
+    put_long_name(text, *long_name, long_name_room(it));
+  }
   write_line(nt, text, COLOR_PLAIN);
   draw_lower_area(nt);
 }

@@ -1,6 +1,7 @@
 // The real tavorn with diskette images: the command line without a terminal, and in a
-// pseudo-terminal `tavorn -a IMAGE`, Alt+F1 and A listing the image's root in the left panel,
-// another image put over the same path seen at the next drive choice.
+// pseudo-terminal `tavorn -a IMAGE`, Alt+F1 and A listing the image's root in the left panel
+// with a long name on the info line, another image put over the same path seen at the next
+// drive choice.
 #include "tests/e2e/vterm_terminal.h"
 #include "tests/support/fat_images.h"
 
@@ -90,6 +91,19 @@ TEST_F(TavornDiskette, AltF1AndAListTheImagesRootInTheLeftPanel) {
   // The right panel kept the focus; Tab gives it to the DISK table and its key bar.
   t->send_key("Tab");
   EXPECT_TRUE(t->wait_for_text("2Label ")) << describe_screen(*t);
+}
+
+TEST_F(TavornDiskette, TheInfoLineShowsALongNameInTheShortNamesPlace) {
+  make_image(img, 1440);
+  set_label(img, "BOX1@@DSK1@");
+  put_file(img, "Letter to Grandma.txt", 20);
+  auto t = start({"-a", img});
+  ASSERT_TRUE(t->wait_for_text("10Quit")) << describe_screen(*t);
+  choose_left_a(*t);
+  ASSERT_TRUE(t->wait_for_text("letter~1 txt")) << describe_screen(*t);
+  t->send_key("Tab");
+  ASSERT_TRUE(t->wait_for_text("Letter to Grandma~")) << describe_screen(*t);
+  EXPECT_EQ(cells_of(*t, 21, 0, 39), "║Letter to Grandma~  20  7/06/95  12:34║");
 }
 
 TEST_F(TavornDiskette, AnotherImageOverThePathIsSeenAtTheNextChoice) {

@@ -20,7 +20,7 @@ struct ArchiveDiskTable : PanelFixture {
     PanelFixture::SetUp();
     bare_panels();
     src = make_sources(dir.path.string());
-    in_folder(src, "cp README.TXT 'Read me first.txt' && cp SETUP.EXE 'setup program.exe' && "
+    in_folder(src, "cp -p README.TXT 'Read me first.txt' && cp -p SETUP.EXE 'setup program.exe' && "
                    "zip -q -r ../GAME.ZIP README.TXT DATA 'Read me first.txt' "
                    "'setup program.exe' && cd .. && zip -q OUTER.ZIP GAME.ZIP && cd src && "
                    "arj a ../TOOLS.ARJ SETUP.EXE");
@@ -126,13 +126,19 @@ TEST_F(ArchiveDiskTable, LongMemberNamesShowShortWithTheFullNameInTheNote) {
   ASSERT_GE(setup, 0);
   EXPECT_EQ(trimmed_field(tab[0][setup].info, 60), "setup program.exe");
   EXPECT_EQ(trimmed_field(tab[0][item("readme", "txt")].info, 60), "");
-  bar_to(setup);
-  draw_info(0);
-  EXPECT_NE(memcon_row_text(rows - 3).find("setup program.exe"), std::string::npos)
-      << memcon_row_text(rows - 3);
   const std::string* shown = long_name_of(0, tab[0][first]);
   ASSERT_TRUE(shown);
   EXPECT_EQ(*shown, "Read me first.txt");
+  // The full name in the 8.3 name's place, cut to its room; the copy's size, date and time
+  // where the 8.3 member's are.
+  for (auto [at, line] :
+       {std::pair{item("readme", "txt"), "readme.txt        1200  7/06/95  12:34"},
+        {first, "Read me first.t~  1200  7/06/95  12:34"},
+        {setup, "setup program.~  30000  2/01/94  03:04"}}) {
+    bar_to(at);
+    draw_info(0);
+    EXPECT_EQ(cols(rows - 3, 1, 38), line);
+  }
 }
 
 TEST_F(ArchiveDiskTable, AZipInsideAZipAndAnArjAreEnteredAsWell) {

@@ -1,7 +1,7 @@
 // Windows long names on images written by mcopy from long host names: the directory search
 // gives each entry the long name mdir shows for it, pieces whose checksum or order is wrong
-// are dropped, and a DISK table shows the long name on its info line and gives it to the note
-// after what DESCRIPT.ION says when both fit.
+// are dropped, and a DISK table gives the long name to the note after what DESCRIPT.ION says
+// when both fit and shows it on its info line in the 8.3 name's place.
 #include "diskette/drives.h"
 #include "fat_images.h"
 #include "panel_fixture.h"
@@ -27,6 +27,13 @@ struct LongNames : PanelFixture {
   void TearDown() override {
     drive_map('A', "");
     PanelFixture::TearDown();
+  }
+  // NAME.EXT as the panel shows it, or NAME alone.
+  static std::string shown_name(const ITEM_STRU& it) {
+    std::string name(it.name, 8), ext(it.ext, 3);
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    ext = ext.substr(0, ext.find_last_not_of(' ') + 1);
+    return ext.empty() ? name : name + "." + ext;
   }
   // 8.3 name -> long name, as the directory search gives them.
   std::map<std::string, std::string> searched() {
@@ -106,11 +113,47 @@ TEST_F(LongNames, ADiskTableShowsTheLongNameAndPutsItInTheNote) {
   EXPECT_EQ(note_of("twodot~1"), std::string(50, 'x')) << "no room for both";
   EXPECT_EQ(note_of("averyl~1"), "A very long name for a game.exe");
   EXPECT_EQ(note_of("readme  "), "");
-  for (int i = 0; i < inf[0].load; i++)
-    if (std::string(tab[0][i].name, 8) == "letter~1") inf[0].csp = i;
-  draw_info(0);
-  EXPECT_NE(memcon_row_text(rows - 3).find("Letter to Grandma.txt"), std::string::npos)
-      << memcon_row_text(rows - 3);
+}
+
+// The info line of each item under the bar, in either panel of the 80-column screen: a long
+// name in the 8.3 name's cells and the blanks a file's size leaves but two, cut with a `~`;
+// the size, date and time in the cells an 8.3 item has them.
+TEST_F(LongNames, TheInfoLineShowsTheLongNameInTheNamesPlace) {
+  put_file(img, "Fits the room.txt", 100);
+  put_file(img, "Fits the room.text", 100);
+  put_file(img, "A very long list.dat", 1000000);
+  make_dir(img, "Program Files");
+  struct {
+    const char* item;
+    const char* line;
+  } cases[] = {
+      {"readme.txt", "readme.txt          20  7/06/95  12:34"},
+      {"twodot~1.her", "two.dots.here       20  7/06/95  12:34"},
+      {"letter~1.txt", "Letter to Grandma~  20  7/06/95  12:34"},
+      {"fitsth~1.txt", "Fits the room.txt  100  7/06/95  12:34"},
+      {"fitsth~1.tex", "Fits the room.te~  100  7/06/95  12:34"},
+      {"averyl~1.dat", "A very long~   1000000  7/06/95  12:34"},
+      {"progra~1", "Program Fil~ ◄SUB-DIR►  7/06/95  12:34"},
+  };
+  for (int nt : {0, 1}) {
+    inf[nt].drive = 'A';
+    inf[nt].nr = rows - 6;
+    fill_buff(nt);
+    show_active(nt);
+    int xb = inf[nt].xb;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(nt) + " " + c.item);
+      int at = -1;
+      for (int i = 0; i < inf[nt].load; i++)
+        if (strcasecmp(shown_name(tab[nt][i]).c_str(), c.item) == 0) at = i;
+      ASSERT_GE(at, 0);
+      inf[nt].cap = 0;
+      inf[nt].csp = at;
+      draw_info(nt);
+      std::string row = cols(rows - 3, xb, xb + 39);
+      EXPECT_EQ(row, std::string("║") + c.line + "║");
+    }
+  }
 }
 
 } // namespace
