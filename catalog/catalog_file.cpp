@@ -4,6 +4,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/catalog_handle.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -267,6 +268,56 @@ int append_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second) {
   idx_set(&f->idx, static_cast<uint32_t>(slot) + 1, nullptr, second);
   f->nslots++;
   f->pos = f->nslots * REC_LEN;
+  return 1;
+}
+
+// Both are found first; the records between them are written again as they stand. A file-size
+// limit would cut the write between its two marks, so the last byte is first written as it is:
+// a limit below it fails there, with nothing changed. Within one page the write is whole or
+// absent when the program is killed.
+int delete_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second) {
+  CAT_FILE* f = cat_file(fcn);
+  if (!f || !f->writable) {
+    errno = f ? f->write_errno : EBADF;
+    return 0;
+  }
+  FILE_ZAP want[2] = {*first, *second}, found[2];
+  long slots[2] = {-1, -1};
+  for (int k = 0; k < 2; k++)
+    if (find(fcn, &found[k], &want[k], REC_LEN)) slots[k] = f->pos / REC_LEN - 1;
+  if (slots[0] < 0 || slots[1] < 0) { // one alone is one record's write
+    int k = slots[0] < 0;
+    if (slots[k] < 0) return 1;
+    found[k].deleted = '*';
+    f->pos = slots[k] * REC_LEN;
+    return writef(fcn, reinterpret_cast<char*>(&found[k]), REC_LEN) == REC_LEN;
+  }
+  if (!idx_keys_ready(&f->idx)) return errno = ENOMEM, 0;
+  long lo = std::min(slots[0], slots[1]), hi = std::max(slots[0], slots[1]);
+  std::vector<unsigned char> raw(static_cast<size_t>((hi - lo + 1) * REC_LEN));
+  errno = 0;
+  if (read_slots(f, lo, hi - lo + 1, raw.data()) != hi - lo + 1) {
+    if (!errno) errno = EIO;
+    return 0;
+  }
+  off_t end = static_cast<off_t>((hi + 1) * REC_LEN);
+  if (!pwrite_whole(f->fd, &raw.back(), 1, end - 1)) return 0;
+  FILE_ZAP marked[2] = {found[0], found[1]};
+  for (int k = 0; k < 2; k++) {
+    marked[k].deleted = '*';
+    unsigned char* at = raw.data() + (slots[k] - lo) * REC_LEN;
+    std::memcpy(at, &marked[k], REC_LEN);
+    scramble(at, REC_LEN);
+  }
+  if (!pwrite_whole(f->fd, raw.data(), raw.size(), static_cast<off_t>(lo * REC_LEN))) {
+    int err = errno;
+    for (int k = 0; k < 2; k++) resync_slot(f, slots[k], &found[k]);
+    errno = err;
+    return 0;
+  }
+  for (int k = 0; k < 2; k++)
+    idx_set(&f->idx, static_cast<uint32_t>(slots[k]), &found[k], &marked[k]);
+  f->pos = (hi + 1) * REC_LEN;
   return 1;
 }
 

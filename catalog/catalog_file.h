@@ -39,6 +39,9 @@ int writef(int fcn, char* buff, long len);
 // Appends two records at the end in one write (a part and its ".."): 1, or 0 with errno set and
 // neither stored.
 int append_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second);
+// Marks the live records of the place and name of first and second (a part and its "..")
+// deleted in one write: 1 (also when neither is there), or 0 with errno set and neither marked.
+int delete_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second);
 int closef(int fcn);
 int gotop(int fcn);
 int gobot(int fcn);

@@ -57,6 +57,38 @@ int copy_record(const FILE_ZAP& rec, const BACKS& backs) {
   return store_insert(fcfbd, &inbuff, &want, sizeof want);
 }
 
+// The ".." that the part rec holds.
+FILE_ZAP back_in(const FILE_ZAP& rec) {
+  FILE_ZAP back = rec;
+  blncat(back.path, "\\ ", 1);
+  blncat(back.path, rec.name, 8);
+  std::memcpy(back.name, "..      ", 8);
+  return back;
+}
+
+// recs (records_under's: parts before what they hold) marked deleted from the last one back,
+// those whose place and name kept holds left alone. So what a part holds goes before the part,
+// an inner archive's members before its item, and a part goes with its ".." in one write: at
+// every point between two writes each record left lies in a part or an archive's level that is
+// there, and no part lacks its "..". 0 after a failed write.
+int delete_deepest_first(const std::vector<FILE_ZAP>& recs, const std::set<std::string>* kept) {
+  std::set<std::string> parts; // the paths that the parts of recs make
+  for (const FILE_ZAP& r : recs)
+    if (r.attr == ATTR_PART && !is_back(r)) parts.insert(path_of(back_in(r).path));
+  for (size_t i = recs.size(); i-- > 0;) {
+    FILE_ZAP rec = recs[i], found;
+    if (kept && kept->count(key_of(rec))) continue;
+    if (is_back(rec) && parts.count(path_of(rec.path))) continue; // goes with its part
+    if (rec.attr == ATTR_PART && !is_back(rec)) {
+      if (!store_delete_pair(fcfbd, rec, back_in(rec))) return 0;
+      continue;
+    }
+    if (find(fcfbd, &found, &rec, sizeof rec) && !store_delete(fcfbd, &found, sizeof found))
+      return 0;
+  }
+  return 1;
+}
+
 } // namespace
 
 int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char* to) {
@@ -71,12 +103,7 @@ int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char
 }
 
 int delete_records(const std::vector<FILE_ZAP>& recs) {
-  for (const FILE_ZAP& r : recs) {
-    FILE_ZAP rec = r, found;
-    if (find(fcfbd, &found, &rec, sizeof rec) && !store_delete(fcfbd, &found, sizeof found))
-      return 0;
-  }
-  return 1;
+  return delete_deepest_first(recs, nullptr);
 }
 
 int copy_records(const std::vector<FILE_ZAP>& recs, const std::vector<FILE_ZAP>& replaced) {
@@ -86,12 +113,7 @@ int copy_records(const std::vector<FILE_ZAP>& recs, const std::vector<FILE_ZAP>&
     kept.insert(key_of(r));
     if (is_back(r)) backs.emplace(path_of(r.path), &r);
   }
-  for (size_t i = replaced.size(); i-- > 0;) {
-    FILE_ZAP rec = replaced[i], found;
-    if (!kept.count(key_of(rec)) && find(fcfbd, &found, &rec, sizeof rec) &&
-        !store_delete(fcfbd, &found, sizeof found))
-      return 0;
-  }
+  if (!delete_deepest_first(replaced, &kept)) return 0;
   for (const FILE_ZAP& r : recs)
     if (!copy_record(r, backs)) return 0;
   return 1;

@@ -74,6 +74,11 @@ int store_pair(int fcn, const FILE_ZAP& part, const FILE_ZAP& back) {
   return written(append_pair(fcn, &part, &back));
 }
 
+int store_delete_pair(int fcn, const FILE_ZAP& part, const FILE_ZAP& back) {
+  errno = 0;
+  return written(delete_pair(fcn, &part, &back));
+}
+
 int flush_catalog(int fcn) {
   if (!dirty) return 1;
   dirty = false;

@@ -18,6 +18,8 @@ int store_written(int ok);
 int store_part(int fcn, const FILE_ZAP& part);
 // A part and the ".." given for it, in one write (append_pair): neither is stored when it fails.
 int store_pair(int fcn, const FILE_ZAP& part, const FILE_ZAP& back);
+// A part and its ".." marked deleted in one write (delete_pair): neither is when it fails.
+int store_delete_pair(int fcn, const FILE_ZAP& part, const FILE_ZAP& back);
 // Makes what was written since the last flush survive a power cut; 0 after the error window.
 int flush_catalog(int fcn);
 // 1, after the warning, when the catalog can only be read; a command that would write stops.

@@ -43,6 +43,17 @@ std::vector<FILE_ZAP> members_under(const ITEM_STRU& it, const char* path) {
   return recs;
 }
 
+// The item that outbuff names, found before, after its members (delete_records: deepest
+// first), so that no member is ever left without its item; looked up again just before it is
+// marked. 0 after a failed write.
+int delete_item(const std::vector<FILE_ZAP>& members) {
+  if (members.empty()) return store_delete(fcfbd, &outbuff, lbuff);
+  FILE_ZAP item = outbuff;
+  if (!delete_records(members)) return 0;
+  outbuff = item;
+  return !find(fcfbd, &inbuff, &outbuff, lbuff) || store_delete(fcfbd, &outbuff, lbuff);
+}
+
 // The blue question and the red one drawn over it, which recolours DELETING in yellow on red.
 int confirm_selected(WINDW* ws, WINDW* wm, int sel, const char* part, long members) {
   const char* word = count_word(sel);
@@ -78,7 +89,7 @@ int delete_selected(WINDW* ws, int nt, ITEM_STRU& it) {
   char name[13];
   item_name_text(name, it.name, it.ext);
   draw_msg(ws, " Delete \nDeleting the item\n%s\n", name);
-  if (!store_delete(fcfbd, &outbuff, lbuff) || !delete_records(members)) return ITEM_FAILED;
+  if (!delete_item(members)) return ITEM_FAILED;
   item_pause(500);
   return ITEM_DONE;
 }
@@ -99,13 +110,11 @@ int delete_file(WINDW* ws, int nt, ITEM_STRU& it) {
   clear_msg(ws);
   if (chc != 0) return 0;
   record_for_delete(it, inf[nt].path);
-  if (find(fcfbd, &inbuff, &outbuff, lbuff) && store_delete(fcfbd, &outbuff, lbuff) &&
-      delete_records(members))
-    it.color = COLOR_PLAIN;
+  if (find(fcfbd, &inbuff, &outbuff, lbuff) && delete_item(members)) it.color = COLOR_PLAIN;
   return 1;
 }
 
-// A part, only when nothing but its back-links lies in it: its record, then its "..".
+// A part, only when nothing but its back-links lies in it: its record and its "..".
 int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
   char name[9] = {};
   std::memcpy(name, it.name, static_cast<size_t>(blnlen(it.name, 8)));
@@ -124,10 +133,13 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
     clear_msg(wm);
     return 0;
   }
-  if (find(fcfbd, &inbuff, &outbuff, lbuff) && !store_delete(fcfbd, &outbuff, lbuff)) return 1;
+  // The part and its ".." in one write, so that neither is ever left without the other; a
+  // further ".." (a catalog loaded so) after them.
+  FILE_ZAP part = outbuff;
   blncat(outbuff.path, "\\ ", 1);
   blncat(outbuff.path, it.name, 8);
   std::memcpy(outbuff.name, "..      ", 8);
+  if (!store_delete_pair(fcfbd, part, outbuff)) return 1;
   while (find(fcfbd, &inbuff, &outbuff, lbuff))
     if (!store_delete(fcfbd, &outbuff, lbuff)) break;
   return 1;

@@ -52,9 +52,13 @@ bool members_go(const FILE_ZAP& old, const FILE_ZAP& rec, std::vector<FILE_ZAP>*
   return false;
 }
 
-// outbuff, built for the other panel's part, stored there; then the old record is marked, and
-// an archive's members follow it (the members of an item it was stored over go). -1 when a
-// write failed, after which the item may be in both parts but is in at least one.
+// outbuff, built for the other panel's part, stored there; then an archive's members are
+// stored under it, over what lay under an item it was stored over (copy_records: that goes
+// first, deepest first, then each member new or over its place, a part with its ".." in one
+// write); only then are the old members marked, deepest first, and the old record last. So
+// wherever it stops, the item with all its members is in one part at least, and every record
+// left lies where a part or an archive's item makes a place for it. -1 when a write failed,
+// after which the item may be in both parts but is whole in at least one.
 int move_item(WINDW* ws, int nt, const char* name, int blank) {
   FILE_ZAP old = outbuff;
   old.drive = static_cast<char>(inf[nt].drive);
@@ -66,10 +70,11 @@ int move_item(WINDW* ws, int nt, const char* name, int blank) {
   int stored = progress_store(ws, " Move ", "Moveing", name, blank, nt ^ 1);
   if (stored != 1) return stored;
   records_under(fcfbd, dest, &replaced);
-  if (!delete_records(replaced)) return -1;
+  COPIED_RECORDS moved;
+  if (!members.empty()) records_copied(members, from, to, &moved);
+  if (!copy_records(moved.recs, replaced) || !delete_records(members)) return -1;
   outbuff = old;
   if (find(fcfbd, &inbuff, &outbuff, lbuff) && !store_delete(fcfbd, &outbuff, lbuff)) return -1;
-  if (!move_records(members, from, to)) return -1;
   progress_stored(ws);
   return 1;
 }

@@ -112,15 +112,29 @@ int expect_sound(const std::string& dir, const STATE& before, const STATE& whole
   }
   EXPECT_NE(check.find("no faults"), std::string::npos) << what << "\n" << check;
   STATE now = state_of(dir);
+  auto now_rows = [&](const std::string& row) { return now.rows.count(row) > 0; };
   for (const std::string& row : now.rows)
     EXPECT_TRUE(before.rows.count(row) || whole.rows.count(row))
         << what << ": a row neither before nor after the command: " << row;
+  // An archive's members lie in a path that runs through its item's NAME.EXT (a part's name has
+  // no dot); they go with their item, and are whole where they were or where the command puts
+  // them (a move stores them all at the new place before it takes any from the old).
+  auto member = [](const std::string& row) {
+    return row.substr(0, row.find(',')).find('.') != std::string::npos;
+  };
+  auto whole_in = [&](const STATE& st) {
+    for (const std::string& row : st.rows)
+      if (member(row) && !now_rows(row)) return false;
+    return true;
+  };
+  EXPECT_TRUE(whole_in(before) || whole_in(whole))
+      << what << ": an archive's members are whole neither where they were nor where they go";
   // No item in more places than before or after the command (a move half done holds it twice).
-  auto places = [](const STATE& st) {
+  auto places = [&](const STATE& st) {
     std::map<std::string, int> n;
     for (const std::string& row : st.rows) {
       size_t a = row.find(','), b = row.find(',', a + 1), e = row.find(',', b + 1);
-      if (row.substr(a + 1, b - a - 1) != "..") n[row.substr(a + 1, e - a - 1)]++;
+      if (row.substr(a + 1, b - a - 1) != ".." && !member(row)) n[row.substr(a + 1, e - a - 1)]++;
     }
     return n;
   };
@@ -422,6 +436,19 @@ const COMMAND COPY_ARCHIVE{"Copy of an archive",
                             "?S:\\OLD", "Tab", "Home", "Down", "Down", "Down", "Enter", "?S:\\ZIPS",
                             "Home", "Down", "F5", "?Copy the item GAME.ZIP to"},
                            "Enter"};
+// The archive's item of \ZIPS deleted, its members with it.
+const COMMAND DELETE_ARCHIVE{"Delete of an archive",
+                             {"Home", "Down", "Down", "Down", "Enter", "?S:\\ZIPS", "Home", "Down",
+                              "F8", "?Do you wish to delete the archive"},
+                             "Enter"};
+// The archive's item of \ZIPS moved into \OLD, its members with it.
+const COMMAND MOVE_ARCHIVE{"Move of an archive",
+                           {"Alt+F1", "?Choose left drive", "Enter", "Tab", "Home", "Down", "Enter",
+                            "?S:\\OLD", "Tab", "Home", "Down", "Down", "Down", "Enter", "?S:\\ZIPS",
+                            "Home", "Down", "F6", "?Rename or move the item GAME.ZIP to"},
+                           "Enter",
+                           false,
+                           true};
 const COMMAND MAKE_PART{
     "Make part", {"Home", "Enter", "?S:\\GAMES", "F7", "?Create the part", "N", "E", "W"}, "Enter"};
 
@@ -452,6 +479,20 @@ TEST(CrashSuite, CopyOfAnArchiveKilledAnywhereLeavesEachMemberWholeOrAbsent) {
 }
 TEST(CrashSuite, CopyOfAnArchiveStoppedByTheFileSizeLimitOrAFullDiskLeavesEachMemberWholeOrAbsent) {
   crash_trials(COPY_ARCHIVE, true);
+}
+TEST(CrashSuite, DeleteOfAnArchiveKilledAnywhereLeavesNoMemberWithoutItsItem) {
+  crash_trials(DELETE_ARCHIVE, false);
+}
+TEST(CrashSuite,
+     DeleteOfAnArchiveStoppedByTheFileSizeLimitOrAFullDiskLeavesNoMemberWithoutItsItem) {
+  crash_trials(DELETE_ARCHIVE, true);
+}
+TEST(CrashSuite, MoveOfAnArchiveKilledAnywhereLeavesItsMembersWholeInOnePartAtLeast) {
+  crash_trials(MOVE_ARCHIVE, false);
+}
+TEST(CrashSuite,
+     MoveOfAnArchiveStoppedByTheFileSizeLimitOrAFullDiskLeavesItsMembersWholeInOnePartAtLeast) {
+  crash_trials(MOVE_ARCHIVE, true);
 }
 TEST(CrashSuite, MoveStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemInOnePart) {
   crash_trials(MOVE_ITEMS, true);
