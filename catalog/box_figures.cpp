@@ -88,15 +88,17 @@ bool insert(HASH_SET& s, uint64_t v) {
   }
 }
 
-// Records in a row of one diskette and one path, summed.
+// Records in a row of one diskette and one path, summed: 32 bytes, as a million of them are
+// written in a pass (the diskette's hash is made again when they are added up).
 struct STRETCH {
-  uint64_t hash; // the diskette's
-  KEY key;
+  uint64_t key_a; // the diskette's KEY, laid flat
+  long long bytes;
+  uint32_t key_b;
   uint32_t path; // a number in the run
   uint32_t files;
   uint16_t first_date, last_date;
-  long long bytes;
 };
+static_assert(sizeof(STRETCH) == 32);
 
 struct RUN_ID {
   uint64_t hash;
@@ -162,8 +164,8 @@ STRETCH* open_stretch(RUN& p, uint64_t hash, const KEY& key, uint32_t path) {
     s = &k.at[k.n++];
   else
     s = &k.more.emplace_back();
-  s->hash = hash;
-  s->key = key;
+  s->key_a = key.a;
+  s->key_b = key.b;
   s->path = path;
   s->files = 0;
   s->first_date = s->last_date = 0;
@@ -203,7 +205,7 @@ void take(RUN& p, const FILE_ZAP& r) {
   uint32_t path = path_at(p, r.path);
   KEY key = key_of(r.box);
   STRETCH* s = p.open;
-  if (!s || s->path != path || s->key.a != key.a || s->key.b != key.b)
+  if (!s || s->path != path || s->key_a != key.a || s->key_b != key.b)
     s = p.open = open_stretch(p, disk_hash(key), key, path);
   s->files++;
   s->bytes += r.size;
@@ -317,12 +319,14 @@ void add_bucket(const PASS& p, size_t b, std::vector<TALLY>* out, std::vector<ui
   empty(*seen, n);
   for (const RUN& run : p.runs) {
     each_stretch(run.stretches[b], [&](const STRETCH& s) {
-      TALLY& g = (*out)[disk_of(d, s.key, s.hash)];
+      KEY key{s.key_a, s.key_b};
+      uint64_t hash = disk_hash(key);
+      TALLY& g = (*out)[disk_of(d, key, hash)];
       if (g.files == 0) g.part = run.paths[s.path].data();
       g.files += s.files;
       g.bytes += s.bytes;
       widen(&g.first_date, &g.last_date, s.first_date, s.last_date);
-      g.parts += insert(*seen, s.hash + run.path_hash[s.path] * MULT);
+      g.parts += insert(*seen, hash + run.path_hash[s.path] * MULT);
     });
     for (const RUN_ID& i : run.ids[b]) {
       TALLY& g = (*out)[disk_of(d, i.key, i.hash)];

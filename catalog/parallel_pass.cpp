@@ -14,7 +14,7 @@ namespace {
 
 constexpr long BLOCK = 1024; // records a read: 175 KB, which stays in the processor's cache
 constexpr long SMALL = 65536;
-constexpr int MOST_RUNS = 8;
+constexpr int MOST_RUNS = 16;
 
 void read_run(CAT_FILE* f, int part, long from, long to, RUN_SINK take, void* ctx,
               std::atomic<int>* failed) {

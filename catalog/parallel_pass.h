@@ -9,7 +9,7 @@
 // every record of run k lies before those of run k + 1, and each run comes in slot order.
 using RUN_SINK = void (*)(void* ctx, int part, const unsigned char* stored, long first, long n);
 // How many runs a pass over the catalog takes: one for a small catalog, else one a processor,
-// at most 8.
+// at most 16.
 int pass_runs(const CAT_FILE* f);
 // 1, or 0 when a read failed (what was handed over before it stays handed over).
 int pass_in_runs(CAT_FILE* f, int runs, RUN_SINK take, void* ctx);

@@ -75,19 +75,26 @@ void warn_damaged_archive() {
   answer_ok(&ws);
 }
 
-void warn_damaged_copy(int archives, const char* name) {
+namespace {
+
+// A warning of one archive, named, or of several, counted, answered with " Ok ".
+void warn_archives(int archives, const char* name, const char* one, const char* many) {
   WINDW ws = msg_window(5, 1, ATTR_RED);
   if (archives == 1)
-    draw_msg(&ws,
-             " Warning \nThe archive %s is damaged\nor goes on on another diskette:\n"
-             "the catalog holds only what\ncould be read of it.\n%12c\n",
-             name, ' ');
+    draw_msg(&ws, one, name, ' ');
   else
-    draw_msg(&ws,
-             " Warning \n%i archives copied are damaged\nor go on on another diskette:\n"
-             "the catalog holds only what\ncould be read of them.\n%12c\n",
-             archives, ' ');
+    draw_msg(&ws, many, archives, ' ');
   answer_ok(&ws);
+}
+
+} // namespace
+
+void warn_damaged_copy(int archives, const char* name) {
+  warn_archives(archives, name,
+                " Warning \nThe archive %s is damaged\nor goes on on another diskette:\n"
+                "the catalog holds only what\ncould be read of it.\n%12c\n",
+                " Warning \n%i archives copied are damaged\nor go on on another diskette:\n"
+                "the catalog holds only what\ncould be read of them.\n%12c\n");
 }
 
 void warn_members_unfit() {
@@ -100,16 +107,9 @@ void warn_members_unfit() {
 }
 
 void warn_members_left_out(int archives, const char* name) {
-  WINDW ws = msg_window(5, 1, ATTR_RED);
-  if (archives == 1)
-    draw_msg(&ws,
-             " Warning \nThe archive %s is copied\nwithout the members whose paths\n"
-             "there would be longer than\n79 characters.\n%12c\n",
-             name, ' ');
-  else
-    draw_msg(&ws,
-             " Warning \n%i archives are copied\nwithout the members whose paths\n"
-             "there would be longer than\n79 characters.\n%12c\n",
-             archives, ' ');
-  answer_ok(&ws);
+  warn_archives(archives, name,
+                " Warning \nThe archive %s is copied\nwithout the members whose paths\n"
+                "there would be longer than\n79 characters.\n%12c\n",
+                " Warning \n%i archives are copied\nwithout the members whose paths\n"
+                "there would be longer than\n79 characters.\n%12c\n");
 }
