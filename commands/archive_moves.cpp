@@ -1,8 +1,7 @@
-// The members of an archive item moved, deleted or copied with it, record by record, each
-// looked up immediately before it is rewritten.
+// The members of an archive item deleted, moved or copied with it, record by record, each
+// looked up immediately before it is written, in an order that leaves every state sound.
 #include "commands/archive_moves.h"
 #include "base/blank_strings.h"
-#include "catalog/archive_records.h"
 #include "catalog/catalog_file.h"
 #include "commands/catalog_write.h"
 
@@ -90,17 +89,6 @@ int delete_deepest_first(const std::vector<FILE_ZAP>& recs, const std::set<std::
 }
 
 } // namespace
-
-int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char* to) {
-  for (const FILE_ZAP& r : recs) {
-    FILE_ZAP rec = r, found;
-    char path[PATH_LEN];
-    if (!moved_path(r, from, to, path) || !find(fcfbd, &found, &rec, sizeof rec)) continue;
-    std::memcpy(found.path, path, PATH_LEN);
-    if (!store_change(fcfbd, &found, sizeof found)) return 0;
-  }
-  return 1;
-}
 
 int delete_records(const std::vector<FILE_ZAP>& recs) {
   return delete_deepest_first(recs, nullptr);

@@ -1,15 +1,14 @@
-// Moving, deleting and copying the records under an archive item (catalog/archive_records.h
-// finds them): every write goes through catalog_write, so that a failed one is shown and stops.
+// Deleting the records under an archive item and storing them under its copy or its moved
+// item, all through catalog_write, so that a failed write is shown and stops.
 #pragma once
 
 #include "catalog/record.h"
 
 #include <vector>
 
-// Gives each record of recs the path it has with from made to: 1, or 0 after a failed write
-// (the error shown).
-int move_records(const std::vector<FILE_ZAP>& recs, const char* from, const char* to);
-// Marks each record of recs deleted: 1, or 0 after a failed write.
+// Marks each record of recs (records_under's) deleted, deepest first: what a part holds before
+// the part, a part with its ".." in one write, an inner archive's members before its item. 1, or
+// 0 after a failed write (the error shown).
 int delete_records(const std::vector<FILE_ZAP>& recs);
 // Stores recs (records_copied's) under a copy's item, over replaced (records_under of that
 // item, read once it was stored): the replaced records that recs do not hold go first, those

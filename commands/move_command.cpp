@@ -86,6 +86,23 @@ int move_selected(WINDW* ws, int nt, ITEM_STRU& it) {
   return move_item(ws, nt, name, 18);
 }
 
+// An archive's item (outbuff, under its new name) renamed as a move goes: stored new, its
+// members under it, then the old members deepest first and the old record (was) last; so
+// wherever it stops the archive is whole under one of its names at least. 0 after a failed
+// write.
+int rename_archive(const FILE_ZAP& was, const std::vector<FILE_ZAP>& members, const char* from,
+                   const char* to) {
+  FILE_ZAP named = outbuff, scratch;
+  if (!store_insert(fcfbd, &scratch, &named, lbuff)) return 0;
+  std::vector<FILE_ZAP> replaced;
+  records_under(fcfbd, named, &replaced);
+  COPIED_RECORDS moved;
+  records_copied(members, from, to, &moved);
+  if (!copy_records(moved.recs, replaced) || !delete_records(members)) return 0;
+  outbuff = was;
+  return !find(fcfbd, &inbuff, &outbuff, lbuff) || store_delete(fcfbd, &outbuff, lbuff);
+}
+
 // The typed name in place of the item's own, in its own part. A name that a live record of the
 // part has already, or no name at all, changes nothing; one no item can have is refused.
 void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
@@ -115,8 +132,11 @@ void rename_item(int nt, const ITEM_STRU& it, const char* typed) {
   char from[PATH_LEN], to[PATH_LEN];
   if (!members_go(outbuff, renamed, &members, from, to)) return;
   int found = find(fcfbd, &inbuff, &outbuff, lbuff);
+  FILE_ZAP was = outbuff;
   namesplit(typed, outbuff.name, outbuff.ext);
-  if (found && store_change(fcfbd, &outbuff, lbuff) && move_records(members, from, to))
+  if (!found) return;
+  if (members.empty() ? store_change(fcfbd, &outbuff, lbuff)
+                      : rename_archive(was, members, from, to))
     flush_catalog(fcfbd);
 }
 

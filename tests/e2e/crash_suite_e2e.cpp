@@ -449,6 +449,17 @@ const COMMAND MOVE_ARCHIVE{"Move of an archive",
                            "Enter",
                            false,
                            true};
+// The archive's item of \ZIPS renamed PLAY.ZIP in its own part, its members with it.
+COMMAND rename_archive() {
+  COMMAND c{"Rename of an archive",
+            {"Home", "Down", "Down", "Down", "Enter", "?S:\\ZIPS", "Home", "Down", "F6",
+             "?Rename or move the item GAME.ZIP to"},
+            "Enter"};
+  c.lead.insert(c.lead.end(), 63, "Del");
+  for (const char* k : {"P", "L", "A", "Y", ".", "Z", "I", "P"}) c.lead.push_back(k);
+  c.lead.push_back("?PLAY.ZIP");
+  return c;
+}
 const COMMAND MAKE_PART{
     "Make part", {"Home", "Enter", "?S:\\GAMES", "F7", "?Create the part", "N", "E", "W"}, "Enter"};
 
@@ -493,6 +504,14 @@ TEST(CrashSuite, MoveOfAnArchiveKilledAnywhereLeavesItsMembersWholeInOnePartAtLe
 TEST(CrashSuite,
      MoveOfAnArchiveStoppedByTheFileSizeLimitOrAFullDiskLeavesItsMembersWholeInOnePartAtLeast) {
   crash_trials(MOVE_ARCHIVE, true);
+}
+TEST(CrashSuite, RenameOfAnArchiveKilledAnywhereLeavesItsMembersWholeUnderOneNameAtLeast) {
+  crash_trials(rename_archive(), false);
+}
+TEST(
+    CrashSuite,
+    RenameOfAnArchiveStoppedByTheFileSizeLimitOrAFullDiskLeavesItsMembersWholeUnderOneNameAtLeast) {
+  crash_trials(rename_archive(), true);
 }
 TEST(CrashSuite, MoveStoppedByTheFileSizeLimitOrAFullDiskLeavesEachItemInOnePart) {
   crash_trials(MOVE_ITEMS, true);
