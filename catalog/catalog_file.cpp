@@ -271,10 +271,12 @@ int append_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second) {
   return 1;
 }
 
-// Both are found first; the records between them are written again as they stand. A file-size
-// limit would cut the write between its two marks, so the last byte is first written as it is:
-// a limit below it fails there, with nothing changed. Within one page the write is whole or
-// absent when the program is killed.
+// Both are found first. A file-size limit would cut a write between the two marks, so the
+// last byte of the later record is first written as it stands: a limit below it fails there,
+// with nothing changed. Within one page of the file, the two go out in one write with the
+// records between them written again as they stand, which a kill leaves whole or absent. Further
+// apart, a write would stop at a page's edge when killed just as two writes may stop between
+// them, so each is written alone, one straight after the other, with no record read between.
 int delete_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second) {
   CAT_FILE* f = cat_file(fcn);
   if (!f || !f->writable) {
@@ -285,31 +287,42 @@ int delete_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second) {
   long slots[2] = {-1, -1};
   for (int k = 0; k < 2; k++)
     if (find(fcn, &found[k], &want[k], REC_LEN)) slots[k] = f->pos / REC_LEN - 1;
+  FILE_ZAP marked[2] = {found[0], found[1]};
+  marked[0].deleted = marked[1].deleted = '*';
   if (slots[0] < 0 || slots[1] < 0) { // one alone is one record's write
     int k = slots[0] < 0;
     if (slots[k] < 0) return 1;
-    found[k].deleted = '*';
     f->pos = slots[k] * REC_LEN;
-    return writef(fcn, reinterpret_cast<char*>(&found[k]), REC_LEN) == REC_LEN;
+    return writef(fcn, reinterpret_cast<char*>(&marked[k]), REC_LEN) == REC_LEN;
   }
   if (!idx_keys_ready(&f->idx)) return errno = ENOMEM, 0;
   long lo = std::min(slots[0], slots[1]), hi = std::max(slots[0], slots[1]);
-  std::vector<unsigned char> raw(static_cast<size_t>((hi - lo + 1) * REC_LEN));
+  off_t start = static_cast<off_t>(lo * REC_LEN), end = static_cast<off_t>((hi + 1) * REC_LEN);
+  unsigned char last;
   errno = 0;
+  if (pread(f->fd, &last, 1, end - 1) != 1 || !pwrite_whole(f->fd, &last, 1, end - 1)) {
+    if (!errno) errno = EIO;
+    return 0;
+  }
+  const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+  if (start / page != (end - 1) / page) {
+    for (int k = 0; k < 2; k++) {
+      f->pos = slots[k] * REC_LEN;
+      if (writef(fcn, reinterpret_cast<char*>(&marked[k]), REC_LEN) != REC_LEN) return 0;
+    }
+    return 1;
+  }
+  std::vector<unsigned char> raw(static_cast<size_t>(end - start));
   if (read_slots(f, lo, hi - lo + 1, raw.data()) != hi - lo + 1) {
     if (!errno) errno = EIO;
     return 0;
   }
-  off_t end = static_cast<off_t>((hi + 1) * REC_LEN);
-  if (!pwrite_whole(f->fd, &raw.back(), 1, end - 1)) return 0;
-  FILE_ZAP marked[2] = {found[0], found[1]};
   for (int k = 0; k < 2; k++) {
-    marked[k].deleted = '*';
     unsigned char* at = raw.data() + (slots[k] - lo) * REC_LEN;
     std::memcpy(at, &marked[k], REC_LEN);
     scramble(at, REC_LEN);
   }
-  if (!pwrite_whole(f->fd, raw.data(), raw.size(), static_cast<off_t>(lo * REC_LEN))) {
+  if (!pwrite_whole(f->fd, raw.data(), raw.size(), start)) {
     int err = errno;
     for (int k = 0; k < 2; k++) resync_slot(f, slots[k], &found[k]);
     errno = err;

@@ -40,7 +40,9 @@ int writef(int fcn, char* buff, long len);
 // neither stored.
 int append_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second);
 // Marks the live records of the place and name of first and second (a part and its "..")
-// deleted in one write: 1 (also when neither is there), or 0 with errno set and neither marked.
+// deleted: in one write when they lie within a page of the file, else one straight after the
+// other; a file-size limit refuses it before either is marked. 1 (also when neither is there),
+// or 0 with errno set.
 int delete_pair(int fcn, const FILE_ZAP* first, const FILE_ZAP* second);
 int closef(int fcn);
 int gotop(int fcn);

@@ -313,49 +313,53 @@ TEST_F(Catalog, RecordsStoredAtOnceGoWhereInsertsWouldAndACutWriteKeepsWholeOnes
   EXPECT_TRUE(same_bytes(more[1], recs[5]));
 }
 
-// A part and its ".." marked in one write, with records between them: both deleted and the
-// others byte for byte as they were; a file-size limit that falls between the two refuses the
-// whole write, neither marked and the index still finding both; one of the two alone is marked.
+// A part and its ".." marked together, with records between them (within a page of the file,
+// and across pages): both deleted and the others byte for byte as they were; a file-size limit
+// that falls between the two refuses it whole, neither marked and the index still finding both;
+// one of the two alone is marked.
 TEST_F(Catalog, PartAndItsBackLinkAreDeletedTogetherOrNotAtAll) {
-  FILE_ZAP part = make_rec("\\A", "P", "", ATTR_PART),
-           back = make_rec("\\A\\P", "..", "", ATTR_PART);
-  std::vector<FILE_ZAP> recs = {make_rec("", "A", "", ATTR_PART),
-                                back,
-                                make_rec("\\A", "X"),
-                                make_rec("\\A", "Y"),
-                                part,
-                                make_rec("\\A", "Z")};
-  write_records(base, recs);
-  open_base();
-  FILE_ZAP got;
-  {
-    FileSizeLimit limit(3 * 175); // below the part's slot, above the ".."'s
-    errno = 0;
-    EXPECT_EQ(0, delete_pair(fd, &part, &back));
-    EXPECT_EQ(EFBIG, errno);
-  }
-  auto now = file_records(base);
-  ASSERT_EQ(recs.size(), now.size());
-  for (size_t k = 0; k < recs.size(); k++) EXPECT_TRUE(same_bytes(recs[k], now[k])) << k;
-  EXPECT_EQ(1, find(fd, &got, &part, 175));
-  EXPECT_EQ(1, find(fd, &got, &back, 175));
+  for (int between : {2, 30}) {
+    FILE_ZAP part = make_rec("\\A", "P", "", ATTR_PART),
+             back = make_rec("\\A\\P", "..", "", ATTR_PART);
+    std::vector<FILE_ZAP> recs = {make_rec("", "A", "", ATTR_PART), back};
+    for (int k = 0; k < between; k++) recs.push_back(make_rec("\\A", "X" + std::to_string(k)));
+    recs.push_back(part);
+    recs.push_back(make_rec("\\A", "Z"));
+    size_t part_slot = recs.size() - 2;
+    write_records(base, recs);
+    open_base();
+    FILE_ZAP got;
+    {
+      FileSizeLimit limit(3 * 175); // above the ".."'s slot, below the part's
+      errno = 0;
+      EXPECT_EQ(0, delete_pair(fd, &part, &back));
+      EXPECT_EQ(EFBIG, errno);
+    }
+    auto now = file_records(base);
+    ASSERT_EQ(recs.size(), now.size());
+    for (size_t k = 0; k < recs.size(); k++) EXPECT_TRUE(same_bytes(recs[k], now[k])) << k;
+    EXPECT_EQ(1, find(fd, &got, &part, 175));
+    EXPECT_EQ(1, find(fd, &got, &back, 175));
 
-  EXPECT_EQ(1, delete_pair(fd, &part, &back));
-  now = file_records(base);
-  ASSERT_EQ(recs.size(), now.size());
-  for (size_t k = 0; k < recs.size(); k++) {
-    FILE_ZAP want = recs[k];
-    if (k == 1 || k == 4) want.deleted = '*';
-    EXPECT_TRUE(same_bytes(want, now[k])) << k;
-  }
-  EXPECT_EQ(0, find(fd, &got, &part, 175));
-  EXPECT_EQ(0, find(fd, &got, &back, 175));
-  EXPECT_EQ(1, delete_pair(fd, &part, &back)); // neither there: nothing to do
+    EXPECT_EQ(1, delete_pair(fd, &part, &back));
+    now = file_records(base);
+    ASSERT_EQ(recs.size(), now.size());
+    for (size_t k = 0; k < recs.size(); k++) {
+      FILE_ZAP want = recs[k];
+      if (k == 1 || k == part_slot) want.deleted = '*';
+      EXPECT_TRUE(same_bytes(want, now[k])) << between << " between, record " << k;
+    }
+    EXPECT_EQ(0, find(fd, &got, &part, 175));
+    EXPECT_EQ(0, find(fd, &got, &back, 175));
+    EXPECT_EQ(1, delete_pair(fd, &part, &back)); // neither there: nothing to do
 
-  FILE_ZAP x = make_rec("\\A", "X"), w = make_rec("\\A", "W");
-  EXPECT_EQ(1, delete_pair(fd, &w, &x));
-  EXPECT_EQ(0, find(fd, &got, &x, 175));
-  EXPECT_EQ('*', file_records(base)[2].deleted);
+    FILE_ZAP x = make_rec("\\A", "X0"), w = make_rec("\\A", "W");
+    EXPECT_EQ(1, delete_pair(fd, &w, &x));
+    EXPECT_EQ(0, find(fd, &got, &x, 175));
+    EXPECT_EQ('*', file_records(base)[2].deleted);
+    closef(fd);
+    fd = -1;
+  }
 }
 
 TEST_F(Catalog, WritesOnAReadOnlyHandleOrWithoutARecordBeforeFail) {
