@@ -133,8 +133,8 @@ int delete_part(WINDW* ws, WINDW* wm, int nt, const ITEM_STRU& it) {
     clear_msg(wm);
     return 0;
   }
-  // The part and its ".." in one write, so that neither is ever left without the other; a
-  // further ".." (a catalog loaded so) after them.
+  // The part and its ".." together (store_delete_pair), so that neither is left without the
+  // other; a further ".." (a catalog loaded so) after them.
   FILE_ZAP part = outbuff;
   blncat(outbuff.path, "\\ ", 1);
   blncat(outbuff.path, it.name, 8);
