@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/statvfs.h>
@@ -47,18 +48,38 @@ inline bool sh(const std::string& cmd) {
 // One run of cat with its output on /dev/null, started directly (no shell in the time); -1 when
 // it failed.
 inline double time_cat(const std::string& file) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  char* args[] = {const_cast<char*>("cat"), const_cast<char*>(file.c_str()), nullptr};
-  auto t = BenchClock::now();
-  pid_t pid;
-  int status = 0;
-  if (posix_spawnp(&pid, "cat", &fa, nullptr, args, environ) != 0) return -1;
-  waitpid(pid, &status, 0);
-  double ms = ms_since(t);
-  posix_spawn_file_actions_destroy(&fa);
-  return status == 0 ? ms : -1;
+  double ms = 0;
+  return run_timed({"cat", file}, &ms) == 0 ? ms : -1;
+}
+
+// mkfs.fat and mlabel found as root finds them, mtools without its drive checks.
+inline void bench_tools_env() {
+  setenv("MTOOLS_SKIP_CHECK", "1", 1);
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (path + ":/usr/sbin:/sbin").c_str(), 1);
+}
+
+// `images` copies of the image tmpl in the folder box, disk001.img on, each labelled BOX1@@Dnnnn.
+inline bool labelled_copies(const std::string& tmpl, const std::string& box, int images) {
+  for (int i = 1; i <= images; i++) {
+    char img[64], label[24];
+    std::snprintf(img, sizeof img, "/disk%03d.img", i);
+    std::snprintf(label, sizeof label, "BOX1@@D%04d", i);
+    std::filesystem::copy_file(tmpl, box + img);
+    if (!sh("mlabel -i '" + box + img + "' ::" + label)) return false;
+  }
+  return true;
+}
+
+// A timed line against its goal (none when goal is 0); *failures counts the goals missed.
+inline void report_goal(int* failures, const char* what, double ms, double goal,
+                        const char* goal_text) {
+  bool ok = goal <= 0 || ms <= goal;
+  *failures += !ok;
+  std::printf("  %-40s %9.1f ms  %s%s\n", what, ms, goal_text,
+              goal <= 0 ? ""
+              : ok      ? "  ok"
+                        : "  MISSED");
 }
 
 inline double free_bytes(const std::string& dir) {

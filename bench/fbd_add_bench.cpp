@@ -36,14 +36,7 @@ bool make_box(const std::string& dir, const std::string& box) {
   if (!sh("mkfs.fat -C '" + tmpl + "' 1440 >/dev/null && mcopy -i '" + tmpl + "' '" + files +
           "'/* ::/"))
     return false;
-  for (int i = 1; i <= IMAGES; i++) {
-    char img[64], label[16];
-    std::snprintf(img, sizeof img, "/disk%03d.img", i);
-    std::snprintf(label, sizeof label, "BOX1@@D%04d", i);
-    fs::copy_file(tmpl, box + img);
-    if (!sh("mlabel -i '" + box + img + "' ::" + label)) return false;
-  }
-  return true;
+  return labelled_copies(tmpl, box, IMAGES);
 }
 
 // The catalog as it was before the run, written through to the disk, so that the run's own
@@ -59,20 +52,13 @@ bool fresh_catalog(const std::string& from, const std::string& to) {
 int failures = 0;
 
 void report(const char* what, double ms, double goal, const char* goal_text) {
-  bool ok = goal <= 0 || ms <= goal;
-  failures += !ok;
-  std::printf("  %-40s %9.1f ms  %s%s\n", what, ms, goal_text,
-              goal <= 0 ? ""
-              : ok      ? "  ok"
-                        : "  MISSED");
+  report_goal(&failures, what, ms, goal, goal_text);
 }
 
 } // namespace
 
 int main() {
-  setenv("MTOOLS_SKIP_CHECK", "1", 1);
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  setenv("PATH", (path + ":/usr/sbin:/sbin").c_str(), 1);
+  bench_tools_env();
   long n = 1000000;
   if (const char* e = std::getenv("TAVORN_BENCH_RECORDS")) n = std::atol(e);
   std::string dir = bench_dir("add-bench");

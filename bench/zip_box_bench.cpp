@@ -48,9 +48,7 @@ double best_add(const std::string& dir, const std::string& what) {
 } // namespace
 
 int main() {
-  setenv("MTOOLS_SKIP_CHECK", "1", 1);
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  setenv("PATH", (path + ":/usr/sbin:/sbin").c_str(), 1);
+  bench_tools_env();
   std::string dir = bench_dir("zip-box-bench");
   double per[2] = {0, 0};
   const int sizes[2] = {250, 1000};
