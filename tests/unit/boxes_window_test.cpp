@@ -92,17 +92,8 @@ struct BoxesWindow : CommandTest {
     FILE_ZAP gone = item_rec("", "gone", "txt", "BOX9", "DSK01", "", 99999);
     gone.deleted = '*';
     recs.push_back(gone);
-    DISK_ID id{};
-    std::memcpy(id.box, "BOX1  ", 6);
-    std::memcpy(id.disk, "DSK01", 5);
-    id.has_serial = 1;
-    id.serial = 0x1A2B3C4D;
-    id.size = 1474560;
-    id.free = 5000;
     for (const FILE_ZAP& r : part_recs("", "[DISKS]")) recs.push_back(r);
-    FILE_ZAP ident;
-    identity_record(&ident, id, 0);
-    recs.push_back(ident);
+    recs.push_back(identity_rec("BOX1  ", "DSK01", 0x1A2B3C4D, 5000));
     return recs;
   }
   void open_window() {

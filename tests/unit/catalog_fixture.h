@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalog/catalog_file.h"
+#include "catalog/disk_identity.h"
 #include "catalog/record.h"
 #include "test_support.h"
 
@@ -122,4 +123,19 @@ inline PART_READ read_part(int fd, const std::string& path) {
     got.recs.push_back(r);
   }
   return got;
+}
+
+// The identity Copy keeps of a 1.44 MB diskette of box and disk (6 and 5 characters, blank-padded)
+// with a serial and `free` bytes free.
+inline FILE_ZAP identity_rec(const char* box, const char* disk, uint32_t serial, long long free) {
+  DISK_ID id{};
+  std::memcpy(id.box, box, 6);
+  std::memcpy(id.disk, disk, 5);
+  id.has_serial = 1;
+  id.serial = serial;
+  id.size = 1474560;
+  id.free = free;
+  FILE_ZAP rec;
+  identity_record(&rec, id, 0);
+  return rec;
 }

@@ -35,6 +35,20 @@ FILE_ZAP file_at(const std::string& path, const std::string& full, const std::st
 
 struct FbdBoxes : CommandTest {};
 
+// The rows of a CSV the tool printed, its heading left out, each cut into its cells.
+std::vector<std::vector<std::string>> csv_rows(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(out);
+  std::string row;
+  std::getline(lines, row);
+  while (std::getline(lines, row)) {
+    std::istringstream cells(row);
+    rows.emplace_back();
+    for (std::string c; std::getline(cells, c, ',');) rows.back().push_back(c);
+  }
+  return rows;
+}
+
 TEST_F(FbdBoxes, DupsGroupsOnlyTheSameFileOnTwoOrMoreDiskettes) {
   std::vector<FILE_ZAP> recs;
   for (const char* p : {"A", "B", "C"})
@@ -242,22 +256,15 @@ TEST_F(FbdBoxes, ALargeCatalogReadInRunsGivesTheCountsOfItsRecords) {
   }
   RUN r = run_fbd("stats BASE.FBD --disks");
   ASSERT_EQ(0, r.status) << r.err;
-  std::istringstream rows(r.out);
-  std::string row;
-  std::getline(rows, row);
-  size_t seen = 0;
-  while (std::getline(rows, row)) {
-    std::vector<std::string> f;
-    std::istringstream cells(row);
-    for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
-    ASSERT_GE(f.size(), 5u) << row;
+  std::vector<std::vector<std::string>> rows = csv_rows(r.out);
+  for (const std::vector<std::string>& f : rows) {
+    ASSERT_GE(f.size(), 5u) << r.out;
     auto w = want.at(f[0] + "," + f[1]);
-    EXPECT_EQ(std::to_string(w[0]), f[2]) << row;
-    EXPECT_EQ(std::to_string(w[1]), f[3]) << row;
-    EXPECT_EQ(std::to_string(w[2]), f[4]) << row;
-    seen++;
+    EXPECT_EQ(std::to_string(w[0]), f[2]) << f[0] << f[1];
+    EXPECT_EQ(std::to_string(w[1]), f[3]) << f[0] << f[1];
+    EXPECT_EQ(std::to_string(w[2]), f[4]) << f[0] << f[1];
   }
-  EXPECT_EQ(want.size(), seen);
+  EXPECT_EQ(want.size(), rows.size());
   r = run_fbd("dups BASE.FBD");
   EXPECT_EQ(0, r.status);
   long per_file[7] = {};
@@ -301,38 +308,24 @@ TEST_F(FbdBoxes, InterleavedDiskettesAcrossRunsCountEachPathOnce) {
   out.close();
   RUN r = run_fbd("stats BASE.FBD --disks");
   ASSERT_EQ(0, r.status) << r.err;
-  std::istringstream rows(r.out);
-  std::string row;
-  std::getline(rows, row);
-  size_t seen = 0;
-  while (std::getline(rows, row)) {
-    std::vector<std::string> f;
-    std::istringstream cells(row);
-    for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
-    ASSERT_EQ(11u, f.size()) << row;
+  std::vector<std::vector<std::string>> rows = csv_rows(r.out);
+  for (const std::vector<std::string>& f : rows) {
+    ASSERT_EQ(11u, f.size()) << r.out;
     const WANT& w = disks.at(f[0] + "," + f[1]);
-    EXPECT_EQ(std::to_string(w.files), f[2]) << row;
-    EXPECT_EQ(std::to_string(w.parts.size()), f[3]) << row;
-    EXPECT_EQ(std::to_string(w.bytes), f[4]) << row;
-    EXPECT_EQ(w.first, f[10]) << row;
-    seen++;
+    EXPECT_EQ(std::to_string(w.files), f[2]) << f[0] << f[1];
+    EXPECT_EQ(std::to_string(w.parts.size()), f[3]) << f[0] << f[1];
+    EXPECT_EQ(std::to_string(w.bytes), f[4]) << f[0] << f[1];
+    EXPECT_EQ(w.first, f[10]) << f[0] << f[1];
   }
-  EXPECT_EQ(disks.size(), seen);
+  EXPECT_EQ(disks.size(), rows.size());
   r = run_fbd("stats BASE.FBD");
   ASSERT_EQ(0, r.status) << r.err;
-  std::istringstream box_rows(r.out);
-  std::getline(box_rows, row);
-  seen = 0;
-  while (std::getline(box_rows, row)) {
-    std::string box = row.substr(0, row.find(','));
-    std::vector<std::string> f;
-    std::istringstream cells(row);
-    for (std::string c; std::getline(cells, c, ',');) f.push_back(c);
-    ASSERT_GE(f.size(), 4u) << row;
-    EXPECT_EQ(std::to_string(boxes.at(box).size()), f[3]) << row;
-    seen++;
+  rows = csv_rows(r.out);
+  for (const std::vector<std::string>& f : rows) {
+    ASSERT_GE(f.size(), 4u) << r.out;
+    EXPECT_EQ(std::to_string(boxes.at(f[0]).size()), f[3]) << f[0];
   }
-  EXPECT_EQ(boxes.size(), seen);
+  EXPECT_EQ(boxes.size(), rows.size());
 }
 
 // Two images labelled BOX1 DSK04 with their own serials.
@@ -425,16 +418,7 @@ TEST_F(FbdAddFollows, AReRunRemovesWhatIsGoneFromADirectoryAndFromAnArchive) {
 // even when named like one; check passes.
 TEST_F(FbdBoxes, AUsersRecordsInTheIdentitiesPartAreFilesAsAnyOther) {
   std::vector<FILE_ZAP> recs = part_recs("", "[DISKS]");
-  DISK_ID id{};
-  std::memcpy(id.box, "BOX1  ", 6);
-  std::memcpy(id.disk, "D0001", 5);
-  id.has_serial = 1;
-  id.serial = 0x1A2B3C4D;
-  id.size = 1474560;
-  id.free = 1000;
-  FILE_ZAP kept;
-  identity_record(&kept, id, 0);
-  recs.push_back(kept);
+  recs.push_back(identity_rec("BOX1  ", "D0001", 0x1A2B3C4D, 1000));
   recs.push_back(file_at("\\[DISKS]", "DEADBEEF", "BOX1", "D0001", 10)); // no identity's note
   FILE_ZAP pending = file_at("\\[DISKS]", "RENAMING", "BOX1", "D0001", 20);
   std::memcpy(pending.info, "BOX1  D0001B  my own list", 25); // not the rename's shape

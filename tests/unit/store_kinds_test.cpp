@@ -86,16 +86,7 @@ TEST_F(StoreKinds, TypedNamesNoItemCanHaveAreRefused) {
 TEST_F(StoreKinds, ThePartOfTheDiskettesIdentitiesTakesNoRecordOfTheUsers) {
   std::vector<FILE_ZAP> recs = part_recs("", "[DISKS]");
   for (const FILE_ZAP& r : part_recs("", "SRC")) recs.push_back(r);
-  DISK_ID id{};
-  std::memcpy(id.box, "BOX1  ", 6);
-  std::memcpy(id.disk, "D0001", 5);
-  id.has_serial = 1;
-  id.serial = 0x1A2B3C4D;
-  id.size = 1474560;
-  id.free = 1000;
-  FILE_ZAP kept;
-  identity_record(&kept, id, 0);
-  recs.push_back(kept);
+  recs.push_back(identity_rec("BOX1  ", "D0001", 0x1A2B3C4D, 1000));
   recs.push_back(item_rec("\\SRC", "notes", "txt", "BOX1", "D0001"));
   recs.push_back(item_rec("", "a", "txt", "BOX1", "D0001"));
   start(recs);
