@@ -21,10 +21,7 @@ struct TavornBoxes : testing::Test {
               load_catalog_rows(dir, ",doom,exe,file,1993-12-10,10:00:00,2394113,BOX1,DSK01,1,\n"
                                      ",quake,exe,file,1996-06-22,10:00:00,1000,BOX1,DSK02,1,\n"
                                      ",wolf3d,exe,file,1992-05-05,10:00:00,1000,BOX2,DSK01,1,\n"));
-    TermOptions opt;
-    opt.cwd = dir.path;
-    t = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);
-    ASSERT_TRUE(t->wait_for_text("10Quit")) << describe_screen(*t);
+    ASSERT_EQ("", start_tavorn_in(dir, &t));
 #else
     GTEST_SKIP() << "no catalog tool built";
 #endif

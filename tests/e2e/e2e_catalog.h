@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #ifdef TAVORN_FBD_BIN
 // Loads the rows (after the header) into dir's BASE.FBD: the load command when the tool refused
@@ -16,5 +18,14 @@ inline std::string load_catalog_rows(const ScratchDir& dir, const std::string& r
                                        << rows;
   std::string cmd = "cd '" + dir.path + "' && '" TAVORN_FBD_BIN "' load items.csv BASE.FBD";
   return std::system(cmd.c_str()) == 0 ? std::string() : cmd;
+}
+
+// tavorn started in dir on the catalog there, up to its first screen: an empty text, or the
+// screen it showed instead.
+inline std::string start_tavorn_in(const ScratchDir& dir, std::unique_ptr<VtermTerminal>* t) {
+  TermOptions opt;
+  opt.cwd = dir.path;
+  *t = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);
+  return (*t)->wait_for_text("10Quit") ? std::string() : describe_screen(**t);
 }
 #endif

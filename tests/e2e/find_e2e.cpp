@@ -27,10 +27,7 @@ struct TavornFind : testing::Test {
                  "\\РАБОТА,..,,part,1994-05-03,14:36:00,0,,,0,\n"
                  "\\РАБОТА,taxes,txt,file,1995-01-02,09:00:00,512,ЯЩИК1,Ёлка,1,Налоги за 1994 год\n"
                  "\\РАБОТА,doom,exe,file,1995-01-02,09:00:00,1,BOX3,D09,1,\n"));
-    TermOptions opt;
-    opt.cwd = dir.path;
-    t = std::make_unique<VtermTerminal>(std::vector<std::string>{TAVORN_BIN}, opt);
-    ASSERT_TRUE(t->wait_for_text("10Quit")) << describe_screen(*t);
+    ASSERT_EQ("", start_tavorn_in(dir, &t));
 #else
     GTEST_SKIP() << "no catalog tool built";
 #endif
